@@ -1,0 +1,103 @@
+#include "app/program_flow.h"
+
+#include "modes/edit_mode.h"
+#include "modes/instructions.h"
+#include "modes/solve_mode.h"
+#include "platform/dos_errors.h"
+#include "platform/pc_keys.h"
+
+namespace wordloom::app {
+
+namespace {
+namespace dos_error = platform::dos_error;
+
+const std::string kF7Key{'\0', static_cast<char>(platform::scan::kF7)};
+
+// The probe renames the documentation file onto its own name: the file services refuse
+// that with 58 when the file is there and with 53 when it is not, and change nothing.
+void ProbeDocumentation(board::Program& program) {
+  auto& console = program.console;
+  console.SetErrorHandler([&program] {
+    program.documentation_flag = program.console.ErrorNumber() == dos_error::kFileNotFound ? 0 : 1;
+    program.console.ContinueAfterError();
+  });
+  console.RenameFile(kDocumentationFile, kDocumentationFile);
+}
+}  // namespace
+
+void HandleProgramError(board::Program& program) {
+  auto& console = program.console;
+  program.last_error_number = console.ErrorNumber();
+  if (program.last_error_number == dos_error::kFileNotFound) {
+    console.SetColour(14);
+    console.SetTextCursor(15, 11);
+    console.WriteText("FILE NOT FOUND 53", true);
+    console.SetTextCursor(16, 11);
+    console.WriteText("Hit any key to retry", true);
+    console.WaitKey();
+    program.missing_file_marker = "ERR53";
+    console.ContinueAfterError();
+    return;
+  }
+  console.ClearScreen();
+  console.SetTextCursor(11, 15);
+  console.WriteText("ERROR = ", false);
+  console.WriteNumber(program.last_error_number, true);
+  console.EndProgram();
+}
+
+void StartUp(board::Program& program) {
+  auto& console = program.console;
+  auto& board = program.board;
+  board.answer_colour = 15;
+  board.cipher_colour = 11;
+  ProbeDocumentation(program);
+  console.SetErrorHandler([&program] { HandleProgramError(program); });
+  console.SetScreenMode(console::ScreenMode::kWorking);
+  board.FillPool();
+  for (int i = 1; i <= board::kCells; ++i) {
+    const std::string title_character(1, kTitleText[static_cast<std::size_t>(i - 1)]);
+    board.Cipher(i) = title_character;
+    board.Answer(i) = title_character;
+  }
+  board::DrawCipherRows(console, board);
+  board::DrawAnswerRows(console, board);
+  board.ResetCursor();
+  board::DrawCursorBox(console, board, 12);
+  board::DrawBoardFrame(console, board.cipher_colour);
+}
+
+void TitleWait(board::Program& program) {
+  std::string title_key;
+  do {
+    title_key = program.console.PollKey();
+    if (title_key == kF7Key) modes::RunInstructionsScreen(program);
+  } while (title_key.empty());
+}
+
+void EmptyBoard(board::Program& program) {
+  for (int i = 1; i <= board::kCells; ++i) {
+    program.board.Cipher(i) = " ";
+    program.board.Answer(i) = " ";
+  }
+  program.console.SetColour(15);
+  program.console.ClearScreen();
+}
+
+void MainLoop(board::Program& program) {
+  for (;;) {
+    const std::string main_loop_key = program.console.PollKey();
+    modes::RunEditMode(program);
+    modes::RunSolveMode(program);
+    if (main_loop_key == "q") program.console.EndProgram();
+  }
+}
+
+void RunProgram(board::Program& program) {
+  StartUp(program);
+  TitleWait(program);
+  EmptyBoard(program);
+  MainLoop(program);
+}
+
+}  // namespace wordloom::app

@@ -1,0 +1,20 @@
+#include "app/run.h"
+
+#include "app/program_flow.h"
+#include "console/console.h"
+
+namespace wordloom::app {
+
+int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory) {
+  platform::Machine machine(host, current_directory);
+  console::Console console(machine);
+  board::Program program(console);
+  try {
+    RunProgram(program);
+  } catch (const platform::ProcessExit& exit) {
+    host.Finish(machine.screen());
+    return exit.status;
+  }
+}
+
+}  // namespace wordloom::app

@@ -1,0 +1,77 @@
+// The puzzle board: cipher cells, answer cells, the letter pool, the board cursor, and
+// all drawing of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace wordloom::board {
+
+inline constexpr int kCells = 120;
+inline constexpr int kBoardRows = 6;
+inline constexpr int kBoardColumns = 20;
+inline constexpr int kPoolSize = 26;
+
+// The 26 letters and "{", the character after "z": the pool fill takes the letters,
+// solve mode uses the last one to end its search.
+inline constexpr std::string_view kAlphabetText = "abcdefghijklmnopqrstuvwxyz{";
+
+// The current cell. x is the pixel column of the cell's left edge, y the pixel row just
+// below its cipher character; the three fields always change together.
+struct BoardCursor {
+  std::int16_t x = 80;
+  std::int16_t y = 48;
+  std::int16_t index = 1;
+  friend bool operator==(const BoardCursor&, const BoardCursor&) = default;
+};
+
+class Board {
+ public:
+  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26.
+  std::string& Cipher(int index) { return cipher_[static_cast<std::size_t>(index - 1)]; }
+  const std::string& Cipher(int index) const { return cipher_[static_cast<std::size_t>(index - 1)]; }
+  std::string& Answer(int index) { return answer_[static_cast<std::size_t>(index - 1)]; }
+  const std::string& Answer(int index) const { return answer_[static_cast<std::size_t>(index - 1)]; }
+  std::string& Pool(int entry) { return pool_[static_cast<std::size_t>(entry - 1)]; }
+  const std::string& Pool(int entry) const { return pool_[static_cast<std::size_t>(entry - 1)]; }
+
+  // Pool entry k := the k-th letter, "a" to "z".
+  void FillPool();
+
+  void ResetCursor() { cursor = BoardCursor{}; }
+  void CursorRight();
+  void CursorLeft();
+  void CursorDown();
+  void CursorUp();
+
+  BoardCursor cursor;
+  int cipher_colour = 11;
+  int answer_colour = 15;
+
+ private:
+  std::array<std::string, kCells> cipher_;
+  std::array<std::string, kCells> answer_;
+  std::array<std::string, kPoolSize> pool_;
+};
+
+// `text` with "a" to "z" in capitals and every other character as it is.
+std::string Capitals(std::string_view text);
+// A cell text as the board shows it: the empty text as one blank, then in capitals.
+std::string CellPicture(std::string_view text);
+
+// All six cipher rows in the cipher colour; leaves the text colour at the cipher colour.
+void DrawCipherRows(console::Console& console, const Board& board);
+// All six answer rows in the answer colour; leaves the text colour at 15.
+void DrawAnswerRows(console::Console& console, const Board& board);
+// The "Letters"/"Not Used" panel with the pool; leaves the text colour at the cipher colour.
+void DrawLettersPanel(console::Console& console, const Board& board);
+// The box around the cursor's cipher character and the bar below it; colour 0 erases.
+void DrawCursorBox(console::Console& console, const Board& board, int colour);
+// The rectangle around the board.
+void DrawBoardFrame(console::Console& console, int colour);
+
+}  // namespace wordloom::board

@@ -1,0 +1,87 @@
+// wordloom: a keyboard-driven aid for solving cryptograms.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run.h"
+#include "presenters/headless/headless_host.h"
+#include "presenters/headless/key_script.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: wordloom [options]\n"
+    "  --headless            run without a display, typing keys from a script\n"
+    "  --keys SCRIPT         the keys to type (with --headless)\n"
+    "  --keys-file FILE      the keys to type, read from FILE; line ends are ignored\n"
+    "  --dump PREFIX         write PREFIX.txt and PREFIX.png at the end of the run,\n"
+    "                        PREFIX-n.txt and PREFIX-n.png at the n-th <dump>\n"
+    "  --help                show this text\n";
+
+// A short demonstration for a run without a display: type a word, solve a letter.
+constexpr std::string_view kDemoScript = "xqbb<Enter>h<Right>e<Right>l";
+
+int Fail(const std::string& message) {
+  std::cerr << "wordloom: " << message << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  bool headless = false;
+  std::string script;
+  bool have_script = false;
+  std::string dump_prefix;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = std::string(args[++i]);
+      return true;
+    };
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--keys") {
+      if (!value(script)) return Fail("--keys needs a script");
+      have_script = true;
+    } else if (arg == "--keys-file") {
+      std::string path;
+      if (!value(path)) return Fail("--keys-file needs a file name");
+      std::ifstream in(path, std::ios::binary);
+      if (!in) return Fail("cannot read " + path);
+      std::ostringstream contents;
+      contents << in.rdbuf();
+      script = contents.str();
+      have_script = true;
+    } else if (arg == "--dump") {
+      if (!value(dump_prefix)) return Fail("--dump needs a prefix");
+    } else {
+      return Fail("unknown option " + std::string(arg));
+    }
+  }
+  if (!headless) {
+    // No interactive presenter in this build: show the demonstration run.
+    headless = true;
+    if (!have_script) script = kDemoScript;
+  }
+  const auto parsed = wordloom::headless::ParseKeyScript(script);
+  if (!parsed.error.empty()) return Fail("bad key script: " + parsed.error);
+
+  wordloom::headless::HeadlessHost host(parsed.steps, dump_prefix);
+  const int status = wordloom::app::RunOnHost(host, std::filesystem::current_path());
+  if (!host.error().empty()) {
+    std::cerr << "wordloom: " << host.error() << "\n";
+    return 1;
+  }
+  if (dump_prefix.empty() && !host.text_dumps().empty()) std::cout << host.text_dumps().back();
+  return status;
+}

@@ -1,0 +1,91 @@
+#include "modes/edit_mode.h"
+
+#include "files/utilities_menu.h"
+#include "modes/mode_keys.h"
+#include "platform/pc_keys.h"
+
+namespace wordloom::modes {
+
+namespace {
+
+using platform::chr::kBackspace;
+using platform::chr::kEnter;
+using platform::chr::kEsc;
+using platform::chr::kTab;
+namespace scan = platform::scan;
+
+constexpr int kCursorColour = 12;
+
+void DrawEditScreen(board::Program& program) {
+  auto& console = program.console;
+  const int cipher_colour = program.board.cipher_colour;
+  console.SetColour(cipher_colour);
+  console.SetTextCursor(2, 1);
+  console.WriteText("         EDIT/ENTER  CRYPTOGRAM", true);
+  console.SetTextCursor(23, 1);
+  console.WriteText("          Press ", false);
+  console.SetColour(14);
+  console.WriteText("ENTER", false);
+  console.SetColour(cipher_colour);
+  console.WriteText(" to solve ", true);
+  console.SetTextCursor(6, 33);
+  console.WriteText("F1=Menu", true);
+  console.SetColour(12);
+  console.SetTextCursor(4, 33);
+  console.WriteText("ESC=Quit", true);
+  board::DrawBoardFrame(console, cipher_colour);
+}
+
+}  // namespace
+
+void RunEditMode(board::Program& program) {
+  auto& console = program.console;
+  auto& board = program.board;
+
+  console.SetColour(board.cipher_colour, 0);
+  board.ResetCursor();
+  board::DrawCipherRows(console, board);
+  board::DrawAnswerRows(console, board);
+  DrawEditScreen(program);
+
+  for (;;) {
+    board::DrawCursorBox(console, board, kCursorColour);
+    const std::string key = console.PollKey();
+    if (key.empty()) continue;
+    board::DrawCursorBox(console, board, 0);
+
+    if (key == Extended(scan::kDelete)) {
+      for (int i = 1; i <= board::kCells; ++i) board.Cipher(i).clear();
+      board.ResetCursor();
+      board::DrawCipherRows(console, board);
+    } else if (key == Extended(scan::kRight)) {
+      board.CursorRight();
+    } else if (key == Extended(scan::kLeft) || key == std::string(1, kBackspace)) {
+      board.CursorLeft();
+    } else if (key == Extended(scan::kDown)) {
+      board.CursorDown();
+    } else if (key == Extended(scan::kUp)) {
+      board.CursorUp();
+    } else if (key == std::string(1, kTab)) {
+      console.Bell();
+    } else if (key == std::string(1, kEnter)) {
+      return;
+    } else if (key == Extended(scan::kF1)) {
+      files::RunUtilitiesMenu(program);
+      DrawEditScreen(program);
+      board::DrawLettersPanel(console, board);
+      board::DrawCipherRows(console, board);
+      board::DrawAnswerRows(console, board);
+    } else if (key == std::string(1, kEsc)) {
+      console.EndProgram();
+    } else if (IsExtended(key)) {
+      console.Bell();
+    } else {
+      board.Cipher(board.cursor.index) = key;
+      board.CursorRight();
+      board::DrawCipherRows(console, board);
+    }
+  }
+}
+
+}  // namespace wordloom::modes

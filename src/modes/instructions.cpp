@@ -1,0 +1,7 @@
+#include "modes/instructions.h"
+
+namespace wordloom::modes {
+
+void RunInstructionsScreen(board::Program&) {}
+
+}  // namespace wordloom::modes

@@ -1,0 +1,100 @@
+#include "modes/solve_mode.h"
+
+#include "modes/mode_keys.h"
+#include "modes/solve_rules.h"
+#include "platform/pc_keys.h"
+
+namespace wordloom::modes {
+
+namespace {
+
+using platform::chr::kBackspace;
+using platform::chr::kEnter;
+using platform::chr::kEsc;
+using platform::chr::kTab;
+namespace scan = platform::scan;
+
+constexpr int kCursorColour = 12;
+
+void EraseAllGuesses(board::Program& program) {
+  auto& board = program.board;
+  for (int i = 1; i <= board::kCells; ++i) board.Answer(i).clear();
+  board.ResetCursor();
+  board::DrawAnswerRows(program.console, board);
+  board.FillPool();
+  board::DrawLettersPanel(program.console, board);
+}
+
+void HandleGuess(board::Program& program, const std::string& key) {
+  auto& console = program.console;
+  auto& board = program.board;
+  const int index = board.cursor.index;
+  if (IsBlankCell(board.Cipher(index))) return;
+  if (IsExtended(key)) return console.Bell();
+
+  if (FindDuplicate(board, key) != 0) {
+    console.SetColour(12);
+    console.SetTextCursor(22, 2);
+    console.WriteText("DUP " + board::Capitals(key), false);
+    console.SetColour(board.answer_colour);
+    return;
+  }
+  ApplyGuess(board, key);
+  board::DrawAnswerRows(console, board);
+  board::DrawLettersPanel(console, board);
+}
+
+}  // namespace
+
+void RunSolveMode(board::Program& program) {
+  auto& console = program.console;
+  auto& board = program.board;
+
+  console.SetColour(board.answer_colour, 0);
+  board::DrawBoardFrame(console, board.answer_colour);
+  console.SetColour(board.answer_colour);
+  console.SetTextCursor(2, 1);
+  console.WriteText("            SOLVE CRYPTOGRAM   ", false);
+  console.SetTextCursor(23, 1);
+  console.WriteText("          Press ", false);
+  console.SetColour(14);
+  console.WriteText("ENTER", false);
+  console.SetColour(board.answer_colour);
+  console.WriteText(" to edit ", false);
+  board.ResetCursor();
+  console.SetTextCursor(6, 33);
+  console.WriteText("       ", false);
+  board::DrawLettersPanel(console, board);
+  board::DrawAnswerRows(console, board);
+
+  for (;;) {
+    board::DrawCursorBox(console, board, kCursorColour);
+    const std::string key = console.PollKey();
+    if (key.empty()) continue;
+    board::DrawCursorBox(console, board, 0);
+    console.SetTextCursor(22, 2);
+    console.WriteText("      ", false);
+
+    if (key == Extended(scan::kDelete)) {
+      EraseAllGuesses(program);
+    } else if (key == Extended(scan::kRight)) {
+      board.CursorRight();
+    } else if (key == Extended(scan::kLeft) || key == std::string(1, kBackspace)) {
+      board.CursorLeft();
+    } else if (key == Extended(scan::kDown)) {
+      board.CursorDown();
+    } else if (key == Extended(scan::kUp)) {
+      board.CursorUp();
+    } else if (key == std::string(1, kTab)) {
+      console.Bell();
+    } else if (key == std::string(1, kEnter)) {
+      return;
+    } else if (key == std::string(1, kEsc)) {
+      console.EndProgram();
+    } else {
+      HandleGuess(program, key);
+    }
+  }
+}
+
+}  // namespace wordloom::modes

@@ -1,0 +1,50 @@
+#include "modes/solve_rules.h"
+
+namespace wordloom::modes {
+
+namespace {
+// Byte order as unsigned codes, a proper prefix first: what std::string_view's compare
+// gives once both sides are viewed as unsigned characters.
+bool OrdersAfter(std::string_view a, std::string_view b) {
+  using UView = std::basic_string_view<unsigned char>;
+  const UView ua(reinterpret_cast<const unsigned char*>(a.data()), a.size());
+  const UView ub(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+  return ua.compare(ub) > 0;
+}
+}  // namespace
+
+bool IsBlankCell(std::string_view text) { return text.empty() || text == " "; }
+
+int FindDuplicate(const board::Board& board, std::string_view guess) {
+  if (guess == " ") return 0;
+  for (int i = 1; i <= board::kCells; ++i) {
+    if (board.Answer(i) == guess) return i;
+  }
+  return 0;
+}
+
+void ReturnToPool(board::Board& board, std::string_view previous_guess) {
+  if (previous_guess.empty()) return;
+  const std::string_view alphabet = board::kAlphabetText;
+  for (std::size_t p = 1; p <= alphabet.size(); ++p) {
+    if (OrdersAfter(alphabet.substr(p - 1, 1), previous_guess)) {
+      if (p >= 2) board.Pool(static_cast<int>(p - 1)) = std::string(previous_guess);
+      return;
+    }
+  }
+}
+
+void ApplyGuess(board::Board& board, const std::string& guess) {
+  const int index = board.cursor.index;
+  const std::string previous_guess = board.Answer(index);
+  ReturnToPool(board, previous_guess);
+  for (int k = 1; k <= board::kPoolSize; ++k) {
+    if (board.Pool(k) == guess) board.Pool(k) = " ";
+  }
+  const std::string coded_text = board.Cipher(index);
+  for (int i = 1; i <= board::kCells; ++i) {
+    if (board.Cipher(i) == coded_text) board.Answer(i) = guess;
+  }
+}
+
+}  // namespace wordloom::modes

@@ -1,0 +1,21 @@
+// Dumps of the picture for tests and for people: a text file of the state, the text grid
+// and the colour grid as read back from the pixels, and an indexed PNG of the pixels.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+namespace wordloom::headless {
+
+// The text dump: a state line, 25 rows of characters, an empty line, 25 rows of colours.
+std::string TextDump(const platform::Screen& screen, int bells);
+
+// Writes the picture as an indexed PNG whose pixel values are the colour numbers, with
+// the standard 16-colour palette. Returns false (with `error` set) when it cannot.
+bool WritePng(const platform::Screen& screen, const std::string& path, std::string& error);
+
+// The standard 16 PC colours as 0xRRGGBB.
+extern const unsigned kPcPalette[16];
+
+}  // namespace wordloom::headless

@@ -1,0 +1,51 @@
+#include "presenters/headless/headless_host.h"
+
+#include <fstream>
+
+#include "presenters/headless/dump.h"
+
+namespace wordloom::headless {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix)
+    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)) {}
+
+void HeadlessHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  Feed(screen, keys);
+}
+
+void HeadlessHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  Feed(screen, keys);
+}
+
+void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  while (next_ < steps_.size() && std::holds_alternative<ScriptDump>(steps_[next_])) {
+    ++dumps_written_;
+    WriteDump(screen, dump_prefix_.empty() ? "" : dump_prefix_ + "-" + std::to_string(dumps_written_));
+    ++next_;
+  }
+  if (next_ >= steps_.size()) throw platform::ProcessExit{0};
+  keys.Push(std::get<ScriptKey>(steps_[next_++]).key);
+  while (next_ < steps_.size()) {
+    const auto* key = std::get_if<ScriptKey>(&steps_[next_]);
+    if (!key || !key->ahead) break;
+    keys.Push(key->key);
+    ++next_;
+  }
+}
+
+void HeadlessHost::WriteDump(const platform::Screen& screen, const std::string& prefix) {
+  text_dumps_.push_back(TextDump(screen, bells_));
+  if (prefix.empty()) return;
+  std::ofstream text(prefix + ".txt", std::ios::binary);
+  text << text_dumps_.back();
+  if (!text) error_ = "cannot write " + prefix + ".txt";
+  std::string png_error;
+  if (!WritePng(screen, prefix + ".png", png_error)) error_ = png_error;
+}
+
+void HeadlessHost::Finish(const platform::Screen& screen) {
+  final_screen_ = screen;
+  WriteDump(screen, dump_prefix_);
+}
+
+}  // namespace wordloom::headless

@@ -1,0 +1,47 @@
+// The headless presenter: keys come from a script, pictures go to dump files.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "presenters/headless/key_script.h"
+
+namespace wordloom::headless {
+
+class HeadlessHost : public platform::Host {
+ public:
+  // `dump_prefix` empty: no files; the final text dump goes to `final_text` only.
+  HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix);
+
+  void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
+  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
+  void Bell() override { ++bells_; }
+  void Finish(const platform::Screen& screen) override;
+
+  // Every dump written so far, in order, the final one last.
+  const std::vector<std::string>& text_dumps() const { return text_dumps_; }
+  const std::string& error() const { return error_; }
+  // The picture as the run ended.
+  const platform::Screen& final_screen() const { return final_screen_; }
+  int bells() const { return bells_; }
+
+ private:
+  // Writes the dumps due now, then types the next key with the keys typed ahead of it;
+  // ends the run when the script is used up.
+  void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys);
+  void WriteDump(const platform::Screen& screen, const std::string& prefix);
+
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  std::string dump_prefix_;
+  int dumps_written_ = 0;
+  int bells_ = 0;
+  std::vector<std::string> text_dumps_;
+  std::string error_;
+  platform::Screen final_screen_;
+};
+
+}  // namespace wordloom::headless

@@ -1,0 +1,134 @@
+#include "presenters/headless/key_script.h"
+
+#include <charconv>
+
+#include "platform/cp437.h"
+
+namespace wordloom::headless {
+
+namespace {
+
+using platform::Key;
+
+// Decodes one UTF-8 character at `pos`; false for a malformed sequence.
+bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) return false;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return false;
+    value = (value << 6) | (next & 0x3F);
+  }
+  pos += static_cast<std::size_t>(length);
+  out = value;
+  return true;
+}
+
+std::optional<Key> ModifiedFunctionKey(std::string_view name) {
+  platform::Modifier modifier = platform::Modifier::kNone;
+  if (name.size() > 2 && name[1] == '-') {
+    switch (name[0]) {
+      case 'S': modifier = platform::Modifier::kShift; break;
+      case 'C': modifier = platform::Modifier::kCtrl; break;
+      case 'A': modifier = platform::Modifier::kAlt; break;
+      default: return std::nullopt;
+    }
+    name.remove_prefix(2);
+  }
+  if (name.size() < 2 || name[0] != 'F') return std::nullopt;
+  int number = 0;
+  const auto* end = name.data() + name.size();
+  auto [ptr, ec] = std::from_chars(name.data() + 1, end, number);
+  if (ec != std::errc{} || ptr != end || name[1] == '0') return std::nullopt;
+  return platform::FunctionKey(number, modifier);
+}
+
+std::optional<Key> KeyByName(std::string_view name) {
+  if (auto key = platform::NamedKey(name)) return key;
+  if (auto key = ModifiedFunctionKey(name)) return key;
+  if (name == "CtrlBreak") return platform::CtrlBreakKey();
+  if (name == "lt") return platform::CharacterKey('<');
+  if (name.size() == 3 && name[1] == '-') {
+    const char c = name[2];
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool digit = c >= '0' && c <= '9';
+    if (name[0] == 'C' && lower) return platform::CtrlLetterKey(c);
+    if (name[0] == 'A' && (lower || digit)) return platform::AltKey(c);
+  }
+  if (name.size() >= 2 && name[0] == '#') {
+    int code = -1;
+    const auto* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data() + 1, end, code);
+    if (ec != std::errc{} || ptr != end || code < 0 || code > 255) return std::nullopt;
+    // Alt and the keypad give the character with that code; code 0 arrives as NUL
+    // followed by a zero scan code, like an extended key.
+    return Key{static_cast<std::uint8_t>(code), 0, false};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedScript ParseKeyScript(std::string_view script) {
+  ParsedScript parsed;
+  bool ahead = false;
+  std::size_t pos = 0;
+  auto add_key = [&](const Key& key) {
+    parsed.steps.emplace_back(ScriptKey{key, ahead});
+    ahead = false;
+  };
+  while (pos < script.size()) {
+    const char c = script[pos];
+    if (c == '\n' || c == '\r') {
+      ++pos;
+      continue;
+    }
+    if (c == '<') {
+      const std::size_t close = script.find('>', pos + 1);
+      if (close == std::string_view::npos) {
+        parsed.error = "unterminated key name: " + std::string(script.substr(pos, 20));
+        return parsed;
+      }
+      const std::string_view name = script.substr(pos + 1, close - pos - 1);
+      const std::string token = "<" + std::string(name) + ">";
+      pos = close + 1;
+      if (name == "dump") {
+        if (ahead) {
+          parsed.error = "<ahead> must be followed by a key, not " + token;
+          return parsed;
+        }
+        parsed.steps.emplace_back(ScriptDump{});
+      } else if (name == "ahead") {
+        if (ahead) {
+          parsed.error = "<ahead> twice in a row";
+          return parsed;
+        }
+        ahead = true;
+      } else if (auto key = KeyByName(name)) {
+        add_key(*key);
+      } else {
+        parsed.error = "unknown key name " + token;
+        return parsed;
+      }
+      continue;
+    }
+    const std::size_t start = pos;
+    char32_t ch = 0;
+    if (!DecodeUtf8(script, pos, ch)) {
+      parsed.error = "malformed UTF-8 at byte " + std::to_string(start);
+      return parsed;
+    }
+    const auto code = platform::UnicodeToCp437(ch);
+    if (!code) {
+      parsed.error = "character not in code page 437: " + std::string(script.substr(start, pos - start));
+      return parsed;
+    }
+    add_key(platform::CharacterKey(*code));
+  }
+  if (ahead) parsed.error = "<ahead> at the end of the script, with no key after it";
+  return parsed;
+}
+
+}  // namespace wordloom::headless

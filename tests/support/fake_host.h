@@ -1,0 +1,37 @@
+// A host for unit tests: keys are handed in ahead, the picture is only kept.
+#pragma once
+
+#include <deque>
+
+#include "platform/machine.h"
+#include "platform/screen.h"
+
+namespace wordloom::testing {
+
+class FakeHost : public platform::Host {
+ public:
+  // Keys offered one at a time, each only after the program found the buffer empty.
+  std::deque<platform::Key> keys;
+  int bells = 0;
+  int idle_polls = 0;
+  bool finished = false;
+
+  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
+    ++idle_polls;
+    Offer(buffer);
+  }
+  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
+    Offer(buffer);
+  }
+  void Bell() override { ++bells; }
+  void Finish(const platform::Screen&) override { finished = true; }
+
+ private:
+  void Offer(platform::TypeAheadBuffer& buffer) {
+    if (keys.empty()) throw platform::ProcessExit{99};
+    buffer.Push(keys.front());
+    keys.pop_front();
+  }
+};
+
+}  // namespace wordloom::testing

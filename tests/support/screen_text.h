@@ -1,0 +1,34 @@
+// Reads text rows back from a picture, for tests that check what a screen shows.
+#pragma once
+
+#include <string>
+
+#include "platform/cell_reader.h"
+#include "platform/screen.h"
+
+namespace wordloom::testing {
+
+// Row `row` as code page 437 codes: blank cells as spaces, unreadable cells as '?'.
+inline std::string ScreenRow(const platform::Screen& screen, int row) {
+  std::string out;
+  for (int column = 1; column <= screen.geometry().columns; ++column) {
+    const auto cell = platform::ReadCell(screen, row, column);
+    out += cell.kind == platform::CellReading::Kind::kCharacter ? static_cast<char>(cell.code)
+           : cell.kind == platform::CellReading::Kind::kBlank   ? ' '
+                                                                : '?';
+  }
+  return out;
+}
+
+// The text colour of the cell at (row, column), 0 for a blank cell.
+inline int CellColour(const platform::Screen& screen, int row, int column) {
+  return platform::ReadCell(screen, row, column).colour;
+}
+
+// `text` padded with blanks to `width` columns.
+inline std::string Padded(std::string text, std::size_t width = 40) {
+  text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace wordloom::testing
