@@ -2,9 +2,10 @@
 # Installs the Debian packages that building and testing wordloom need, when missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libpng-dev libgtest-dev)
+packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3)
+  # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
+  packages+=(python3 tmux xvfb xdotool x11-apps imagemagick)
 fi
 
 missing=()

@@ -2,6 +2,9 @@
 // characters) resolved in a current directory, with failures as DOS error numbers.
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,9 +20,10 @@ struct DosName {
   std::string name;                      // the last part: name and extension
 };
 
-// Parses a DOS name. Fails with 64 for an empty name, a second dot, a control
-// character, the double quote or one of + , : ; < = > [ ] | (and * ? unless the last part
-// may hold wildcards), with 68 for a drive other than C:. Returns 0 on success.
+// Parses a DOS name. Fails with 64 for an empty name or an empty name part before the
+// dot, a second dot, a control character, the double quote or one of + , : ; < = > [ ] |
+// (and * ? unless the last part may hold wildcards), with 68 for a drive other than C:.
+// Returns 0 on success.
 int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out);
 
 // True when `a` and `b` are the same name to DOS: equal after folding letters to capitals.
@@ -27,6 +31,26 @@ bool SameDosName(std::string_view a, std::string_view b);
 
 // `text` with the letters a to z in capitals.
 std::string FoldToCapitals(std::string_view text);
+
+// True when the host entry name `name` matches `pattern` (the last part of a parsed
+// name, which may hold * and ?) as DOS matches names: name part and extension (split at
+// the last dot) each on their own, letters without regard to case; a * takes the rest of
+// its part, a ? one character or nothing once the name's part has ended. A pattern
+// without a dot asks for a name without an extension.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+// One entry of a directory listing, as DOS shows it: name part and extension apart.
+struct DirectoryEntry {
+  std::string name;       // the name part, in capitals ("ABC")
+  std::string extension;  // the extension without its dot, in capitals ("CRP"), or ""
+  bool directory = false;
+};
+
+struct DirectoryListing {
+  std::string current_directory;  // the drive's current directory: "C:\" or "C:\WORK\PUZZLES"
+  std::vector<DirectoryEntry> entries;  // in the order the file system yields them
+  std::uint64_t free_bytes = 0;         // free space of the drive holding the directory
+};
 
 class DosFiles {
  public:
@@ -48,8 +72,43 @@ class DosFiles {
   // file), 58 (the new name exists, the old name itself included), 64, 68, 74, 76, or 5.
   int Rename(std::string_view old_name, std::string_view new_name);
 
+  // Reads a whole file. Fails with 53 (no such file), 64, 68, 70, 75 (no access, or a
+  // directory), 76, 67.
+  int ReadWholeFile(std::string_view name, std::string& bytes) const;
+
+  // Creates or replaces a file with `bytes`. The new content is written beside the old
+  // file and takes its place only once every byte is written, so a failure (61 disk
+  // full, 64, 67, 68, 70, 75 read-only or no access, 76) leaves any old file as it was
+  // and no temporary file behind. A file without any write permission bit is read-only,
+  // whoever runs the program.
+  int ReplaceFile(std::string_view name, std::string_view bytes);
+
+  // Deletes every file (never a directory) matching `pattern`, which may hold * and ? in
+  // its last part, in the order the file system yields them. Fails with 53 when nothing
+  // matches (a missing directory counts as no match), 64, 68, and 75 at the first
+  // read-only match (matches deleted before it stay deleted).
+  int DeleteMatching(std::string_view pattern);
+
+  // The entries matching `pattern` (hidden files, those starting with a dot, left out)
+  // and the free space. `out.current_directory` and `out.free_bytes` are filled even
+  // when the result is 53 (nothing matches).
+  int ListDirectory(std::string_view pattern, DirectoryListing& out) const;
+
+  // Testing hook standing in for a disk that fills up: once `bytes` bytes of one
+  // ReplaceFile's data are written, the next write fails with `error_number` (an errno
+  // value). std::nullopt turns it off.
+  void SetWriteLimitForTesting(std::optional<std::size_t> bytes, int error_number = ENOSPC) {
+    write_limit_bytes_ = bytes;
+    write_limit_errno_ = error_number;
+  }
+
  private:
+  // Writes `bytes` to `fd` in full, observing the testing write limit; errno on failure.
+  int WriteAll(int fd, std::string_view bytes) const;
+
   std::filesystem::path current_directory_;
+  std::optional<std::size_t> write_limit_bytes_;
+  int write_limit_errno_ = ENOSPC;
 };
 
 }  // namespace wordloom::platform

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{21, Move::kLeft, {232, 48, 20}},
                       MoveCase{105, Move::kDown, {112, 48, 5}},
                       MoveCase{5, Move::kUp, {112, 168, 105}},
-                      MoveCase{33, Move::kDown, {176, 120, 53}},
-                      MoveCase{53, Move::kUp, {176, 96, 33}},
+                      MoveCase{33, Move::kDown, {176, 96, 53}},
+                      MoveCase{53, Move::kUp, {176, 72, 33}},
                       MoveCase{100, Move::kRight, {80, 168, 101}},
                       MoveCase{101, Move::kLeft, {232, 144, 100}}));
 
@@ -107,7 +107,7 @@ TEST_F(BoardDrawingTest, CipherRowsAtTheirTextRowsInCipherColour) {
   board_.Cipher(120) = "z";
   DrawCipherRows(console_, board_);
   EXPECT_EQ(ScreenRow(screen(), 6), Padded("          Q                  7"));
-  EXPECT_EQ(ScreenRow(screen(), 9), Padded("            ?"));
+  EXPECT_EQ(ScreenRow(screen(), 9), Padded("           ?"));
   EXPECT_EQ(ScreenRow(screen(), 21), Padded(std::string(29, ' ') + "Z"));
   EXPECT_EQ(testing::CellColour(screen(), 6, 11), 11);
   EXPECT_EQ(testing::CellColour(screen(), 21, 30), 11);

@@ -155,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"down", 3, 1, 31, 3, "A", 4, " B", 4, 3},
         ControlCase{"up on row 1 stays", 1, 1, 30, 1, "AB", 1, "AB", 1, 3},
         ControlCase{"down on row 24 stays", 24, 1, 31, 24, "AB", 24, "AB", 24, 3},
-        ControlCase{"right from column 40 wraps", 3, 39, 28, 3, std::string(38, ' ') + "A", 4, "B", 4, 2},
         ControlCase{"glyph code 1 is drawn", 3, 1, 1, 3, "A\x01" "B", 3, "A\x01" "B", 3, 4}));
 
 TEST_F(ConsoleTest, LeftFromColumnOneGoesToColumn40OfThePreviousRow) {
@@ -163,6 +162,18 @@ TEST_F(ConsoleTest, LeftFromColumnOneGoesToColumn40OfThePreviousRow) {
   console_.WriteText("\x1D" "Z", false);
   EXPECT_EQ(Row(4), Padded(std::string(39, ' ') + "Z"));
   ExpectCursor(4, 41);
+}
+
+TEST_F(ConsoleTest, RightFromColumn40GoesToTheNextRow) {
+  console_.SetTextCursor(3, 40);
+  console_.WriteText("\x1C", false);
+  ExpectCursor(4, 1);
+  console_.SetTextCursor(3, 40);
+  console_.WriteText("A", false);
+  // A full row leaves the cursor at column 41: the item fit moves the one-character
+  // item to the next row first, and the code then moves one column right there.
+  console_.WriteText("\x1C", false);
+  ExpectCursor(4, 2);
 }
 
 TEST_F(ConsoleTest, RightOnRow24AtColumn40Stays) {
