@@ -9,6 +9,7 @@ int FromErrno(int error_number, int fallback) {
     case ENOENT:
       return kFileNotFound;
     case ENOTDIR:
+    case ELOOP:  // a path whose links go round in circles leads nowhere
       return kPathNotFound;
     case EEXIST:
     case ENOTEMPTY:
@@ -19,6 +20,7 @@ int FromErrno(int error_number, int fallback) {
       return kDiskFull;
     case EMFILE:
     case ENFILE:
+    case EMLINK:
       return kTooManyFiles;
     case EACCES:
     case EPERM:
@@ -29,6 +31,7 @@ int FromErrno(int error_number, int fallback) {
     case ETXTBSY:
     case EAGAIN:
     case EDEADLK:
+    case ENOLCK:
       return kPermissionDenied;
     case EXDEV:
       return kRenameAcrossDisks;
@@ -38,6 +41,8 @@ int FromErrno(int error_number, int fallback) {
     case ENODEV:
     case ENXIO:
       return kDeviceUnavailable;
+    case ENOMEM:
+      return kOutOfMemory;
     default:
       return fallback;
   }

@@ -18,7 +18,8 @@ inline constexpr int kRenameAcrossDisks = 74;
 inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 
-// The DOS error for a failed POSIX call's errno; `fallback` for anything unlisted.
+// The DOS error for a failed POSIX call's errno; `fallback` for anything unlisted (an
+// input/output error, for one). The file services use 75 as their fallback, renaming 5.
 int FromErrno(int error_number, int fallback);
 
 }  // namespace wordloom::platform::dos_error

@@ -4,9 +4,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
+#include <new>
 
 #include "platform/dos_errors.h"
 
@@ -50,7 +55,130 @@ bool Exists(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// An open file descriptor, closed on every way out.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  // Closes now; the errno of a failed close, else 0.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd < 0) return 0;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+using DirectoryHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// Hidden files in the host's sense; DOS never shows or matches them, and the temporary
+// files of ReplaceFile are named so.
+bool IsHidden(std::string_view entry_name) {
+  return !entry_name.empty() && entry_name.front() == '.';
+}
+
+// DOS's read-only attribute stands for a file without any write permission bit. Checked on
+// the bits themselves, since open() and unlink() would let the superuser through.
+bool IsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
+bool IsUnreadable(mode_t mode) { return (mode & 0444) == 0; }
+
+// The entry's own status, through a symbolic link when the link leads somewhere.
+bool StatusOf(const std::filesystem::path& path, struct stat& info) {
+  return ::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0;
+}
+
+char CapitalOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One part (name part or extension) against its pattern, position by position as DOS
+// compares its blank-filled 8.3 names: a ? may also stand on the blank fill after the end.
+bool MatchPart(std::string_view pattern, std::string_view text) {
+  std::size_t at = 0;
+  for (const char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (at < text.size()) ++at;
+      continue;
+    }
+    if (at >= text.size() || CapitalOf(text[at]) != CapitalOf(p)) return false;
+    ++at;
+  }
+  return at == text.size();
+}
+
+// Name part and extension of a host entry name, split at its last dot.
+std::pair<std::string_view, std::string_view> SplitAtLastDot(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, std::string_view{}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// The entries of `directory` (hidden ones left out) whose names match `pattern`, in the
+// order the file system yields them. Returns the errno of a failed opendir, else 0.
+int MatchingEntries(const std::filesystem::path& directory, std::string_view pattern,
+                    std::vector<std::string>& out) {
+  DirectoryHandle dir(::opendir(directory.c_str()), ::closedir);
+  if (!dir) return errno;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entry_name = entry->d_name;
+    if (IsHidden(entry_name)) continue;
+    if (MatchesDosPattern(pattern, entry_name)) out.emplace_back(entry_name);
+  }
+  return 0;
+}
+
+// The drive's current directory as DOS names it: "C:\" and the path in capitals.
+std::string DosDirectoryText(const std::filesystem::path& directory) {
+  std::string text = "C:\\";
+  bool first = true;
+  for (const auto& part : directory.lexically_normal().relative_path()) {
+    const std::string name = part.string();
+    if (name.empty()) continue;
+    if (!first) text += '\\';
+    text += FoldToCapitals(name);
+    first = false;
+  }
+  return text;
+}
+
+// Free space for an ordinary user, in bytes, as 64 bits: a large disk must not wrap.
+std::uint64_t FreeBytes(const std::filesystem::path& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+// A name for the new content beside `target`, hidden and unique to this process.
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, int attempt) {
+  static unsigned counter = 0;
+  std::string name = "." + target.filename().string() + ".new-" + std::to_string(::getpid()) +
+                     "-" + std::to_string(counter++) + "-" + std::to_string(attempt);
+  return target.parent_path() / name;
+}
+
+void SyncDirectory(const std::filesystem::path& directory) {
+  FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());  // best effort: the data itself is safe already
+}
+
 }  // namespace
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  const std::size_t dot = pattern.find('.');
+  const std::string_view pattern_name = pattern.substr(0, dot);
+  const std::string_view pattern_extension =
+      dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+  const auto [name_part, extension] = SplitAtLastDot(name);
+  return MatchPart(pattern_name, name_part) && MatchPart(pattern_extension, extension);
+}
 
 std::string FoldToCapitals(std::string_view text) {
   std::string out(text);
@@ -91,6 +219,8 @@ int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out) {
   }
   const std::string_view last = parts.back();
   if (last == "." || last == "..") return dos_error::kBadFileName;
+  // ".CRP" alone has no name part: DOS cannot hold it, and here it would be a hidden file.
+  if (!last.empty() && last.front() == '.') return dos_error::kBadFileName;
   if (int error = CheckPart(last, allow_wildcards)) return error;
   out.name = FoldToCapitals(last);
   return dos_error::kNone;
@@ -146,6 +276,187 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
     return dos_error::FromErrno(errno, dos_error::kIllegalFunctionCall);
   }
   return dos_error::kNone;
+}
+
+int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes) const {
+  using namespace dos_error;
+  DosName dos_name;
+  if (int error = ParseDosName(name, false, dos_name)) return error;
+  std::filesystem::path directory;
+  if (int error = ResolveDirectory(dos_name, directory)) return error;
+  const auto entry = FindEntry(directory, dos_name.name);
+  if (!entry) return kFileNotFound;
+  // O_NONBLOCK: a FIFO named like a puzzle file must not hang the program in open().
+  FileDescriptor fd(::open((directory / *entry).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return FromErrno(errno, kPathFileAccessError);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return FromErrno(errno, kPathFileAccessError);
+  // Directories, devices and pipes are no files to DOS.
+  if (!S_ISREG(info.st_mode) || IsUnreadable(info.st_mode)) return kPathFileAccessError;
+
+  if (static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) return kOutOfMemory;
+  std::string data;
+  std::size_t length = 0;
+  try {
+    // One byte more than the size, so that the end is seen without growing.
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
+    for (;;) {
+      if (length == data.size()) {
+        if (length > kReadLimitBytes) return kOutOfMemory;  // it grew while being read
+        data.resize(std::min(data.size() * 2, kReadLimitBytes + 1));
+      }
+      const ssize_t got = ::read(fd.get(), data.data() + length, data.size() - length);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return FromErrno(errno, kPathFileAccessError);
+      }
+      if (got == 0) break;
+      length += static_cast<std::size_t>(got);
+    }
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (const std::length_error&) {
+    return kOutOfMemory;
+  }
+  data.resize(length);
+  bytes = std::move(data);
+  return kNone;
+}
+
+int DosFiles::WriteAll(int fd, std::string_view bytes) const {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    std::size_t chunk = bytes.size() - written;
+    if (write_limit_bytes_) {
+      if (written >= *write_limit_bytes_) return write_limit_errno_;
+      chunk = std::min(chunk, *write_limit_bytes_ - written);
+    }
+    const ssize_t put = ::write(fd, bytes.data() + written, chunk);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return ENOSPC;
+    written += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
+  using namespace dos_error;
+  DosName dos_name;
+  if (int error = ParseDosName(name, false, dos_name)) return error;
+  std::filesystem::path directory;
+  if (int error = ResolveDirectory(dos_name, directory)) return error;
+
+  std::filesystem::path target = directory / dos_name.name;
+  bool replacing = false;
+  struct stat old_info {};
+  if (const auto entry = FindEntry(directory, dos_name.name)) {
+    // Saving over abc.crp replaces that file under its own spelling.
+    target = directory / *entry;
+    struct stat link_info {};
+    if (::lstat(target.c_str(), &link_info) != 0) return FromErrno(errno, kPathFileAccessError);
+    if (!S_ISLNK(link_info.st_mode)) {
+      old_info = link_info;
+      replacing = true;
+    } else if (::stat(target.c_str(), &old_info) == 0) {
+      // Keep the link: the file it leads to is the one replaced. A dangling link is
+      // simply replaced by the new file.
+      std::unique_ptr<char, void (*)(void*)> real(::realpath(target.c_str(), nullptr), ::free);
+      if (!real) return FromErrno(errno, kPathFileAccessError);
+      target = real.get();
+      replacing = true;
+    }
+    if (replacing) {
+      if (!S_ISREG(old_info.st_mode) || IsReadOnly(old_info.st_mode))
+        return kPathFileAccessError;
+      if (::access(target.c_str(), W_OK) != 0) return FromErrno(errno, kPathFileAccessError);
+    }
+  }
+
+  // The new content goes into a file of its own beside the old one and takes the old
+  // one's place only when it is complete, so no failure can cost the old content.
+  std::filesystem::path temporary;
+  int created = -1;
+  for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+    temporary = TemporaryNameBeside(target, attempt);
+    created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0 && errno != EEXIST) return FromErrno(errno, kPathFileAccessError);
+  }
+  if (created < 0) return kTooManyFiles;
+  FileDescriptor fd(created);
+  const auto fail = [&](int error_number) {
+    fd.Close();
+    ::unlink(temporary.c_str());
+    return FromErrno(error_number, kPathFileAccessError);
+  };
+  if (replacing) {
+    // The replaced file keeps its permissions and, where allowed, its owner.
+    if (::fchmod(fd.get(), old_info.st_mode & 0777) != 0) return fail(errno);
+    if (::geteuid() == 0) (void)::fchown(fd.get(), old_info.st_uid, old_info.st_gid);
+  }
+  if (int error_number = WriteAll(fd.get(), bytes)) return fail(error_number);
+  if (::fsync(fd.get()) != 0) return fail(errno);
+  if (int error_number = fd.Close()) {
+    ::unlink(temporary.c_str());
+    return FromErrno(error_number, kPathFileAccessError);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error_number = errno;
+    ::unlink(temporary.c_str());
+    return FromErrno(error_number, kPathFileAccessError);
+  }
+  SyncDirectory(target.parent_path());
+  return kNone;
+}
+
+int DosFiles::DeleteMatching(std::string_view pattern) {
+  using namespace dos_error;
+  DosName dos_name;
+  if (int error = ParseDosName(pattern, true, dos_name)) return error;
+  std::filesystem::path directory;
+  if (ResolveDirectory(dos_name, directory) != kNone) return kFileNotFound;
+  std::vector<std::string> matches;
+  if (int error_number = MatchingEntries(directory, dos_name.name, matches))
+    return FromErrno(error_number, kPathFileAccessError);
+  int deleted = 0;
+  for (const std::string& entry : matches) {
+    const std::filesystem::path file = directory / entry;
+    struct stat info {};
+    if (!StatusOf(file, info)) continue;  // gone in the meantime
+    if (S_ISDIR(info.st_mode)) continue;
+    if (IsReadOnly(info.st_mode)) return kPathFileAccessError;
+    if (::unlink(file.c_str()) != 0) {
+      if (errno == ENOENT) continue;
+      return FromErrno(errno, kPathFileAccessError);
+    }
+    ++deleted;
+  }
+  return deleted > 0 ? kNone : kFileNotFound;
+}
+
+int DosFiles::ListDirectory(std::string_view pattern, DirectoryListing& out) const {
+  using namespace dos_error;
+  out = DirectoryListing{};
+  out.current_directory = DosDirectoryText(current_directory_);
+  out.free_bytes = FreeBytes(current_directory_);
+  DosName dos_name;
+  if (int error = ParseDosName(pattern, true, dos_name)) return error;
+  std::filesystem::path directory;
+  if (ResolveDirectory(dos_name, directory) != kNone) return kFileNotFound;
+  out.free_bytes = FreeBytes(directory);
+  std::vector<std::string> matches;
+  if (int error_number = MatchingEntries(directory, dos_name.name, matches))
+    return FromErrno(error_number, kPathFileAccessError);
+  for (const std::string& entry : matches) {
+    struct stat info {};
+    const bool known = StatusOf(directory / entry, info);
+    const auto [name_part, extension] = SplitAtLastDot(entry);
+    out.entries.push_back(DirectoryEntry{FoldToCapitals(name_part), FoldToCapitals(extension),
+                                         known && S_ISDIR(info.st_mode)});
+  }
+  return out.entries.empty() ? kFileNotFound : kNone;
 }
 
 }  // namespace wordloom::platform
