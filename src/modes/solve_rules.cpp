@@ -34,12 +34,13 @@ void ReturnToPool(board::Board& board, std::string_view previous_guess) {
   }
 }
 
-void ApplyGuess(board::Board& board, const std::string& guess) {
+void ApplyGuess(board::Board& board, std::string guess) {
   const int index = board.cursor.index;
   const std::string previous_guess = board.Answer(index);
   ReturnToPool(board, previous_guess);
+  // assign() rather than = " ": g++ 12 gives a false -Wrestrict warning on the literal.
   for (int k = 1; k <= board::kPoolSize; ++k) {
-    if (board.Pool(k) == guess) board.Pool(k) = " ";
+    if (board.Pool(k) == guess) board.Pool(k).assign(1, ' ');
   }
   const std::string coded_text = board.Cipher(index);
   for (int i = 1; i <= board::kCells; ++i) {
