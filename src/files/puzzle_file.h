@@ -34,6 +34,9 @@ void RebuildLetterPool(board::Board& board);
 // changes nothing.
 void WritePuzzleFile(board::Program& program, std::string_view file_name);
 
+// Puzzle files larger than this are refused with 62 as bad data.
+inline constexpr std::size_t kMaxPuzzleFileBytes = 64 * 1024;
+
 // Reads a puzzle file: on any failure (53, 62, 64, ...) raises it through
 // program.console.RaiseError and leaves cells and pool untouched (all or nothing); on
 // success replaces cells 1..n and rebuilds the pool.

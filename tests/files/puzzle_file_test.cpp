@@ -505,11 +505,22 @@ TEST_F(PuzzleFileTest, DiskFullWhileSavingKeepsThePreviousFileWhole) {
 }
 
 TEST_F(PuzzleFileTest, HostileFilesLoadOrAreRefusedWithoutHarm) {
+  // Far larger than any board: refused as bad data, the board as it was.
+  program_.board.Cipher(1) = "m";
   const std::string big(10 * 1024 * 1024, 'h');
   scratch_.Write("BIG.CRP", Quoted(big) + Quoted("a"));
   ReadPuzzleFile(program_, "big.crp");
+  EXPECT_EQ(raised_, std::vector<int>{62});
+  EXPECT_EQ(program_.board.Cipher(1), "m");
+  raised_.clear();
+
+  // Exactly at the limit: a long text loads whole.
+  const std::string long_text(kMaxPuzzleFileBytes - 9, 'h');
+  scratch_.Write("LONG.CRP", Quoted(long_text) + Quoted("a"));
+  ASSERT_EQ(Quoted(long_text).size() + Quoted("a").size(), kMaxPuzzleFileBytes);
+  ReadPuzzleFile(program_, "long.crp");
   EXPECT_TRUE(raised_.empty());
-  EXPECT_EQ(program_.board.Cipher(1).size(), big.size());
+  EXPECT_EQ(program_.board.Cipher(1), long_text);
   EXPECT_EQ(program_.board.Answer(1), "a");
 
   std::string many;
