@@ -1,5 +1,8 @@
 #include "app/program_flow.h"
 
+#include <algorithm>
+#include <string>
+
 #include "modes/edit_mode.h"
 #include "modes/instructions.h"
 #include "modes/solve_mode.h"
@@ -12,6 +15,31 @@ namespace {
 namespace dos_error = platform::dos_error;
 
 const std::string kF7Key{'\0', static_cast<char>(platform::scan::kF7)};
+
+// The report of a file error on row 15: its name and number, inside the menu's frame.
+// Each covers at least the cells of the not-found report, and so the dialog's extension
+// notice below it.
+std::string FileErrorReport(int number) {
+  if (number == dos_error::kFileNotFound) return "FILE NOT FOUND 53";
+  std::string_view name = "FILE ERROR";
+  switch (number) {
+    case dos_error::kIllegalFunctionCall: name = "ILLEGAL FUNCTION"; break;
+    case dos_error::kFileAlreadyExists: name = "FILE EXISTS"; break;
+    case dos_error::kDiskFull: name = "DISK FULL"; break;
+    case dos_error::kInputPastEnd: name = "BAD FILE DATA"; break;
+    case dos_error::kBadFileName: name = "BAD FILE NAME"; break;
+    case dos_error::kTooManyFiles: name = "TOO MANY FILES"; break;
+    case dos_error::kDeviceUnavailable: name = "NO SUCH DRIVE"; break;
+    case dos_error::kPermissionDenied: name = "PERMISSION DENIED"; break;
+    case dos_error::kRenameAcrossDisks: name = "CROSS-DISK RENAME"; break;
+    case dos_error::kPathFileAccessError: name = "FILE ACCESS ERROR"; break;
+    case dos_error::kPathNotFound: name = "PATH NOT FOUND"; break;
+    default: break;
+  }
+  std::string report = std::string(name) + " " + std::to_string(number);
+  report.resize(std::max<std::size_t>(report.size(), 17), ' ');
+  return report;
+}
 
 // The probe renames the documentation file onto its own name: the file services refuse
 // that with 58 when the file is there and with 53 when it is not, and change nothing.
@@ -27,22 +55,25 @@ void ProbeDocumentation(board::Program& program) {
 
 void HandleProgramError(board::Program& program) {
   auto& console = program.console;
-  program.last_error_number = console.ErrorNumber();
-  if (program.last_error_number == dos_error::kFileNotFound) {
+  const int number = console.ErrorNumber();
+  program.last_error_number = number;
+  // A file that is missing, and every failure of the menu's file operations, is only
+  // reported: the user may retry, and the board is kept.
+  if (number == dos_error::kFileNotFound || program.file_operation_running) {
     console.SetColour(14);
     console.SetTextCursor(15, 11);
-    console.WriteText("FILE NOT FOUND 53", true);
+    console.WriteText(FileErrorReport(number), true);
     console.SetTextCursor(16, 11);
     console.WriteText("Hit any key to retry", true);
     console.WaitKey();
-    program.missing_file_marker = "ERR53";
+    program.missing_file_marker = "ERR" + std::to_string(number);
     console.ContinueAfterError();
     return;
   }
   console.ClearScreen();
   console.SetTextCursor(11, 15);
   console.WriteText("ERROR = ", false);
-  console.WriteNumber(program.last_error_number, true);
+  console.WriteNumber(number, true);
   console.EndProgram();
 }
 

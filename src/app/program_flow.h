@@ -28,8 +28,9 @@ void TitleWait(board::Program& program);
 void EmptyBoard(board::Program& program);
 [[noreturn]] void MainLoop(board::Program& program);
 
-// The program-wide error handler: error 53 is reported and the program goes on; any
-// other error shows its number on a cleared screen and ends the program.
+// The program-wide error handler: error 53, and any error of a file operation of the
+// utilities menu, is reported and the program goes on; any other error shows its number
+// on a cleared screen and ends the program.
 void HandleProgramError(board::Program& program);
 
 }  // namespace wordloom::app

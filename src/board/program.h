@@ -16,9 +16,13 @@ struct Program {
   Board board;
   // 1 when "wordloom.doc" was in the current directory at start-up, else 0.
   double documentation_flag = 0;
-  // "" or "ERR53": set by the error handler after a missing file, tested by the menu.
+  // "" or "ERR" and the number of the last file error ("ERR53" for a missing file): set
+  // by the error handler, cleared and tested by the menu.
   std::string missing_file_marker;
   int last_error_number = 0;
+  // True while the menu runs a file operation: the error handler then reports an error
+  // and lets the program go on instead of ending it.
+  bool file_operation_running = false;
 };
 
 }  // namespace wordloom::board
