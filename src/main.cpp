@@ -10,6 +10,14 @@
 #include "app/run.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
+#ifdef WORDLOOM_HAVE_WINDOW
+#include "presenters/window/window_host.h"
+#endif
+#ifdef WORDLOOM_HAVE_TERMINAL
+#include <unistd.h>
+
+#include "presenters/terminal/terminal_host.h"
+#endif
 
 namespace {
 
@@ -20,6 +28,11 @@ constexpr std::string_view kUsage =
     "  --keys-file FILE      the keys to type, read from FILE; line ends are ignored\n"
     "  --dump PREFIX         write PREFIX.txt and PREFIX.png at the end of the run,\n"
     "                        PREFIX-n.txt and PREFIX-n.png at the n-th <dump>\n"
+    "  --window              show the program in a window (the default when there is a display)\n"
+    "  --square-pixels       in the window, keep the PC's pixels square instead of the\n"
+    "                        4:3 shape of its screen\n"
+    "  --terminal            show the program in this terminal, 80 x 25 or larger (the\n"
+    "                        default without a display); Ctrl-\\ stands for Ctrl-Break\n"
     "  --help                show this text\n";
 
 // A short demonstration for a run without a display: type a word, solve a letter.
@@ -30,6 +43,19 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+#ifdef WORDLOOM_HAVE_TERMINAL
+// Runs the program in the terminal on standard input and output.
+int RunInTerminal() {
+  std::string error;
+  auto host = wordloom::terminal::MakeTerminalHost(error);
+  if (!host) {
+    std::cerr << "wordloom: " << error << "\n";
+    return 1;
+  }
+  return wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +64,9 @@ int main(int argc, char** argv) {
   std::string script;
   bool have_script = false;
   std::string dump_prefix;
+  bool window = false;
+  bool square_pixels = false;
+  bool terminal = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     auto value = [&](std::string& out) {
@@ -64,10 +93,43 @@ int main(int argc, char** argv) {
       have_script = true;
     } else if (arg == "--dump") {
       if (!value(dump_prefix)) return Fail("--dump needs a prefix");
+    } else if (arg == "--window") {
+      window = true;
+    } else if (arg == "--square-pixels") {
+      square_pixels = true;
+    } else if (arg == "--terminal") {
+      terminal = true;
     } else {
       return Fail("unknown option " + std::string(arg));
     }
   }
+  // ---- terminal presenter, when asked for ----
+#ifdef WORDLOOM_HAVE_TERMINAL
+  if (terminal) return RunInTerminal();
+#else
+  if (terminal) return Fail("this build has no terminal presenter");
+#endif
+  // ---- window presenter ----
+#ifdef WORDLOOM_HAVE_WINDOW
+  if (!headless && (window || wordloom::window::DisplayAvailable())) {
+    wordloom::window::WindowOptions options;
+    if (square_pixels) options.shape = wordloom::window::PixelShape::kSquare;
+    std::string error;
+    if (auto host = wordloom::window::OpenWindowHost(options, error)) {
+      return wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+    }
+    std::cerr << "wordloom: cannot open a window: " << error << "\n";
+    if (window) return 1;
+  }
+#else
+  if (window) return Fail("this build has no window presenter");
+  (void)square_pixels;
+#endif
+  // ---- end of window presenter ----
+  // ---- terminal presenter, without a display ----
+#ifdef WORDLOOM_HAVE_TERMINAL
+  if (!headless && !have_script && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInTerminal();
+#endif
   if (!headless) {
     // No interactive presenter in this build: show the demonstration run.
     headless = true;

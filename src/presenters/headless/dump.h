@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/palette.h"
 #include "platform/screen.h"
 
 namespace wordloom::headless {
@@ -16,6 +17,6 @@ std::string TextDump(const platform::Screen& screen, int bells);
 bool WritePng(const platform::Screen& screen, const std::string& path, std::string& error);
 
 // The standard 16 PC colours as 0xRRGGBB.
-extern const unsigned kPcPalette[16];
+using platform::kPcPalette;
 
 }  // namespace wordloom::headless

@@ -1,0 +1,15 @@
+// The PC's 16 standard colours (the CGA/EGA default palette), for every presenter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace wordloom::platform {
+
+// Colour numbers 0..15 as 0xRRGGBB. Number 0 is shown in the background colour instead,
+// which is itself one of these.
+inline constexpr std::array<std::uint32_t, 16> kPcPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+}  // namespace wordloom::platform

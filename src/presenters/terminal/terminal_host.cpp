@@ -1,0 +1,442 @@
+#include "presenters/terminal/terminal_host.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/palette.h"
+#include "presenters/terminal/terminal_frame.h"
+#include "presenters/terminal/terminal_keys.h"
+
+// ncursesw declares its wide-character calls only when asked to, before its header.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace wordloom::terminal {
+
+namespace {
+
+// Long enough for the bytes of one key sequence to follow its Esc, short enough that Esc
+// alone is felt at once (the library would wait a whole second).
+constexpr int kEscapeDelayMs = 25;
+
+// ==== Giving the terminal back from a signal handler ====
+//
+// A killed or crashing process cannot run the library's own clean-up safely; it writes
+// the reset sequences prepared at start and puts the saved terminal modes back, both with
+// calls that are safe in a signal handler, then lets the signal take its course.
+
+constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                              SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+struct EmergencyRestore {
+  int fd = -1;
+  termios modes{};
+  std::array<char, 256> reset{};
+  std::size_t reset_length = 0;
+  volatile std::sig_atomic_t armed = 0;
+  std::array<struct sigaction, kFatalSignals.size()> previous{};
+  std::array<bool, kFatalSignals.size()> installed{};
+};
+
+EmergencyRestore emergency;
+
+extern "C" void RestoreTerminalOnSignal(int signal_number) {
+  if (emergency.armed) {
+    emergency.armed = 0;
+    [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.reset.data(), emergency.reset_length);
+    tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+  }
+  // SA_RESETHAND has put the default action back; it runs once this handler returns.
+  raise(signal_number);
+}
+
+// A signal the process was started to ignore (nohup) stays ignored.
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RestoreTerminalOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], nullptr, &emergency.previous[i]);
+    emergency.installed[i] = emergency.previous[i].sa_handler != SIG_IGN;
+    if (emergency.installed[i]) sigaction(kFatalSignals[i], &action, nullptr);
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (emergency.installed[i]) sigaction(kFatalSignals[i], &emergency.previous[i], nullptr);
+    emergency.installed[i] = false;
+  }
+}
+
+// The terminal has gone (its window closed) while nothing stopped the process: reads
+// fail at once from now on, so waiting for a key would spin.
+bool TerminalGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Appends a terminfo string without its padding marks ($<5>), which only the library's
+// own output routine understands.
+void AppendCapability(const char* name, std::string& out) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+}
+
+void ArmEmergencyRestore(int fd, const termios& modes) {
+  std::string reset;
+  AppendCapability("sgr0", reset);
+  AppendCapability("cnorm", reset);
+  AppendCapability("rmkx", reset);
+  AppendCapability("rmcup", reset);
+  emergency.fd = fd;
+  emergency.modes = modes;
+  emergency.reset_length = std::min(reset.size(), emergency.reset.size());
+  std::memcpy(emergency.reset.data(), reset.data(), emergency.reset_length);
+  emergency.armed = 1;
+}
+
+// ==== Colours ====
+
+enum class ColourDepth { kNone, kEight, kSixteen, kDirect };
+
+class ColourPairs {
+ public:
+  void Start() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 0x1000000) {
+      depth_ = ColourDepth::kDirect;
+    } else if (COLORS >= 16) {
+      depth_ = ColourDepth::kSixteen;
+    } else if (COLORS >= 8) {
+      depth_ = ColourDepth::kEight;
+    }
+  }
+
+  // The colour pair for PC colours `foreground` on `background`, and the attribute that
+  // a terminal of 8 colours needs for the bright ones.
+  int PairFor(int foreground, int background, attr_t& attributes) {
+    int fg = 0, bg = 0;
+    switch (depth_) {
+      case ColourDepth::kNone:
+        return 0;
+      case ColourDepth::kEight:
+        fg = AnsiColour(foreground) & 7;
+        bg = AnsiColour(background) & 7;
+        if (AnsiColour(foreground) >= 8) attributes |= A_BOLD;
+        break;
+      case ColourDepth::kSixteen:
+        fg = AnsiColour(foreground);
+        bg = AnsiColour(background);
+        break;
+      case ColourDepth::kDirect:
+        fg = static_cast<int>(platform::kPcPalette[static_cast<std::size_t>(foreground & 15)]);
+        bg = static_cast<int>(platform::kPcPalette[static_cast<std::size_t>(background & 15)]);
+        break;
+    }
+    const auto found = pairs_.find({fg, bg});
+    if (found != pairs_.end()) return found->second;
+    const int pair = static_cast<int>(pairs_.size()) + 1;
+    if (pair >= COLOR_PAIRS || init_extended_pair(pair, fg, bg) == ERR) return 0;
+    pairs_.emplace(std::make_pair(fg, bg), pair);
+    return pair;
+  }
+
+ private:
+  ColourDepth depth_ = ColourDepth::kNone;
+  std::map<std::pair<int, int>, int> pairs_;
+};
+
+// ==== The host ====
+
+class TerminalHost final : public platform::Host {
+ public:
+  TerminalHost() : decoder_({}) {}
+  ~TerminalHost() override { Close(); }
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  bool Open(std::string& error);
+
+  void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
+  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
+  void Bell() override {
+    if (screen_ != nullptr) beep();
+  }
+  void Finish(const platform::Screen& screen) override;
+
+ private:
+  void Close();
+  bool LargeEnough() const;
+  void WaitForRoom();
+  void Present(const platform::Screen& screen);
+  void DrawCell(int row, int column, const TerminalCell& cell);
+  std::optional<TerminalInput> ReadInput(int timeout_ms);
+  bool MovePending(platform::TypeAheadBuffer& keys);
+  bool Collect(platform::TypeAheadBuffer& keys, bool wait);
+  bool SamePictureAsLastEmptyPoll(const platform::Screen& screen);
+
+  SCREEN* screen_ = nullptr;
+  int fd_ = STDOUT_FILENO;
+  termios saved_modes_{};
+  ColourPairs colours_;
+  KeyDecoder decoder_;
+  std::deque<platform::Key> pending_;  // decoded, not yet in the type-ahead buffer
+  bool resized_ = false;
+  std::optional<TerminalFrame> shown_;  // what the terminal shows; nothing: unknown
+  std::uint64_t shown_generation_ = 0;
+  // The picture at the last empty poll.
+  std::optional<std::uint64_t> idle_generation_;
+  platform::VideoMode idle_mode_ = platform::VideoMode::kWorking;
+  int idle_background_ = 0;
+  std::vector<std::uint8_t> idle_pixels_;
+  std::string final_text_;
+};
+
+bool TerminalHost::Open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "the terminal presenter needs a terminal on standard input and output";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set: the terminal's type is unknown";
+    return false;
+  }
+  // The library writes wide characters by the character type of the locale; they go out
+  // as UTF-8 even where the locale has not said so. Nothing else of the locale is taken.
+  std::setlocale(LC_CTYPE, "");
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (tcgetattr(fd_, &saved_modes_) != 0) {
+    error = "cannot read the terminal's settings";
+    return false;
+  }
+  // Ours before the library's start: it then leaves SIGINT and SIGTERM to us.
+  InstallSignalHandlers();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    RemoveSignalHandlers();
+    error = "cannot drive a terminal of type " + std::string(term);
+    return false;
+  }
+  raw();  // Ctrl-C is the character 3, Ctrl-\ and Ctrl-Z characters too
+  noecho();
+  nonl();  // Enter is 13
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  set_escdelay(kEscapeDelayMs);
+  colours_.Start();
+  decoder_ = KeyDecoder(KeyCodesOf([](std::string_view name) {
+    const char* sequence = tigetstr(std::string(name).c_str());
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
+    return key_defined(sequence);
+  }));
+  ArmEmergencyRestore(fd_, saved_modes_);
+  return true;
+}
+
+void TerminalHost::Close() {
+  if (screen_ == nullptr) return;
+  emergency.armed = 0;
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+  tcsetattr(fd_, TCSANOW, &saved_modes_);
+  RemoveSignalHandlers();
+  if (!final_text_.empty()) {
+    std::fputs(final_text_.c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+// ---- The picture ----
+
+bool TerminalHost::LargeEnough() const {
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  return rows >= kFrameRows && columns >= kFrameColumns;
+}
+
+// While the terminal is too small the program stands still, and keys typed are dropped:
+// nobody can see what they would do.
+void TerminalHost::WaitForRoom() {
+  while (!LargeEnough()) {
+    werase(stdscr);
+    mvwaddstr(stdscr, 0, 0, "WORDLOOM needs a terminal of at least 80 x 25.");
+    mvwaddstr(stdscr, 2, 0, "Please make this one larger.");
+    wrefresh(stdscr);
+    shown_.reset();
+    resized_ = false;
+    if (auto input = ReadInput(-1)) {
+      decoder_.Decode(*input, [this] { return ReadInput(0); });
+    } else if (!resized_ && TerminalGone()) {
+      throw platform::ProcessExit{1};
+    }
+    pending_.clear();
+  }
+}
+
+void TerminalHost::DrawCell(int row, int column, const TerminalCell& cell) {
+  attr_t attributes = cell.underline ? A_UNDERLINE : A_NORMAL;
+  int pair = colours_.PairFor(cell.foreground, cell.background, attributes);
+  const std::array<wchar_t, 2> text = {static_cast<wchar_t>(cell.character), L'\0'};
+  cchar_t shown{};
+  setcchar(&shown, text.data(), attributes, 0, &pair);
+  mvwadd_wch(stdscr, row, column, &shown);
+}
+
+// Sends the cells that changed since the last picture, all in one update.
+void TerminalHost::Present(const platform::Screen& screen) {
+  if (resized_) {
+    resized_ = false;
+    shown_.reset();
+  }
+  if (shown_ && shown_generation_ == screen.generation()) return;
+  const TerminalFrame frame = ComposeFrame(screen);
+  if (!shown_) werase(stdscr);
+  for (int row = 0; row < kFrameRows; ++row) {
+    for (int column = 0; column < kFrameColumns; ++column) {
+      const TerminalCell& cell = frame.at(row, column);
+      if (!shown_ || !(shown_->at(row, column) == cell)) DrawCell(row, column, cell);
+    }
+  }
+  if (!shown_) clearok(curscr, TRUE);  // after a resize, repaint from nothing
+  wnoutrefresh(stdscr);
+  doupdate();
+  shown_ = frame;
+  shown_generation_ = screen.generation();
+}
+
+// ---- Keys ----
+
+std::optional<TerminalInput> TerminalHost::ReadInput(int timeout_ms) {
+  wtimeout(stdscr, timeout_ms);
+  wint_t value = 0;
+  const int kind = wget_wch(stdscr, &value);
+  if (kind == ERR) return std::nullopt;
+  if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
+    resized_ = true;
+    return std::nullopt;
+  }
+  return TerminalInput{kind == KEY_CODE_YES, static_cast<std::uint32_t>(value)};
+}
+
+bool TerminalHost::MovePending(platform::TypeAheadBuffer& keys) {
+  bool moved = false;
+  while (!pending_.empty() && keys.size() < platform::TypeAheadBuffer::kCapacity) {
+    keys.Push(pending_.front());
+    pending_.pop_front();
+    moved = true;
+  }
+  return moved;
+}
+
+// Moves the keys the terminal holds into `keys`, as many as fit; the rest wait in the
+// terminal. With `wait`, first waits for the terminal to have something: a key or a new
+// size. Returns whether a key arrived or the size changed.
+bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
+  const NextInput next = [this] { return ReadInput(0); };
+  bool arrived = MovePending(keys);
+  if (wait && !arrived) {
+    while (!resized_) {
+      if (auto input = ReadInput(-1)) {
+        const auto decoded = decoder_.Decode(*input, next);
+        pending_.insert(pending_.end(), decoded.begin(), decoded.end());
+        break;
+      }
+      if (TerminalGone()) throw platform::ProcessExit{1};
+    }
+    arrived = MovePending(keys) || resized_;
+  }
+  while (keys.size() < platform::TypeAheadBuffer::kCapacity) {
+    const auto input = ReadInput(0);
+    if (!input) break;
+    const auto decoded = decoder_.Decode(*input, next);
+    pending_.insert(pending_.end(), decoded.begin(), decoded.end());
+    arrived = MovePending(keys) || arrived;
+  }
+  return arrived || resized_;
+}
+
+// The generation tells cheaply; a program that draws the same pixels again on every pass
+// changes it without changing the picture, and then the pixels tell.
+bool TerminalHost::SamePictureAsLastEmptyPoll(const platform::Screen& screen) {
+  if (idle_generation_ == screen.generation()) return true;
+  const bool same = idle_generation_ && idle_mode_ == screen.mode() &&
+                    idle_background_ == screen.background() && idle_pixels_ == screen.pixels();
+  idle_generation_ = screen.generation();
+  if (!same) {
+    idle_mode_ = screen.mode();
+    idle_background_ = screen.background();
+    idle_pixels_ = screen.pixels();
+  }
+  return same;
+}
+
+void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  WaitForRoom();
+  Present(screen);
+  if (Collect(keys, false)) {
+    idle_generation_.reset();
+    return;
+  }
+  if (!SamePictureAsLastEmptyPoll(screen)) return;  // the program may be about to change it
+  // Polled again over the same picture: nothing the program does can change until the
+  // terminal has something, so wait for that instead of spinning.
+  Collect(keys, true);
+}
+
+void TerminalHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  while (keys.empty()) {
+    WaitForRoom();
+    Present(screen);
+    Collect(keys, true);
+  }
+}
+
+void TerminalHost::Finish(const platform::Screen& screen) {
+  if (screen_ == nullptr) return;
+  if (LargeEnough()) Present(screen);
+  final_text_ = FrameText(ComposeFrame(screen));
+  Close();
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error) {
+  auto host = std::make_unique<TerminalHost>();
+  if (!host->Open(error)) return nullptr;
+  return host;
+}
+
+}  // namespace wordloom::terminal

@@ -1,0 +1,19 @@
+// The terminal presenter: the picture in a text terminal of at least 80 x 25 through
+// ncursesw, the keys typed there as PC keys, the terminal's bell.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace wordloom::terminal {
+
+// Takes over the terminal on standard input and output. Nothing, with `error` saying
+// why, when there is no usable terminal there. The terminal is given back as it was when
+// the program ends (with its final picture left on it as text, as the PC leaves its
+// screen to the prompt), when the host is destroyed, and when the process is killed or
+// crashes. Ctrl-\ stands for Ctrl-Break, which terminals do not send.
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error);
+
+}  // namespace wordloom::terminal

@@ -1,0 +1,374 @@
+#include "presenters/window/window_host.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "presenters/window/bell_tone.h"
+#include "presenters/window/idle_gate.h"
+#include "presenters/window/window_keys.h"
+
+namespace wordloom::window {
+
+namespace {
+
+using platform::Key;
+using platform::Screen;
+using platform::TypeAheadBuffer;
+
+constexpr const char* kTitle = "WORDLOOM";
+// The program starts in the working mode, so the window is sized for its picture.
+constexpr int kFirstPictureWidth = 320;
+constexpr int kFirstPictureHeight = 200;
+// The sound system is shut again this long after the last bell, so that an idle
+// program keeps no audio thread running (ALSA's device watcher polls, for one).
+constexpr Uint32 kAudioLingerMs = 3 * kBellLengthMs;
+
+// Events the program has no use for; ignoring them keeps a moving mouse from waking a
+// sleeping poll.
+constexpr SDL_EventType kIgnoredEvents[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+    SDL_FINGERDOWN,  SDL_FINGERUP,        SDL_FINGERMOTION,  SDL_MULTIGESTURE,
+    SDL_DOLLARGESTURE, SDL_DOLLARRECORD,  SDL_TEXTEDITING,   SDL_TEXTEDITING_EXT,
+    SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE, SDL_DROPFILE,    SDL_DROPTEXT,
+    SDL_DROPBEGIN,   SDL_DROPCOMPLETE,
+};
+
+// Runs on SDL's timer thread: hands the audio check to the main thread as an event.
+Uint32 PostAudioCheck(Uint32 /*interval*/, void* event_type) {
+  SDL_Event event{};
+  event.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(event_type));
+  SDL_PushEvent(&event);
+  return 0;  // once
+}
+
+class WindowHost final : public platform::Host {
+ public:
+  explicit WindowHost(PixelShape shape) : shape_(shape) {}
+  ~WindowHost() override { Close(); }
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  bool Open(std::string& error);
+
+  void KeyboardIdle(const Screen& screen, TypeAheadBuffer& keys) override;
+  void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) override;
+  void Bell() override;
+  void Finish(const Screen& screen) override;
+
+ private:
+  // Each returns whether keys were typed into `keys`.
+  bool Handle(const SDL_Event& event, TypeAheadBuffer& keys);
+  bool DrainEvents(TypeAheadBuffer& keys);
+  bool WaitForEvents(TypeAheadBuffer& keys);
+  bool Type(const std::vector<Key>& typed, TypeAheadBuffer& keys);
+
+  void PresentIfNeeded(const Screen& screen);
+  void ToggleFullScreen();
+  void ScheduleAudioCheck(Uint32 delay_ms);
+  void CheckAudio();
+  void CloseAudio();
+  void Close();
+
+  PixelShape shape_;
+  bool sdl_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  bool texture_current_ = false;  // the texture holds the picture of texture_generation_
+  std::uint64_t texture_generation_ = 0;
+  bool repaint_ = true;  // the window needs drawing even though the picture is the same
+  bool full_screen_ = false;
+
+  KeyTranslator translator_;
+  IdleGate idle_;
+
+  bool audio_available_ = true;  // until the sound system fails once
+  SDL_AudioDeviceID audio_device_ = 0;
+  std::vector<std::int16_t> tone_;
+  SDL_TimerID audio_timer_ = 0;
+  Uint64 last_bell_ms_ = 0;
+  Uint32 audio_event_ = 0;
+};
+
+bool WindowHost::Open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  sdl_started_ = true;
+
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const WindowSize size =
+      InitialWindowSize(kFirstPictureWidth, kFirstPictureHeight, usable.w, usable.h, shape_);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kFirstPictureWidth / 2, kFirstPictureHeight / 2);
+  for (const SDL_EventType type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+
+  audio_event_ = SDL_RegisterEvents(1);
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void WindowHost::Close() {
+  CloseAudio();
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdl_started_) SDL_Quit();
+  sdl_started_ = false;
+}
+
+// ---- Keyboard ----
+
+void WindowHost::KeyboardIdle(const Screen& screen, TypeAheadBuffer& keys) {
+  const bool typed = DrainEvents(keys);
+  PresentIfNeeded(screen);
+  if (!idle_.ShouldWait(typed, screen.generation())) return;
+  // The program polls in a tight loop over a picture that no longer changes: until
+  // something arrives, every further poll would find nothing too, so sleep instead.
+  if (WaitForEvents(keys)) idle_.Woken();
+  PresentIfNeeded(screen);
+}
+
+void WindowHost::AwaitKey(const Screen& screen, TypeAheadBuffer& keys) {
+  DrainEvents(keys);
+  PresentIfNeeded(screen);
+  while (keys.empty()) {
+    WaitForEvents(keys);
+    PresentIfNeeded(screen);
+  }
+  idle_.Woken();
+}
+
+bool WindowHost::DrainEvents(TypeAheadBuffer& keys) {
+  bool typed = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) typed |= Handle(event, keys);
+  typed |= Type(translator_.Flush(), keys);
+  return typed;
+}
+
+bool WindowHost::WaitForEvents(TypeAheadBuffer& keys) {
+  SDL_Event event;
+  if (!SDL_WaitEvent(&event)) {
+    SDL_Delay(10);  // the event queue failed; don't spin on it
+    return false;
+  }
+  const bool typed = Handle(event, keys);
+  return DrainEvents(keys) || typed;
+}
+
+bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw platform::ProcessExit{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw platform::ProcessExit{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          translator_.Reset();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          repaint_ = true;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_KEYDOWN:
+      if (IsFullScreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (!event.key.repeat) ToggleFullScreen();
+        return Type(translator_.Flush(), keys);
+      }
+      return Type(translator_.KeyDown(event.key.keysym.sym, event.key.keysym.mod), keys);
+    case SDL_KEYUP:
+      return Type(translator_.KeyUp(event.key.keysym.sym), keys);
+    case SDL_TEXTINPUT:
+      return Type(translator_.Text(event.text.text), keys);
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures went with the device.
+      texture_ = nullptr;
+      texture_current_ = false;
+      repaint_ = true;
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+      repaint_ = true;
+      return false;
+    default:
+      if (event.type == audio_event_) CheckAudio();
+      return false;
+  }
+}
+
+bool WindowHost::Type(const std::vector<Key>& typed, TypeAheadBuffer& keys) {
+  for (const Key& key : typed) {
+    // A full buffer drops the key with a beep, as the PC's keyboard handler does.
+    if (!keys.Push(key)) Bell();
+  }
+  return !typed.empty();
+}
+
+// ---- Picture ----
+
+void WindowHost::PresentIfNeeded(const Screen& screen) {
+  const bool changed = !texture_current_ || screen.generation() != texture_generation_;
+  if (!changed && !repaint_) return;
+  repaint_ = false;
+
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const auto& geometry = screen.geometry();
+  const PictureLayout layout =
+      LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
+  if (layout.target.width == 0 || layout.target.height == 0) return;  // minimised
+
+  const int width = geometry.width * layout.factor;
+  const int height = geometry.height * layout.factor;
+  if (!texture_ || width != texture_width_ || height != texture_height_) {
+    // SDL has no paletted textures: the 16 colours are expanded into ARGB.
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    texture_width_ = width;
+    texture_height_ = height;
+    texture_current_ = false;
+    if (!texture_) return;
+  }
+  if (!texture_current_ || changed) {
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch_bytes) != 0) return;
+    ExpandPicture(screen, layout.factor, static_cast<std::uint32_t*>(pixels),
+                  pitch_bytes / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(texture_);
+    texture_generation_ = screen.generation();
+    texture_current_ = true;
+  }
+  // Repeated pixels stay sharp. The last step, a shrink to the PC screen's shape, is
+  // filtered, so that PC pixels of one size don't come out in two sizes.
+  const bool exact = layout.target.width == width && layout.target.height == height;
+  SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+
+  const SDL_Rect target{layout.target.x, layout.target.y, layout.target.width, layout.target.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::ToggleFullScreen() {
+  full_screen_ = !full_screen_;
+  SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  repaint_ = true;
+}
+
+// ---- Bell ----
+
+void WindowHost::Bell() {
+  // Without a sound device the bell is silent; the machine still counts it.
+  if (!audio_available_) return;
+  if (!audio_device_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_available_ = false;
+      return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    SDL_AudioSpec got{};
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (!audio_device_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      audio_available_ = false;
+      return;
+    }
+    tone_ = BellTone(got.freq);
+  }
+  const auto tone_bytes = static_cast<Uint32>(tone_.size() * sizeof(std::int16_t));
+  // Bells rung faster than they sound would pile up: one more waiting is enough.
+  if (SDL_GetQueuedAudioSize(audio_device_) <= tone_bytes) {
+    SDL_QueueAudio(audio_device_, tone_.data(), tone_bytes);
+  }
+  SDL_PauseAudioDevice(audio_device_, 0);
+  last_bell_ms_ = SDL_GetTicks64();
+  if (!audio_timer_) ScheduleAudioCheck(kAudioLingerMs);
+}
+
+void WindowHost::ScheduleAudioCheck(Uint32 delay_ms) {
+  audio_timer_ = SDL_AddTimer(delay_ms, PostAudioCheck,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(audio_event_)));
+}
+
+void WindowHost::CheckAudio() {
+  audio_timer_ = 0;
+  if (!audio_device_) return;
+  // Still sounding, or rung again lately: the device's own buffer may yet be playing.
+  const Uint64 quiet_ms = SDL_GetTicks64() - last_bell_ms_;
+  if (SDL_GetQueuedAudioSize(audio_device_) > 0 || quiet_ms < kAudioLingerMs) {
+    ScheduleAudioCheck(kAudioLingerMs);
+    return;
+  }
+  CloseAudio();
+}
+
+void WindowHost::CloseAudio() {
+  if (audio_timer_) SDL_RemoveTimer(audio_timer_);
+  audio_timer_ = 0;
+  if (!audio_device_) return;
+  SDL_CloseAudioDevice(audio_device_);
+  audio_device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void WindowHost::Finish(const Screen& /*screen*/) {
+  // Nothing is left to show once the program has ended: the window closes with it.
+  Close();
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<platform::Host> OpenWindowHost(const WindowOptions& options, std::string& error) {
+  auto host = std::make_unique<WindowHost>(options.shape);
+  if (!host->Open(error)) return nullptr;
+  return host;
+}
+
+}  // namespace wordloom::window

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# The window presenter for real: wordloom runs in its own Xvfb with a window manager, keys
+# go in through xdotool, and screenshots of the window are compared with the headless
+# picture of the same keys, sampled at the centre of every PC pixel. Also: resizing,
+# full screen, the square-pixel option, the ways out, and that an idle window sleeps.
+#
+#     window_e2e.sh path/to/wordloom
+#
+# Exit 77 (skipped) when a tool it needs is missing.
+set -uo pipefail
+
+wordloom="$(realpath "${1:?usage: window_e2e.sh path/to/wordloom}")"
+here="$(cd "$(dirname "$0")" && pwd)"
+picture="$here/window_picture.py"
+
+for tool in Xvfb xdotool xwd openbox python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh --tests installs it)"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+failures=0
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# ---- the display ----
+# Xvfb picks a free display number itself and writes it to the descriptor given, so
+# runs side by side don't collide.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# A window mapped while the window manager is still starting may never be shown.
+for _ in $(seq 100); do
+  xdotool search --name '^Openbox$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 0.5
+
+export SDL_AUDIODRIVER=dummy
+mkdir -p "$work/run"
+
+# ---- helpers ----
+window_id=""
+
+# start_window [options...]: runs wordloom in the window and waits for the window.
+start_window() {
+  (cd "$work/run" && exec "$wordloom" --window "$@") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window_id=""
+  for _ in $(seq 100); do
+    window_id="$(xdotool search --onlyvisible --name '^WORDLOOM$' 2>/dev/null | head -n1)"
+    [ -n "$window_id" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window_id" ]; then
+    fail "no window appeared ($*)"; cat "$work/app.log"; return 1
+  fi
+  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || xdotool windowfocus --sync "$window_id"
+}
+
+# stop_window: ends the run (if still going) and forgets it.
+stop_window() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+
+# reference NAME SCRIPT: the headless picture of the same keys.
+reference() {
+  (cd "$work/run" && "$wordloom" --headless --keys "$2" --dump "$work/$1") >/dev/null ||
+    fail "headless run of '$2' failed"
+}
+
+# expect_picture NAME SHAPE: the window must come to show reference NAME within 10 s.
+expect_picture() {
+  local name="$1" shape="$2" verdict=""
+  for _ in $(seq 40); do
+    if xwd -silent -id "$window_id" >"$work/shot.xwd" 2>/dev/null &&
+       verdict="$(python3 "$picture" compare "$work/shot.xwd" "$work/$name.png" "$work/$name.txt" "$shape" \
+                  "$work/$name-window.png")"; then
+      echo "ok: $name ($shape)"
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "$name: the window does not show the headless picture"
+  echo "$verdict"
+  mkdir -p "${WINDOW_E2E_KEEP:-$work}"
+  cp "$work/$name-window.png" "$work/$name.png" "${WINDOW_E2E_KEEP:-$work}/" 2>/dev/null
+  return 1
+}
+
+# keys KEY...: xdotool key names, one at a time as a person types.
+keys() { xdotool key --delay 80 "$@"; sleep 0.2; }
+
+# process_ticks PID: user + system CPU time so far, in clock ticks.
+process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# ---- 1. the title screen, typing, and the picture as the window changes shape ----
+reference title ""
+reference typed "xWé<C-a><A-a><Right>q<Tab>"
+start_window || exit 1
+expect_picture title pc
+keys x
+xdotool type --delay 80 "Wé"
+keys ctrl+a alt+a Right q Tab
+expect_picture typed pc
+
+# An idle window sleeps: the edit screen polls the keyboard in a tight loop.
+before="$(process_ticks "$app_pid")"
+sleep 3
+after="$(process_ticks "$app_pid")"
+ticks_per_second="$(getconf CLK_TCK)"
+# A spinning poll would burn about 3 seconds' worth; allow a twentieth of that.
+if [ $((after - before)) -gt $((ticks_per_second * 3 / 20)) ]; then
+  fail "idle on the edit screen, the window used $((after - before)) ticks of CPU in 3 s"
+else
+  echo "ok: idle for 3 s cost $((after - before)) ticks"
+fi
+
+# The bell that Tab rang shut its sound device again once it had sounded.
+if cat "/proc/$app_pid/task/"*/comm 2>/dev/null | grep -q '^SDLAudio'; then
+  fail "the sound device is still open 3 s after the bell"
+fi
+
+xdotool windowsize --sync "$window_id" 900 500 2>/dev/null || xdotool windowsize "$window_id" 900 500
+expect_picture typed pc
+keys alt+Return
+expect_picture typed pc
+geometry="$(xdotool getwindowgeometry "$window_id" | awk '/Geometry/ { print $2 }')"
+[ "$geometry" = "1024x768" ] || fail "Alt+Enter: the window is $geometry, not the full 1024x768 screen"
+keys alt+Return
+expect_picture typed pc
+geometry="$(xdotool getwindowgeometry "$window_id" | awk '/Geometry/ { print $2 }')"
+[ "$geometry" = "900x500" ] || fail "Alt+Enter again: the window is $geometry, not back at 900x500"
+
+# Esc ends the program with status 0.
+keys Escape
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "Esc did not end the program"
+else
+  wait "$app_pid"; status=$?
+  [ "$status" -eq 0 ] || fail "Esc ended the program with status $status"
+fi
+app_pid=""
+
+# ---- 2. square pixels, the instructions screen, the document mode, solving ----
+reference instructions "<F7>"
+start_window --square-pixels || exit 1
+keys F7
+expect_picture instructions square
+stop_window
+
+# The documentation viewer switches to the 640 x 350 mode, shown in the same 4:3 shape.
+printf 'WORDLOOM\r\nThe documentation, shown by the command shell.\r\n' >"$work/run/wordloom.doc"
+reference document "<F7><F7>"
+start_window || exit 1
+keys F7 F7
+expect_picture document pc
+stop_window
+rm "$work/run/wordloom.doc"
+
+reference solving "xqbb<Enter>h<Right>e<Right><Right>l<Down>"
+start_window || exit 1
+keys x q b b Return h Right e Right Right l Down
+expect_picture solving pc
+
+# ---- 3. closing the window ends the program as Esc does ----
+keys alt+F4  # openbox closes the window: SDL's close request
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "closing the window did not end the program"
+  stop_window
+else
+  wait "$app_pid"; status=$?
+  [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
+  echo "ok: closing the window ends the program"
+fi
+app_pid=""
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "window: all passed"

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Compares a screenshot of the wordloom window with the headless picture of the same keys.
+
+    window_picture.py compare SHOT.xwd REFERENCE.png REFERENCE.txt SHAPE [FAILED.png]
+    window_picture.py topng SHOT.xwd OUT.png
+
+SHAPE is "pc" (the picture fills the largest 4:3 rectangle of the window) or "square"
+(the largest whole enlargement of the picture). Scaling may blend neighbouring PC
+pixels only where a window pixel straddles their border: every window pixel that lies
+wholly inside one PC pixel must show the standard colour of that pixel's number in the
+headless PNG (number 0: the background colour from the text dump). The bars beside the
+picture must be black. Exit status 0 when everything matches, 1 when not (naming the
+first differences), 2 on bad input.
+"""
+
+import struct
+import sys
+import zlib
+
+# The 16 PC colours, written out from their names: black, blue, green, cyan, red,
+# magenta, brown, light grey, dark grey, light blue, light green, light cyan, light red,
+# light magenta, yellow, white.
+PC_COLOURS = [
+    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
+]
+# Filtering may round a channel by a step or two even where both neighbours agree.
+TOLERANCE = 6
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb  # rgb: list of rows of tuples
+
+    def at(self, x, y):
+        return self.rgb[y][x]
+
+
+def read_xwd(path):
+    """An XWD file of a 24- or 32-bit TrueColor window, as xwd writes it."""
+    data = open(path, "rb").read()
+    (header_size, _version, _format, _depth, width, height, _xoffset, byte_order, _unit,
+     _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
+     blue_mask, _bits_per_rgb, _entries, ncolors) = struct.unpack(">20I", data[:80])
+    if bits_per_pixel not in (24, 32):
+        raise ValueError("%s: %d bits per pixel, expected 24 or 32" % (path, bits_per_pixel))
+    offset = header_size + ncolors * 12
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def shift_of(mask):
+        return (mask & -mask).bit_length() - 1
+
+    shifts = [shift_of(m) for m in (red_mask, green_mask, blue_mask)]
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
+        row = []
+        for x in range(width):
+            value = int.from_bytes(line[x * step:(x + 1) * step], order)
+            row.append(tuple((value & m) >> s for m, s in zip((red_mask, green_mask, blue_mask), shifts)))
+        rows.append(row)
+    return Image(width, height, rows)
+
+
+def read_indexed_png(path):
+    """An 8-bit indexed PNG: returns (width, height, rows of colour numbers)."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour_type != 3 or interlace != 0:
+                raise ValueError(path + ": expected an 8-bit indexed, non-interlaced PNG")
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(width)
+    for y in range(height):
+        filter_type = raw[y * (width + 1)]
+        line = bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+        for x in range(width):
+            left = line[x - 1] if x else 0
+            up = previous[x]
+            up_left = previous[x - 1] if x else 0
+            if filter_type == 1:
+                line[x] = (line[x] + left) & 0xFF
+            elif filter_type == 2:
+                line[x] = (line[x] + up) & 0xFF
+            elif filter_type == 3:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif filter_type == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
+                line[x] = (line[x] + predictor) & 0xFF
+        rows.append(list(line))
+        previous = line
+    return width, height, rows
+
+
+def write_png(path, image):
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in image.rgb)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(raw)))
+        out.write(chunk(b"IEND", b""))
+
+
+def picture_rect(picture_width, picture_height, window_width, window_height, shape):
+    """Where the picture lies in the window: (x, y, width, height)."""
+    if shape == "square":
+        factor = min(window_width // picture_width, window_height // picture_height)
+        width, height = picture_width * factor, picture_height * factor
+    elif window_width * 3 <= window_height * 4:
+        width, height = window_width, window_width * 3 // 4
+    else:
+        width, height = window_height * 4 // 3, window_height
+    return (window_width - width) // 2, (window_height - height) // 2, width, height
+
+
+def background_of(dump_path):
+    state = open(dump_path, encoding="utf-8").readline().split()
+    return int(state[state.index("background") + 1])
+
+
+def close(a, b):
+    return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
+
+
+def inside(index, count, rect_start, rect_size):
+    """The window pixels wholly inside PC pixel `index` of `count` along one axis."""
+    first = rect_start + -(-index * rect_size // count)        # ceil
+    end = rect_start + (index + 1) * rect_size // count        # floor
+    return range(first, end)
+
+
+def compare(shot_path, png_path, dump_path, shape, failed_path=None):
+    shot = read_xwd(shot_path)
+    width, height, numbers = read_indexed_png(png_path)
+    background = background_of(dump_path)
+    left, top, rect_width, rect_height = picture_rect(width, height, shot.width, shot.height, shape)
+    columns = [inside(x, width, left, rect_width) for x in range(width)]
+    rows = [inside(y, height, top, rect_height) for y in range(height)]
+    wrong, checked, samples = [], 0, 0
+    for y in range(height):
+        for x in range(width):
+            if not rows[y] or not columns[x]:
+                continue  # no window pixel lies wholly inside this one
+            checked += 1
+            number = numbers[y][x]
+            expected = PC_COLOURS[background if number == 0 else number]
+            for wy in rows[y]:
+                for wx in columns[x]:
+                    samples += 1
+                    got = shot.at(wx, wy)
+                    if not close(got, expected):
+                        wrong.append("PC pixel (%d,%d) colour %d: window (%d,%d) shows %s, expected %s"
+                                     % (x, y, number, wx, wy, got, expected))
+    if checked < width * height // 2:
+        wrong.append("only %d of %d PC pixels own a whole window pixel" % (checked, width * height))
+    # The bars beside the picture.
+    bars = [(x, y) for y in range(shot.height) for x in range(shot.width)
+            if not (left <= x < left + rect_width and top <= y < top + rect_height)]
+    for wx, wy in bars:
+        if shot.at(wx, wy) != (0, 0, 0):
+            wrong.append("bar pixel (%d,%d) shows %s, expected black" % (wx, wy, shot.at(wx, wy)))
+    if wrong:
+        print("%d of %d window pixels differ (window %dx%d, picture %dx%d at %d,%d):"
+              % (len(wrong), samples + len(bars), shot.width, shot.height,
+                 rect_width, rect_height, left, top))
+        for line in wrong[:12]:
+            print("  " + line)
+        if failed_path:
+            write_png(failed_path, shot)
+            print("  the window as captured: " + failed_path)
+        return 1
+    return 0
+
+
+def main(argv):
+    if len(argv) >= 5 and argv[0] == "compare":
+        return compare(argv[1], argv[2], argv[3], argv[4], argv[5] if len(argv) > 5 else None)
+    if len(argv) == 3 and argv[0] == "topng":
+        write_png(argv[2], read_xwd(argv[1]))
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
