@@ -56,15 +56,21 @@ struct EmergencyRestore {
 
 EmergencyRestore emergency;
 
+void EmergencyRestoreNow() {
+  if (!emergency.armed) return;
+  emergency.armed = 0;
+  [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.reset.data(), emergency.reset_length);
+  tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+}
+
 extern "C" void RestoreTerminalOnSignal(int signal_number) {
-  if (emergency.armed) {
-    emergency.armed = 0;
-    [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.reset.data(), emergency.reset_length);
-    tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-  }
+  EmergencyRestoreNow();
   // SA_RESETHAND has put the default action back; it runs once this handler returns.
   raise(signal_number);
 }
+
+// A call of exit() from anywhere skips the host's destructor.
+extern "C" void RestoreTerminalAtExit() { EmergencyRestoreNow(); }
 
 // A signal the process was started to ignore (nohup) stays ignored.
 void InstallSignalHandlers() {
@@ -121,6 +127,8 @@ void ArmEmergencyRestore(int fd, const termios& modes) {
   emergency.reset_length = std::min(reset.size(), emergency.reset.size());
   std::memcpy(emergency.reset.data(), reset.data(), emergency.reset_length);
   emergency.armed = 1;
+  static const bool registered = std::atexit(RestoreTerminalAtExit) == 0;
+  (void)registered;
 }
 
 // ==== Colours ====
