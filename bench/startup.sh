@@ -3,13 +3,14 @@
 # ends as soon as the title waits for its first key.
 #   bench/startup.sh [path/to/wordloom] [runs]
 set -euo pipefail
-bin="${1:-$(dirname "$0")/../build/default/wordloom}"
+bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 runs="${2:-50}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+"$bin" --headless --keys '' >/dev/null  # once unmeasured, so that the file cache is warm
 start=$(date +%s%N)
 for _ in $(seq "$runs"); do "$bin" --headless --keys '' >/dev/null; done
 end=$(date +%s%N)
 echo "start to title screen: $(( (end - start) / runs / 1000 )) us per run (mean of $runs, process start included)"
-/usr/bin/env time -f "peak resident memory: %M KiB" "$bin" --headless --keys '' 2>&1 >/dev/null | tail -1
+/usr/bin/time -f "peak resident memory: %M KiB" "$bin" --headless --keys '' 2>&1 >/dev/null | tail -1

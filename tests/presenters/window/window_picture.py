@@ -13,6 +13,7 @@ picture must be black. Exit status 0 when everything matches, 1 when not (naming
 first differences), 2 on bad input.
 """
 
+import array
 import struct
 import sys
 import zlib
@@ -31,11 +32,19 @@ TOLERANCE = 6
 
 
 class Image:
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb  # rgb: list of rows of tuples
+    """A TrueColor window image; pixels are decoded as they are asked for."""
+
+    def __init__(self, width, height, values, stride, masks):
+        self.width, self.height = width, height
+        self._values, self._stride = values, stride
+        self._masks = [(m, (m & -m).bit_length() - 1) for m in masks]
 
     def at(self, x, y):
-        return self.rgb[y][x]
+        value = self._values[y * self._stride + x]
+        return tuple((value & m) >> s for m, s in self._masks)
+
+    def rows(self):
+        return [[self.at(x, y) for x in range(self.width)] for y in range(self.height)]
 
 
 def read_xwd(path):
@@ -44,25 +53,20 @@ def read_xwd(path):
     (header_size, _version, _format, _depth, width, height, _xoffset, byte_order, _unit,
      _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
      blue_mask, _bits_per_rgb, _entries, ncolors) = struct.unpack(">20I", data[:80])
-    if bits_per_pixel not in (24, 32):
-        raise ValueError("%s: %d bits per pixel, expected 24 or 32" % (path, bits_per_pixel))
     offset = header_size + ncolors * 12
-    step = bits_per_pixel // 8
-    order = "little" if byte_order == 0 else "big"
-
-    def shift_of(mask):
-        return (mask & -mask).bit_length() - 1
-
-    shifts = [shift_of(m) for m in (red_mask, green_mask, blue_mask)]
-    rows = []
-    for y in range(height):
-        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
-        row = []
-        for x in range(width):
-            value = int.from_bytes(line[x * step:(x + 1) * step], order)
-            row.append(tuple((value & m) >> s for m, s in zip((red_mask, green_mask, blue_mask), shifts)))
-        rows.append(row)
-    return Image(width, height, rows)
+    pixels = data[offset:offset + height * bytes_per_line]
+    masks = (red_mask, green_mask, blue_mask)
+    if bits_per_pixel == 32 and bytes_per_line % 4 == 0:
+        values = array.array("I", pixels)
+        if (byte_order == 0) != (sys.byteorder == "little"):
+            values.byteswap()
+        return Image(width, height, values, bytes_per_line // 4, masks)
+    if bits_per_pixel == 24:
+        order = "little" if byte_order == 0 else "big"
+        values = [int.from_bytes(pixels[y * bytes_per_line + 3 * x:y * bytes_per_line + 3 * x + 3], order)
+                  for y in range(height) for x in range(width)]
+        return Image(width, height, values, width, masks)
+    raise ValueError("%s: %d bits per pixel, expected 24 or 32" % (path, bits_per_pixel))
 
 
 def read_indexed_png(path):
@@ -107,7 +111,7 @@ def read_indexed_png(path):
 
 
 def write_png(path, image):
-    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in image.rgb)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in image.rows())
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -154,8 +158,10 @@ def compare(shot_path, png_path, dump_path, shape, failed_path=None):
     left, top, rect_width, rect_height = picture_rect(width, height, shot.width, shot.height, shape)
     columns = [inside(x, width, left, rect_width) for x in range(width)]
     rows = [inside(y, height, top, rect_height) for y in range(height)]
-    wrong, checked, samples = [], 0, 0
+    wrong, checked = [], 0
     for y in range(height):
+        if len(wrong) >= 12:
+            break
         for x in range(width):
             if not rows[y] or not columns[x]:
                 continue  # no window pixel lies wholly inside this one
@@ -164,24 +170,26 @@ def compare(shot_path, png_path, dump_path, shape, failed_path=None):
             expected = PC_COLOURS[background if number == 0 else number]
             for wy in rows[y]:
                 for wx in columns[x]:
-                    samples += 1
                     got = shot.at(wx, wy)
-                    if not close(got, expected):
+                    if not close(got, expected) and len(wrong) < 12:
                         wrong.append("PC pixel (%d,%d) colour %d: window (%d,%d) shows %s, expected %s"
                                      % (x, y, number, wx, wy, got, expected))
-    if checked < width * height // 2:
+    if wrong:
+        checked = width * height  # stopped early; the count is not the point now
+    # A PC pixel owns a whole window pixel unless the window gives it less than two
+    # pixels' room; the 640 x 350 mode in 640 x 480 leaves a third of its rows so.
+    if checked < width * height // 3:
         wrong.append("only %d of %d PC pixels own a whole window pixel" % (checked, width * height))
     # The bars beside the picture.
     bars = [(x, y) for y in range(shot.height) for x in range(shot.width)
             if not (left <= x < left + rect_width and top <= y < top + rect_height)]
     for wx, wy in bars:
-        if shot.at(wx, wy) != (0, 0, 0):
+        if shot.at(wx, wy) != (0, 0, 0) and len(wrong) < 12:
             wrong.append("bar pixel (%d,%d) shows %s, expected black" % (wx, wy, shot.at(wx, wy)))
     if wrong:
-        print("%d of %d window pixels differ (window %dx%d, picture %dx%d at %d,%d):"
-              % (len(wrong), samples + len(bars), shot.width, shot.height,
-                 rect_width, rect_height, left, top))
-        for line in wrong[:12]:
+        print("the window (%dx%d, picture %dx%d at %d,%d) differs, first at:"
+              % (shot.width, shot.height, rect_width, rect_height, left, top))
+        for line in wrong:
             print("  " + line)
         if failed_path:
             write_png(failed_path, shot)
