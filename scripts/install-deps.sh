@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev)
 if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
-  packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps imagemagick)
+  packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox)
 fi
 
 missing=()

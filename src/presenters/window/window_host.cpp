@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "presenters/window/bell_tone.h"
@@ -96,11 +97,23 @@ class WindowHost final : public platform::Host {
 };
 
 bool WindowHost::Open(std::string& error) {
+  // A tool that waits for the user, not a game: let the screen saver and the desktop's
+  // compositor work as for any other window.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     error = SDL_GetError();
     return false;
   }
   sdl_started_ = true;
+  // Without a display SDL falls back to drawing into memory, where nobody would see
+  // the program, unless asked for that by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "no display to show a window on";
+    Close();
+    return false;
+  }
 
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -213,7 +226,8 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
     case SDL_TEXTINPUT:
       return Type(translator_.Text(event.text.text), keys);
     case SDL_RENDER_DEVICE_RESET:
-      // The textures went with the device.
+      // The texture's contents went with the device: make it afresh.
+      if (texture_) SDL_DestroyTexture(texture_);
       texture_ = nullptr;
       texture_current_ = false;
       repaint_ = true;

@@ -1,7 +1,5 @@
 #include "presenters/window/window_keys.h"
 
-#include <SDL_keyboard.h>
-
 #include <algorithm>
 #include <array>
 #include <string>

@@ -34,6 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 2' INT TERM HUP PIPE
 
 fail() {
   echo "FAIL: $*"

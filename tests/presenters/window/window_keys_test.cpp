@@ -255,6 +255,9 @@ TEST(WindowAltKeypad, CodesWrapAt256AndZeroTypesNothing) {
   EXPECT_EQ(Keys{translator.KeyUp(SDLK_LALT)}, Chr(265 - 256));
   Down(translator, SDLK_KP_0, kAlt);
   EXPECT_EQ(Keys{translator.KeyUp(SDLK_LALT)}, None());
+  // However many digits: twelve nines are 999999999999, which is 255 modulo 256.
+  for (int i = 0; i < 12; ++i) Down(translator, SDLK_KP_9, kAlt);
+  EXPECT_EQ(Keys{translator.KeyUp(SDLK_LALT)}, Chr(255));
   // Alt released with no digits typed gives nothing.
   EXPECT_EQ(Keys{translator.KeyUp(SDLK_LALT)}, None());
 }
