@@ -127,4 +127,20 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
+  if (pos >= text.size()) return false;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) return false;
+  char32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return false;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  pos += static_cast<std::size_t>(length);
+  out = value;
+  return true;
+}
+
 }  // namespace wordloom::platform

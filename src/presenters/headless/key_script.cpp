@@ -10,22 +10,6 @@ namespace {
 
 using platform::Key;
 
-// Decodes one UTF-8 character at `pos`; false for a malformed sequence.
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) return false;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return false;
-    value = (value << 6) | (next & 0x3F);
-  }
-  pos += static_cast<std::size_t>(length);
-  out = value;
-  return true;
-}
-
 std::optional<Key> ModifiedFunctionKey(std::string_view name) {
   platform::Modifier modifier = platform::Modifier::kNone;
   if (name.size() > 2 && name[1] == '-') {
@@ -116,7 +100,7 @@ ParsedScript ParseKeyScript(std::string_view script) {
     }
     const std::size_t start = pos;
     char32_t ch = 0;
-    if (!DecodeUtf8(script, pos, ch)) {
+    if (!platform::DecodeUtf8(script, pos, ch)) {
       parsed.error = "malformed UTF-8 at byte " + std::to_string(start);
       return parsed;
     }

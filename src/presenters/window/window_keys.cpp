@@ -134,22 +134,13 @@ char32_t LowerAscii(char32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a
 // The Unicode characters of a UTF-8 text; a malformed byte is skipped.
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[pos++]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || pos + static_cast<std::size_t>(length - 1) > utf8.size()) continue;
-    char32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
-    bool good = true;
-    for (int i = 1; i < length && good; ++i) {
-      const auto next = static_cast<unsigned char>(utf8[pos]);
-      good = (next & 0xC0) == 0x80;
-      if (good) {
-        value = (value << 6) | (next & 0x3Fu);
-        ++pos;
-      }
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t ch = 0;
+    if (platform::DecodeUtf8(utf8, pos, ch)) {
+      out += ch;
+    } else {
+      ++pos;
     }
-    if (good) out += value;
   }
   return out;
 }
