@@ -8,7 +8,6 @@ namespace wordloom::modes {
 
 namespace {
 
-using platform::chr::kBackspace;
 using platform::chr::kEnter;
 using platform::chr::kEsc;
 using platform::chr::kTab;
@@ -58,17 +57,11 @@ void RunEditMode(board::Program& program) {
       for (int i = 1; i <= board::kCells; ++i) board.Cipher(i).clear();
       board.ResetCursor();
       board::DrawCipherRows(console, board);
-    } else if (key == Extended(scan::kRight)) {
-      board.CursorRight();
-    } else if (key == Extended(scan::kLeft) || key == std::string(1, kBackspace)) {
-      board.CursorLeft();
-    } else if (key == Extended(scan::kDown)) {
-      board.CursorDown();
-    } else if (key == Extended(scan::kUp)) {
-      board.CursorUp();
-    } else if (key == std::string(1, kTab)) {
+    } else if (MoveBoardCursor(board, key)) {
+      // moved; the box is drawn at the new cell on the next pass
+    } else if (key == Character(kTab)) {
       console.Bell();
-    } else if (key == std::string(1, kEnter)) {
+    } else if (key == Character(kEnter)) {
       return;
     } else if (key == Extended(scan::kF1)) {
       files::RunUtilitiesMenu(program);
@@ -76,7 +69,7 @@ void RunEditMode(board::Program& program) {
       board::DrawLettersPanel(console, board);
       board::DrawCipherRows(console, board);
       board::DrawAnswerRows(console, board);
-    } else if (key == std::string(1, kEsc)) {
+    } else if (key == Character(kEsc)) {
       console.EndProgram();
     } else if (IsExtended(key)) {
       console.Bell();

@@ -8,7 +8,6 @@ namespace wordloom::modes {
 
 namespace {
 
-using platform::chr::kBackspace;
 using platform::chr::kEnter;
 using platform::chr::kEsc;
 using platform::chr::kTab;
@@ -77,19 +76,13 @@ void RunSolveMode(board::Program& program) {
 
     if (key == Extended(scan::kDelete)) {
       EraseAllGuesses(program);
-    } else if (key == Extended(scan::kRight)) {
-      board.CursorRight();
-    } else if (key == Extended(scan::kLeft) || key == std::string(1, kBackspace)) {
-      board.CursorLeft();
-    } else if (key == Extended(scan::kDown)) {
-      board.CursorDown();
-    } else if (key == Extended(scan::kUp)) {
-      board.CursorUp();
-    } else if (key == std::string(1, kTab)) {
+    } else if (MoveBoardCursor(board, key)) {
+      // moved; the box is drawn at the new cell on the next pass
+    } else if (key == Character(kTab)) {
       console.Bell();
-    } else if (key == std::string(1, kEnter)) {
+    } else if (key == Character(kEnter)) {
       return;
-    } else if (key == std::string(1, kEsc)) {
+    } else if (key == Character(kEsc)) {
       console.EndProgram();
     } else {
       HandleGuess(program, key);
