@@ -1,6 +1,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/glyphs.h"
@@ -62,16 +64,36 @@ void Screen::ScrollTextRowsUp(int first, int last) {
   ++generation_;
 }
 
+namespace {
+// For each glyph row byte, the 8 pixels it stands for as 0xFF (set) or 0x00 bytes, left
+// pixel first in memory, so that a row is drawn as one 8-byte store.
+constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::uint64_t mask = 0;
+    for (unsigned dx = 0; dx < 8; ++dx) {
+      if (bits & (0x80u >> dx)) mask |= std::uint64_t{0xFF} << (8 * dx);
+    }
+    masks[bits] = mask;
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> kRowMasks = MakeRowMasks();
+static_assert(std::endian::native == std::endian::little, "row masks assume little-endian bytes");
+}  // namespace
+
 void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
   const int x0 = (column - 1) * kCellWidth;
   const int y0 = (row - 1) * geometry_->cell_height;
+  const int height = geometry_->cell_height;
+  const int width = geometry_->width;
   const std::uint8_t* bits = mode_ == VideoMode::kWorking ? WorkingModeGlyphs()[code].data()
                                                           : DocumentModeGlyphs()[code].data();
-  for (int dy = 0; dy < geometry_->cell_height; ++dy) {
-    std::uint8_t* line = pixels_.data() + (y0 + dy) * geometry_->width + x0;
-    for (int dx = 0; dx < kCellWidth; ++dx) {
-      line[dx] = (bits[dy] & (0x80 >> dx)) ? colour : std::uint8_t{0};
-    }
+  const std::uint64_t colour_bytes = std::uint64_t{colour} * 0x0101010101010101ull;
+  std::uint8_t* line = pixels_.data() + y0 * width + x0;
+  for (int dy = 0; dy < height; ++dy, line += width) {
+    const std::uint64_t row_pixels = kRowMasks[bits[dy]] & colour_bytes;
+    std::memcpy(line, &row_pixels, sizeof row_pixels);
   }
   ++generation_;
 }
