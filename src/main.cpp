@@ -11,7 +11,11 @@
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
 #ifdef WORDLOOM_HAVE_WINDOW
-#include "presenters/window/window_host.h"
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "presenters/window/window_module.h"
 #endif
 #ifdef WORDLOOM_HAVE_TERMINAL
 #include <unistd.h>
@@ -53,6 +57,45 @@ int RunInTerminal() {
     return 1;
   }
   return wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+}
+#endif
+
+#ifdef WORDLOOM_HAVE_WINDOW
+// True when there is a display to open a window on.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// Loads the window module from beside the executable and runs the program in a window.
+// Returns false, with `error` set, when no window can be had.
+bool RunInWindow(bool square_pixels, int& status, std::string& error) {
+  std::error_code ignored;
+  const auto module = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / kWindowModuleFile;
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    error = ::dlerror();
+    return false;
+  }
+  const auto open = reinterpret_cast<WordloomOpenWindowFunction>(::dlsym(handle, kOpenWindowSymbol));
+  const auto close = reinterpret_cast<WordloomCloseWindowFunction>(::dlsym(handle, kCloseWindowSymbol));
+  if (!open || !close) {
+    error = module.string() + " is not the window module";
+    return false;
+  }
+  char message[512] = "";
+  wordloom::platform::Host* host = open(square_pixels ? 1 : 0, message, sizeof message);
+  if (!host) {
+    error = message;
+    return false;
+  }
+  status = wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+  close(host);
+  // The module stays loaded: its code may still be needed by exit handlers.
+  return true;
 }
 #endif
 
@@ -111,13 +154,10 @@ int main(int argc, char** argv) {
 #endif
   // ---- window presenter ----
 #ifdef WORDLOOM_HAVE_WINDOW
-  if (!headless && (window || wordloom::window::DisplayAvailable())) {
-    wordloom::window::WindowOptions options;
-    if (square_pixels) options.shape = wordloom::window::PixelShape::kSquare;
+  if (!headless && !have_script && (window || DisplayAvailable())) {
+    int status = 0;
     std::string error;
-    if (auto host = wordloom::window::OpenWindowHost(options, error)) {
-      return wordloom::app::RunOnHost(*host, std::filesystem::current_path());
-    }
+    if (RunInWindow(square_pixels, status, error)) return status;
     std::cerr << "wordloom: cannot open a window: " << error << "\n";
     if (window) return 1;
   }

@@ -1,0 +1,23 @@
+// The window presenter as a module loaded at run time: SDL2 and the many libraries it
+// brings (X11, Wayland, sound, D-Bus) are loaded only when a window is asked for, so the
+// headless and terminal runs start small.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/machine.h"
+
+// The module's file name; the program looks for it beside its own executable.
+inline constexpr const char* kWindowModuleFile = "wordloom-window.so";
+
+extern "C" {
+// Opens the window; nullptr, with a message in `error` (`error_size` bytes, terminated),
+// when it cannot. `square_pixels` non-zero keeps the PC's pixels square.
+using WordloomOpenWindowFunction = wordloom::platform::Host* (*)(int square_pixels, char* error,
+                                                                 std::size_t error_size);
+// Closes a window opened by the module.
+using WordloomCloseWindowFunction = void (*)(wordloom::platform::Host* host);
+}
+
+inline constexpr const char* kOpenWindowSymbol = "WordloomOpenWindow";
+inline constexpr const char* kCloseWindowSymbol = "WordloomCloseWindow";
