@@ -42,30 +42,29 @@ constexpr std::size_t kStepLimit = 300;
   std::abort();
 }
 
-void EmptyScratchDirectory();
-
-// Made on first use, removed when the fuzzer exits.
-const fs::path& ScratchDirectory() {
-  static const fs::path path = [] {
+// A fresh directory for each input, removed after its run: libFuzzer may end the process
+// without running exit handlers, and nothing of one run may reach the next.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "wordloom-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a scratch directory");
-    std::atexit([] {
-      EmptyScratchDirectory();
-      std::error_code ignored;
-      fs::remove(ScratchDirectory(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return path;
-}
-
-void EmptyScratchDirectory() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(ScratchDirectory(), ignored)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(entry.path(), ignored);
+    path_ = pattern;
   }
-}
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 bool TypesPathSeparator(const headless::ScriptStep& step) {
   const auto* key = std::get_if<headless::ScriptKey>(&step);
@@ -81,17 +80,19 @@ void CheckParse(std::string_view script, const headless::ParsedScript& parsed) {
   bool plain = true;
   for (char c : script) plain = plain && c >= 32 && c < 127 && c != '<';
   if (!plain) return;
-  if (parsed.steps.size() != script.size()) Fail("a plain script does not type each character once");
+  if (parsed.steps.size() != script.size())
+    Fail("a plain script does not type each character once");
   for (std::size_t i = 0; i < script.size(); ++i) {
     const auto* key = std::get_if<headless::ScriptKey>(&parsed.steps[i]);
-    if (!key || key->ahead || key->key != platform::CharacterKey(static_cast<std::uint8_t>(script[i])))
+    if (!key || key->ahead ||
+        key->key != platform::CharacterKey(static_cast<std::uint8_t>(script[i])))
       Fail("a plain character types something else");
   }
 }
 
-void CheckDirectoryHoldsOnlyPuzzleFiles() {
+void CheckDirectoryHoldsOnlyPuzzleFiles(const fs::path& directory) {
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(ScratchDirectory(), ignored)) {
+  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
     const std::string name = entry.path().filename().string();
     const bool puzzle_file = name.size() > 4 && name.ends_with(".CRP") && name.front() != '.';
     if (!puzzle_file || !entry.is_regular_file()) {
@@ -105,7 +106,8 @@ void Run(std::vector<headless::ScriptStep> steps) {
   std::erase_if(steps, TypesPathSeparator);
   if (steps.size() > kStepLimit) steps.resize(kStepLimit);
   headless::HeadlessHost host(std::move(steps), "");
-  platform::Machine machine(host, ScratchDirectory());
+  const ScratchDirectory directory;
+  platform::Machine machine(host, directory.path());
   wordloom::console::Console console(machine);
   wordloom::board::Program program(console);
   try {
@@ -116,11 +118,10 @@ void Run(std::vector<headless::ScriptStep> steps) {
   const auto& cursor = program.board.cursor;
   const int column = (cursor.x - 80) / 8 + 1;
   const int row = (cursor.y - 48) / 24 + 1;
-  if ((cursor.x - 80) % 8 != 0 || (cursor.y - 48) % 24 != 0 || column < 1 || column > 20 || row < 1 ||
-      row > 6 || cursor.index != 20 * (row - 1) + column)
+  if ((cursor.x - 80) % 8 != 0 || (cursor.y - 48) % 24 != 0 || column < 1 || column > 20 ||
+      row < 1 || row > 6 || cursor.index != 20 * (row - 1) + column)
     Fail("the board cursor's fields disagree");
-  CheckDirectoryHoldsOnlyPuzzleFiles();
-  EmptyScratchDirectory();
+  CheckDirectoryHoldsOnlyPuzzleFiles(directory.path());
 }
 
 }  // namespace

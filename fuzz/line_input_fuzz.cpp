@@ -61,8 +61,12 @@ class TypingHost : public platform::Host {
  public:
   explicit TypingHost(std::vector<Key> keys) : keys_(std::move(keys)) {}
 
-  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer& buffer) override { Type(buffer); }
-  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override { Type(buffer); }
+  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
+    Type(buffer);
+  }
+  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
+    Type(buffer);
+  }
   void Bell() override {}
   void Finish(const platform::Screen&) override {}
 
@@ -91,7 +95,8 @@ std::optional<std::string> ModelValue(const std::string& line) {
   std::string rest;
   if (start < line.size() && line[start] == '"') {
     const std::size_t close = line.find('"', start + 1);
-    value = line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    value =
+        line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
     rest = close == std::string::npos ? "" : line.substr(close + 1);
   } else {
     const std::size_t comma = line.find(',', start);
@@ -109,21 +114,32 @@ std::optional<std::string> ModelValue(const std::string& line) {
 struct LineModel {
   std::string line;
   std::size_t edit = 0;
-  bool insert = false;     // every input starts in overwrite mode
+  bool insert = false;      // every input starts in overwrite mode
   std::size_t longest = 0;  // the longest the line has been in this input
 
   void Apply(const Key& key) {
     if (key.extended()) {
       switch (key.scan) {
-        case platform::scan::kLeft: edit -= edit > 0; break;
-        case platform::scan::kRight: edit += edit < line.size(); break;
-        case platform::scan::kHome: edit = 0; break;
-        case platform::scan::kEnd: edit = line.size(); break;
-        case platform::scan::kInsert: insert = !insert; break;
+        case platform::scan::kLeft:
+          edit -= edit > 0;
+          break;
+        case platform::scan::kRight:
+          edit += edit < line.size();
+          break;
+        case platform::scan::kHome:
+          edit = 0;
+          break;
+        case platform::scan::kEnd:
+          edit = line.size();
+          break;
+        case platform::scan::kInsert:
+          insert = !insert;
+          break;
         case platform::scan::kDelete:
           if (edit < line.size()) line.erase(edit, 1);
           break;
-        default: break;  // no editing meaning
+        default:
+          break;  // no editing meaning
       }
       return;
     }
@@ -167,7 +183,8 @@ ModelResult ModelRun(const std::vector<Key>& keys) {
     if (key.ctrl_break || key.character == platform::chr::kCtrlC) {
       // The break message waits for one key, then the program ends.
       const bool answered = i + 1 < keys.size();
-      result.outcomes.push_back({answered ? Outcome::kBreak : Outcome::kUsedUp, "", answered ? i + 2 : i + 1});
+      result.outcomes.push_back(
+          {answered ? Outcome::kBreak : Outcome::kUsedUp, "", answered ? i + 2 : i + 1});
       return result;
     }
     if (key.extended() || key.character != platform::chr::kEnter) {
@@ -216,9 +233,12 @@ void CheckShownLine(const platform::Screen& screen, int row, int column, const L
                                std::string(entry.longest - entry.line.size(), ' ');
   for (std::size_t p = 0; p < expected.size(); ++p) {
     const std::size_t at = offset + p;
-    const auto cell = platform::ReadCell(screen, row + static_cast<int>(at / 40), static_cast<int>(at % 40) + 1);
-    const std::uint8_t read = cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
-    if (read != ReadsAs(static_cast<std::uint8_t>(expected[p]))) Fail("the screen does not show the line", p);
+    const auto cell =
+        platform::ReadCell(screen, row + static_cast<int>(at / 40), static_cast<int>(at % 40) + 1);
+    const std::uint8_t read =
+        cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
+    if (read != ReadsAs(static_cast<std::uint8_t>(expected[p])))
+      Fail("the screen does not show the line", p);
   }
 }
 
@@ -253,10 +273,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckShownLine(machine.screen(), row, column, model.first_input);
     }
   } catch (const platform::ProcessExit& exit) {
-    actual.push_back({exit.status == kKeysUsedUp ? Outcome::kUsedUp : Outcome::kBreak, "", host.typed()});
+    actual.push_back(
+        {exit.status == kKeysUsedUp ? Outcome::kUsedUp : Outcome::kBreak, "", host.typed()});
   }
 
-  if (actual.size() != expected.size()) Fail("a different number of entries than the model", actual.size());
+  if (actual.size() != expected.size())
+    Fail("a different number of entries than the model", actual.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (actual[i].kind != expected[i].kind) Fail("an entry ended differently from the model", i);
     if (actual[i].value != expected[i].value) Fail("an entry gave a different value", i);

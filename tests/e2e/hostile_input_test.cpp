@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <variant>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/program_flow.h"
@@ -35,9 +35,9 @@ struct Cells {
 };
 
 struct ProgramRun {
-  bool ended_by_program = false;   // else the script was used up while the program waited
+  bool ended_by_program = false;  // else the script was used up while the program waited
   std::vector<std::vector<std::string>> dumps;  // the text rows at each <dump>
-  std::vector<std::string> rows;   // the final picture's text rows 1 to 25
+  std::vector<std::string> rows;                // the final picture's text rows 1 to 25
   Cells cells;
   int bells = 0;
 };
@@ -48,8 +48,12 @@ class ScriptHost : public platform::Host {
  public:
   explicit ScriptHost(std::vector<headless::ScriptStep> steps) : steps_(std::move(steps)) {}
 
-  void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override { Feed(screen, keys); }
-  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override { Feed(screen, keys); }
+  void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
+    Feed(screen, keys);
+  }
+  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
+    Feed(screen, keys);
+  }
   void Bell() override {}
   void Finish(const platform::Screen&) override {}
 
@@ -58,9 +62,11 @@ class ScriptHost : public platform::Host {
 
  private:
   void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
-    for (; next_ < steps_.size() && std::holds_alternative<headless::ScriptDump>(steps_[next_]); ++next_) {
+    for (; next_ < steps_.size() && std::holds_alternative<headless::ScriptDump>(steps_[next_]);
+         ++next_) {
       std::vector<std::string> rows;
-      for (int row = 1; row <= platform::kTextRows; ++row) rows.push_back(testing::ScreenRow(screen, row));
+      for (int row = 1; row <= platform::kTextRows; ++row)
+        rows.push_back(testing::ScreenRow(screen, row));
       dumps.push_back(std::move(rows));
     }
     if (next_ == steps_.size()) {
@@ -88,7 +94,8 @@ ProgramRun RunInProcess(std::string_view script, const fs::path& directory) {
   ProgramRun run;
   run.ended_by_program = !host.used_up;
   run.dumps = host.dumps;
-  for (int row = 1; row <= platform::kTextRows; ++row) run.rows.push_back(testing::ScreenRow(machine.screen(), row));
+  for (int row = 1; row <= platform::kTextRows; ++row)
+    run.rows.push_back(testing::ScreenRow(machine.screen(), row));
   for (int i = 1; i <= board::kCells; ++i) {
     run.cells.cipher.push_back(program.board.Cipher(i));
     run.cells.answer.push_back(program.board.Answer(i));
@@ -104,7 +111,9 @@ std::string LabelOf(const ::testing::TestParamInfo<Case>& info) {
   return info.param.label;
 }
 
-std::string Row(const std::vector<std::string>& rows, int row) { return rows[static_cast<std::size_t>(row - 1)]; }
+std::string Row(const std::vector<std::string>& rows, int row) {
+  return rows[static_cast<std::size_t>(row - 1)];
+}
 
 // The number at the end of the report on row 15 (inside the menu's frame), when rows 15
 // and 16 show a file error report; -1 when they do not.
@@ -160,7 +169,8 @@ Cells BoardBeforeTheLoad() {
 }
 
 // The board before the load with cells 1.. replaced by `pairs` and the pool rebuilt.
-Cells Loaded(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view pool_lacks) {
+Cells Loaded(const std::vector<std::pair<std::string, std::string>>& pairs,
+             std::string_view pool_lacks) {
   Cells cells = BoardBeforeTheLoad();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     cells.cipher[i] = pairs[i].first;
@@ -226,10 +236,12 @@ std::vector<HostileFile> HostileFiles() {
       // NUL bytes are dropped from every field; a 1Ah byte ends the data.
       {"NulBytesInFields", std::string("\"Q\0\"\r\n\"\0t\"\r\n", 12), 0, Loaded({{"Q", "t"}}, "t")},
       {"NulBytesOnly", std::string("\0\0\0", 3), 62, {}},
-      {"EndOfDataAfterAPair", "\"Q\"\r\n\"t\"\r\n\x1A\"Z\"\r\n\"z\"\r\n", 0, Loaded({{"Q", "t"}}, "t")},
+      {"EndOfDataAfterAPair", "\"Q\"\r\n\"t\"\r\n\x1A\"Z\"\r\n\"z\"\r\n", 0,
+       Loaded({{"Q", "t"}}, "t")},
       {"EndOfDataInsideAPair", "\"Q\"\r\n\x1A\"t\"\r\n", 62, {}},
       // CR alone ends a field as CR LF does.
-      {"QuotedLinesEndedByCrAlone", "\"Q\"\r\"t\"\r\"E\"\r\"h\"\r", 0, Loaded({{"Q", "t"}, {"E", "h"}}, "th")},
+      {"QuotedLinesEndedByCrAlone", "\"Q\"\r\"t\"\r\"E\"\r\"h\"\r", 0,
+       Loaded({{"Q", "t"}, {"E", "h"}}, "th")},
       {"UnquotedLinesEndedByCrAlone", "Q\rt\r", 0, Loaded({{"Q", "t"}}, "t")},
       {"OddNumberOfFields", "\"Q\"\r\n\"t\"\r\n\"E\"\r\n", 62, {}},
       // 10 MB in one line without an end: one field, and no answer field after it.
@@ -291,7 +303,8 @@ TEST(HostileFileTest, BoardOfLongCellsIsLoaded) {
   const std::string cipher(255, 'C'), answer(255, 'a');
   dir.Write("HOSTILE.CRP", Repeated("\"" + cipher + "\"\r\n\"" + answer + "\"\r\n", 120));
   const ProgramRun run = RunInProcess(kBoardThenLoad, dir.path());
-  ExpectLoaded(run, Loaded(std::vector<std::pair<std::string, std::string>>(120, {cipher, answer}), ""));
+  ExpectLoaded(run,
+               Loaded(std::vector<std::pair<std::string, std::string>>(120, {cipher, answer}), ""));
 }
 
 TEST(HostileFileTest, UnreadableFileIsRefusedWith75WhoeverRuns) {
@@ -307,7 +320,8 @@ TEST(HostileFileTest, DirectoryNamedLikeAPuzzleFileIsRefusedWith75ForLoadAndSave
   fs::create_directory(dir.path() / "HOSTILE.CRP" / "INSIDE");
   ExpectRefused(RunInProcess(kBoardThenLoad, dir.path()), 75);
 
-  const ProgramRun save = RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
+  const ProgramRun save =
+      RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
   ASSERT_EQ(save.dumps.size(), 1u);
   EXPECT_EQ(ReportedNumber(save.dumps[0]), 75);
   EXPECT_FALSE(save.ended_by_program);
@@ -319,7 +333,8 @@ TEST(HostileFileTest, SaveOverAReadOnlyFileIsRefusedWith75AndKeepsIt) {
   ScratchDirectory dir;
   dir.Write("HOSTILE.CRP", "\"old\"\r\n\"\"\r\n");
   fs::permissions(dir.path() / "HOSTILE.CRP", fs::perms::owner_read | fs::perms::group_read);
-  const ProgramRun run = RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
+  const ProgramRun run =
+      RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
   ASSERT_EQ(run.dumps.size(), 1u);
   EXPECT_EQ(ReportedNumber(run.dumps[0]), 75);
   EXPECT_FALSE(run.ended_by_program);
@@ -344,8 +359,9 @@ std::vector<BadName> BadNames() {
   // only for a save and a load, since a delete takes them as a pattern (matching nothing
   // here: 53).
   const std::vector<std::pair<const char*, std::string>> characters = {
-      {"Quote", "\""}, {"Plus", "+"}, {"Colon", ":"}, {"Semicolon", ";"}, {"Less", "<lt>"},
-      {"Equals", "="}, {"Greater", ">"}, {"OpenBracket", "["}, {"CloseBracket", "]"}, {"Bar", "|"}};
+      {"Quote", "\""},       {"Plus", "+"},   {"Colon", ":"},   {"Semicolon", ";"},
+      {"Less", "<lt>"},      {"Equals", "="}, {"Greater", ">"}, {"OpenBracket", "["},
+      {"CloseBracket", "]"}, {"Bar", "|"}};
   for (const auto& [label, c] : characters) names.push_back({label, "ab" + c + "d", 64, 64, 64});
   names.push_back({"Star", "ab*d", 64, 64, 53});
   names.push_back({"QuestionMark", "ab?d", 64, 64, 53});
@@ -363,23 +379,25 @@ TEST_P(BadNameTest, IsReportedByNumberAndTouchesNoFile) {
   const BadName& name = GetParam();
   ScratchDirectory dir;
   dir.Write("OTHER.CRP", "\"Q\"\r\n\"t\"\r\n");
-  for (const auto& [key, number] : {std::pair{"<F2>", name.save_error}, std::pair{"<F3>", name.load_error},
-                                    std::pair{"<F4>", name.delete_error}}) {
+  for (const auto& [key, number] :
+       {std::pair{"<F2>", name.save_error}, std::pair{"<F3>", name.load_error},
+        std::pair{"<F4>", name.delete_error}}) {
     SCOPED_TRACE(key);
-    const ProgramRun run = RunInProcess("xAB<Enter>e<Enter><F1>" + std::string(key) + name.typed + "<Enter><dump> <Esc>",
-                                 dir.path());
+    const ProgramRun run = RunInProcess(
+        "xAB<Enter>e<Enter><F1>" + std::string(key) + name.typed + "<Enter><dump> <Esc>",
+        dir.path());
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(ReportedNumber(run.dumps[0]), number);
     EXPECT_FALSE(run.ended_by_program);
     ExpectCells(run.cells, BoardBeforeTheLoad());
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<std::string>{"OTHER.CRP"});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BadNameTest, ::testing::ValuesIn(BadNames()),
-                         LabelOf<BadName>);
+INSTANTIATE_TEST_SUITE_P(Names, BadNameTest, ::testing::ValuesIn(BadNames()), LabelOf<BadName>);
 
 // A control character cannot be typed into a name: the line input takes nothing for it.
 TEST(BadNameTest, ControlCharacterNeverReachesTheName) {
@@ -388,7 +406,8 @@ TEST(BadNameTest, ControlCharacterNeverReachesTheName) {
   ASSERT_EQ(run.dumps.size(), 1u);
   EXPECT_EQ(Row(run.dumps[0], 15).substr(10, 19), "Done! Press any key");
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    files.push_back(entry.path().filename());
   EXPECT_EQ(files, std::vector<std::string>{"ABD.CRP"});
 }
 
@@ -408,7 +427,8 @@ std::vector<Document> Documents() {
   }
   binary += "\x1A after the end of the text";
   std::string huge;
-  while (huge.size() < 1'000'000) huge += "A line of a very long document, shown by the type command.\r\n";
+  while (huge.size() < 1'000'000)
+    huge += "A line of a very long document, shown by the type command.\r\n";
   return {{"Binary", binary}, {"Huge", huge}};
 }
 
@@ -504,7 +524,8 @@ TEST_P(EveryCodeTest, InSolveModeActsByTheKeyTableOrGuesses) {
     EXPECT_EQ(run.bells, base.bells + 1);
   } else {
     expected.answer[0] = std::string(1, static_cast<char>(code));
-    if (code >= 'a' && code <= 'z') expected.pool = PoolWithout(std::string(1, static_cast<char>(code)));
+    if (code >= 'a' && code <= 'z')
+      expected.pool = PoolWithout(std::string(1, static_cast<char>(code)));
   }
   ExpectCells(run.cells, expected);
 }
@@ -530,7 +551,8 @@ TEST_P(EveryCodeTest, AtThePromptIsANameAKeyWithoutMeaningOrTheBreak) {
   ASSERT_EQ(run.dumps.size(), 1u);
   const auto& after_key = run.dumps[0];
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    files.push_back(entry.path().filename());
 
   const bool types_nothing = code < 32 || code == 127;
   if (code == 3) {
@@ -555,7 +577,8 @@ TEST_P(EveryCodeTest, AtThePromptIsANameAKeyWithoutMeaningOrTheBreak) {
     EXPECT_EQ(ReportedNumber(run.rows), 64) << Row(run.rows, 15);
   } else {
     EXPECT_EQ(Row(run.rows, 15).substr(10, 19), "Done! Press any key");
-    const std::string file = std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) + ".CRP";
+    const std::string file =
+        std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) + ".CRP";
     EXPECT_EQ(files, std::vector<std::string>{file});
     // The board the title leaves: 240 lines of one blank.
     EXPECT_EQ(dir.Read(file), Repeated("\" \"\r\n", 240));

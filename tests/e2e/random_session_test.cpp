@@ -126,7 +126,8 @@ int ReadsAs(unsigned char code) {
     for (int c = 0; c < 256; ++c) {
       screen.DrawGlyph(1, 1, static_cast<std::uint8_t>(c), 15);
       const auto cell = platform::ReadCell(screen, 1, 1);
-      codes[static_cast<std::size_t>(c)] = cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
+      codes[static_cast<std::size_t>(c)] =
+          cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
     }
     return codes;
   }();
@@ -158,14 +159,23 @@ bool DrawnInItsCell(const std::string& text) {
 
 using Rows = std::vector<std::string>;  // text rows 1 to 25 as read back from the picture
 
+// The rows of the picture, all 25 of them unless row 2 holds a mode's caption: the modes
+// show nothing else that the checks read beyond row 4 and the board.
 Rows ReadRows(const platform::Screen& screen) {
-  Rows rows;
-  for (int row = 1; row <= platform::kTextRows; ++row) rows.push_back(testing::ScreenRow(screen, row));
+  Rows rows(platform::kTextRows, std::string());
+  rows[1] = testing::ScreenRow(screen, 2);
+  const bool mode = rows[1].find("EDIT/ENTER  CRYPTOGRAM") != std::string::npos ||
+                    rows[1].find("SOLVE CRYPTOGRAM") != std::string::npos;
+  for (int row = 1; row <= platform::kTextRows; ++row) {
+    if (row != 2 && (!mode || row == 4))
+      rows[static_cast<std::size_t>(row - 1)] = testing::ScreenRow(screen, row);
+  }
   return rows;
 }
 
 bool Shows(const Rows& rows, std::string_view text) {
-  return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
 }
 
 bool ScreenBlank(const platform::Screen& screen) {
@@ -176,14 +186,24 @@ bool ScreenBlank(const platform::Screen& screen) {
 // What the program waits in, as the picture shows it (and, for the main loop's poll right
 // after solve mode, as the key just typed tells).
 enum class Waiting {
-  kTitle, kInstructions, kMainLoop, kEdit, kSolve, kMenu, kPrompt, kDone, kReport, kDirectory,
-  kBreak, kUnknown
+  kTitle,
+  kInstructions,
+  kMainLoop,
+  kEdit,
+  kSolve,
+  kMenu,
+  kPrompt,
+  kDone,
+  kReport,
+  kDirectory,
+  kBreak,
+  kUnknown
 };
 
 const char* NameOf(Waiting w) {
-  static constexpr const char* kNames[] = {"title", "instructions", "main loop", "edit mode",
-                                           "solve mode", "menu", "prompt", "done message",
-                                           "error report", "directory", "break", "unknown screen"};
+  static constexpr const char* kNames[] = {
+      "title",  "instructions", "main loop",    "edit mode", "solve mode", "menu",
+      "prompt", "done message", "error report", "directory", "break",      "unknown screen"};
   return kNames[static_cast<int>(w)];
 }
 
@@ -204,16 +224,26 @@ struct TypedName {
 };
 const std::vector<TypedName>& TypedNames() {
   static const std::vector<TypedName> names = {
-      {"a", {Entry::kValue, "a"}},           {"b", {Entry::kValue, "b"}},
-      {"puz", {Entry::kValue, "puz"}},       {"x1", {Entry::kValue, "x1"}},
-      {"Zed", {Entry::kValue, "Zed"}},       {"seven77", {Entry::kValue, "seven77"}},
-      {"eightchr", {Entry::kValue, "eightchr"}}, {"\"b\"", {Entry::kValue, "b"}},
-      {"  a  ", {Entry::kValue, "a"}},       {"a,b", {Entry::kRefused, ""}},
-      {"many", {Entry::kValue, "many"}},     {"odd", {Entry::kValue, "odd"}},
-      {"long", {Entry::kValue, "long"}},     {"nuls", {Entry::kValue, "nuls"}},
-      {"dir", {Entry::kValue, "dir"}},       {"locked", {Entry::kValue, "locked"}},
-      {"missing", {Entry::kValue, "missing"}}, {"*", {Entry::kValue, "*"}},
-      {"p*", {Entry::kValue, "p*"}},         {"?", {Entry::kValue, "?"}},
+      {"a", {Entry::kValue, "a"}},
+      {"b", {Entry::kValue, "b"}},
+      {"puz", {Entry::kValue, "puz"}},
+      {"x1", {Entry::kValue, "x1"}},
+      {"Zed", {Entry::kValue, "Zed"}},
+      {"seven77", {Entry::kValue, "seven77"}},
+      {"eightchr", {Entry::kValue, "eightchr"}},
+      {"\"b\"", {Entry::kValue, "b"}},
+      {"  a  ", {Entry::kValue, "a"}},
+      {"a,b", {Entry::kRefused, ""}},
+      {"many", {Entry::kValue, "many"}},
+      {"odd", {Entry::kValue, "odd"}},
+      {"long", {Entry::kValue, "long"}},
+      {"nuls", {Entry::kValue, "nuls"}},
+      {"dir", {Entry::kValue, "dir"}},
+      {"locked", {Entry::kValue, "locked"}},
+      {"missing", {Entry::kValue, "missing"}},
+      {"*", {Entry::kValue, "*"}},
+      {"p*", {Entry::kValue, "p*"}},
+      {"?", {Entry::kValue, "?"}},
   };
   return names;
 }
@@ -224,7 +254,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string QuotedLines(const Pairs& pairs) {
   std::string bytes;
-  for (const auto& [cipher, answer] : pairs) bytes += "\"" + cipher + "\"\r\n\"" + answer + "\"\r\n";
+  for (const auto& [cipher, answer] : pairs)
+    bytes += "\"" + cipher + "\"\r\n\"" + answer + "\"\r\n";
   return bytes;
 }
 
@@ -242,7 +273,8 @@ std::vector<Seed> Seeds() {
   for (std::size_t i = 120; i < many.size(); ++i) many[i] = {"z", "z"};  // beyond the board
   return {
       {"MANY.CRP", QuotedLines(many), Pairs(120, {"m", ""})},
-      {"NULS.CRP", std::string("\"Q\0\"\r\n\"\0t\"\r\nE\0\r\nh\r\n", 19), Pairs{{"Q", "t"}, {"E", "h"}}},
+      {"NULS.CRP", std::string("\"Q\0\"\r\n\"\0t\"\r\nE\0\r\nh\r\n", 19),
+       Pairs{{"Q", "t"}, {"E", "h"}}},
       {"LONG.CRP", QuotedLines({{std::string(300, 'L'), ""}, {"x", std::string(40, 'a')}}),
        Pairs{{std::string(300, 'L'), ""}, {"x", std::string(40, 'a')}}},
       {"ODD.CRP", "\"Q\"\r\n\"t\"\r\n\"E\"\r\n", std::nullopt},
@@ -295,7 +327,8 @@ class SessionHost : public platform::Host {
     if (status == kKeysUsedUp || status == kStopped) return;
     if (status != 0) return Fail("the program ended with status " + std::to_string(status), screen);
     if (last_.key == platform::CharacterKey(chr::kEsc) &&
-        (SendsToEditMode(last_.where) || last_.where == Waiting::kSolve)) return ++ends_by_esc_, void();
+        (SendsToEditMode(last_.where) || last_.where == Waiting::kSolve))
+      return ++ends_by_esc_, void();
     if (last_.where == Waiting::kBreak) return ++ends_by_break_, void();
     if (end_expected_) return ++ends_by_q_, void();
     if (testing::ScreenRow(screen, 11).substr(14, 8) == "ERROR = ") {
@@ -319,10 +352,10 @@ class SessionHost : public platform::Host {
   std::string Summary() const {
     std::ostringstream out;
     out << "seed " << seed_ << ": " << keys_sent_ << " keys in " << runs_ << " runs (ended by Esc "
-        << ends_by_esc_ << ", by q " << ends_by_q_ << ", by break " << ends_by_break_ << ", by fatal error "
-        << fatal_errors_.size() << "); saves " << saves_ << ", loads " << loads_ << " (" << checked_loads_
-        << " compared with the file), refused " << reports_ << ", pool checks " << pool_checks_
-        << ", picture checks " << picture_checks_;
+        << ends_by_esc_ << ", by q " << ends_by_q_ << ", by break " << ends_by_break_
+        << ", by fatal error " << fatal_errors_.size() << "); saves " << saves_ << ", loads "
+        << loads_ << " (" << checked_loads_ << " compared with the file), refused " << reports_
+        << ", pool checks " << pool_checks_ << ", picture checks " << picture_checks_;
     return out.str();
   }
   const std::vector<std::string>& fatal_errors() const { return fatal_errors_; }
@@ -342,8 +375,9 @@ class SessionHost : public platform::Host {
     const BoardState state = BoardState::Of(program_->board);
     Check(screen, rows, now, state);
     if (!failure_.empty()) throw platform::ProcessExit{kStopped};
-    previous_ = Previous{now, state, GuessKeepsPool(state) && PoolMatchesAnswers(state) && now != Waiting::kTitle &&
-                                         now != Waiting::kInstructions};
+    previous_ = Previous{now, state,
+                         GuessKeepsPool(state) && PoolMatchesAnswers(state) &&
+                             now != Waiting::kTitle && now != Waiting::kInstructions};
     after_solve_enter_ = false;
     if (keys_sent_ >= budget_) throw platform::ProcessExit{kKeysUsedUp};
     Type(now, keys);
@@ -351,7 +385,8 @@ class SessionHost : public platform::Host {
 
   Waiting Classify(const Rows& rows, const platform::Screen& screen, bool polling) const {
     if (Shows(rows, "Hit any key to return to system")) return Waiting::kBreak;
-    if (Shows(rows, "Directory of .CRP files (Cryptograms)") && Shows(rows, "Press any key to continue . . ."))
+    if (Shows(rows, "Directory of .CRP files (Cryptograms)") &&
+        Shows(rows, "Press any key to continue . . ."))
       return Waiting::kDirectory;
     if (Shows(rows, "Hit any key to retry")) return Waiting::kReport;
     if (Shows(rows, "Done! Press any key")) return Waiting::kDone;
@@ -369,17 +404,22 @@ class SessionHost : public platform::Host {
 
   // ---- The checks ----
 
-  void Check(const platform::Screen& screen, const Rows& rows, Waiting now, const BoardState& state) {
-    if (now == Waiting::kUnknown) return Fail("the picture shows no screen the program has", screen);
-    if (now == Waiting::kMenu || (now == Waiting::kMainLoop && ScreenBlank(screen))) overdrawn_ = false;
+  void Check(const platform::Screen& screen, const Rows& rows, Waiting now,
+             const BoardState& state) {
+    if (now == Waiting::kUnknown)
+      return Fail("the picture shows no screen the program has", screen);
+    if (now == Waiting::kMenu || (now == Waiting::kMainLoop && ScreenBlank(screen)))
+      overdrawn_ = false;
     if (!CursorConsistent(state.cursor)) return Fail("the board cursor's fields disagree", screen);
-    if (end_expected_) return Fail("the pass that began with a typed-ahead q did not end the program", screen);
+    if (end_expected_)
+      return Fail("the pass that began with a typed-ahead q did not end the program", screen);
     CheckNothingLost(screen, now, state);
     CheckPool(screen, now, state);
     CheckEntry(screen, now, state);
     if (now == Waiting::kEdit || now == Waiting::kSolve || now == Waiting::kMainLoop)
       CheckPicture(screen, rows, now, state);
-    if (now == Waiting::kDirectory && !Shows(rows, "Hit any key to retry")) CheckListing(screen, rows);
+    if (now == Waiting::kDirectory && !Shows(rows, "Hit any key to retry"))
+      CheckListing(screen, rows);
     if (now == Waiting::kDone || now == Waiting::kReport) CheckDirectoryContents(screen);
   }
 
@@ -395,7 +435,8 @@ class SessionHost : public platform::Host {
         return;
       }
       for (int i = 0; i < board::kCells; ++i) {
-        if (state.cipher[static_cast<std::size_t>(i)] != " " || state.answer[static_cast<std::size_t>(i)] != " ")
+        if (state.cipher[static_cast<std::size_t>(i)] != " " ||
+            state.answer[static_cast<std::size_t>(i)] != " ")
           return Fail("after the title a cell does not hold one blank", screen);
       }
       return;
@@ -407,21 +448,42 @@ class SessionHost : public platform::Host {
       const Key& key = last_.key;
       if (key == platform::ExtendedKey(scan::kDelete)) {
         std::fill(cipher.begin(), cipher.end(), "");
-      } else if (!key.extended() && !key.ctrl_break && key.character != chr::kBackspace &&
-                 key.character != chr::kTab && key.character != chr::kEnter && key.character != chr::kEsc) {
+      } else if (TypesCharacter(key)) {
         // Edit mode puts the cursor on cell 1 when it is entered from the main loop.
         const int index = where == Waiting::kMainLoop ? 1 : before.cursor.index;
-        cipher[static_cast<std::size_t>(index - 1)] = std::string(1, static_cast<char>(key.character));
+        cipher[static_cast<std::size_t>(index - 1)] =
+            std::string(1, static_cast<char>(key.character));
       }
-      if (state.cipher != cipher) Fail("edit mode changed other cipher cells than the key's", screen);
+      if (state.cipher != cipher)
+        Fail("edit mode changed other cipher cells than the key's", screen);
       return;
     }
     if (where == Waiting::kSolve) {
-      if (state.cipher != before.cipher) Fail("solve mode changed a cipher cell", screen);
+      if (state.cipher != before.cipher) return Fail("solve mode changed a cipher cell", screen);
+      // A guess over a coded cell fills every cell of that coded text, unless the guess
+      // is on the board already (a blank never is); Delete empties every answer cell.
+      std::vector<std::string> answer = before.answer;
+      const Key& key = last_.key;
+      if (key == platform::ExtendedKey(scan::kDelete)) {
+        std::fill(answer.begin(), answer.end(), "");
+      } else if (TypesCharacter(key)) {
+        const std::string& coded = before.cipher[static_cast<std::size_t>(before.cursor.index - 1)];
+        const std::string guess(1, static_cast<char>(key.character));
+        const bool refused =
+            guess != " " && std::find(answer.begin(), answer.end(), guess) != answer.end();
+        if (coded != " " && !coded.empty() && !refused) {
+          for (std::size_t i = 0; i < answer.size(); ++i) {
+            if (before.cipher[i] == coded) answer[i] = guess;
+          }
+        }
+      }
+      if (state.answer != answer)
+        Fail("solve mode changed other answer cells than the key's", screen);
       return;
     }
     // The menu, its dialogs and reports: nothing changes but by a good load.
-    const bool loaded = now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
+    const bool loaded =
+        now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
     if (loaded) {
       if (!(state.cursor == before.cursor)) Fail("the load moved the board cursor", screen);
       return;
@@ -432,12 +494,16 @@ class SessionHost : public platform::Host {
   void CheckPool(const platform::Screen& screen, Waiting now, const BoardState& state) {
     if (!previous_) return;
     const Waiting where = previous_->where;
-    const bool after_title = (where == Waiting::kTitle || where == Waiting::kInstructions) && now == Waiting::kMainLoop;
-    const bool after_erase = where == Waiting::kSolve && last_.key == platform::ExtendedKey(scan::kDelete);
-    const bool after_load = now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
+    const bool after_title =
+        (where == Waiting::kTitle || where == Waiting::kInstructions) && now == Waiting::kMainLoop;
+    const bool after_erase =
+        where == Waiting::kSolve && last_.key == platform::ExtendedKey(scan::kDelete);
+    const bool after_load =
+        now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
     if (!(previous_->pool_kept || after_title || after_erase || after_load)) return;
     ++pool_checks_;
-    if (!PoolMatchesAnswers(state)) Fail("the letter pool does not hold exactly the letters no answer holds", screen);
+    if (!PoolMatchesAnswers(state))
+      Fail("the letter pool does not hold exactly the letters no answer holds", screen);
   }
 
   // What the prompt's entry led to: asked again, cancelled, or a file operation; what a
@@ -450,23 +516,27 @@ class SessionHost : public platform::Host {
       if (now != Waiting::kPrompt) Fail("an entry with a comma was not asked for again", screen);
       return;
     }
-    if (sub.entry.kind == Entry::kValue && (sub.entry.value.empty() || sub.entry.value.size() > 7)) {
-      if (now != Waiting::kMenu) Fail("an empty or too long name did not cancel the dialog", screen);
+    if (sub.entry.kind == Entry::kValue &&
+        (sub.entry.value.empty() || sub.entry.value.size() > 7)) {
+      if (now != Waiting::kMenu)
+        Fail("an empty or too long name did not cancel the dialog", screen);
       return;
     }
     if (now != Waiting::kDone && now != Waiting::kReport) {
-      if (sub.entry.kind == Entry::kValue) Fail("a name did not lead to a done message or a report", screen);
+      if (sub.entry.kind == Entry::kValue)
+        Fail("a name did not lead to a done message or a report", screen);
       if (now != Waiting::kMenu && now != Waiting::kPrompt) Fail("an entry led nowhere", screen);
       return;
     }
     if (now == Waiting::kReport) ++reports_;
     const std::optional<std::string> file =
-        sub.entry.kind == Entry::kValue ? std::optional(platform::FoldToCapitals(sub.entry.value) + ".CRP")
-                                        : std::nullopt;
+        sub.entry.kind == Entry::kValue
+            ? std::optional(platform::FoldToCapitals(sub.entry.value) + ".CRP")
+            : std::nullopt;
     switch (sub.dialog) {
       case Dialog::kSave:
         if (now != Waiting::kDone) {
-          if (file && !refused_save(*file) && file->find_first_of("*?") == std::string::npos)
+          if (file && !RefusedSave(*file) && file->find_first_of("*?") == std::string::npos)
             Fail("a save under a good name was refused", screen);
           return;
         }
@@ -474,25 +544,29 @@ class SessionHost : public platform::Host {
         if (!file) {
           // Some file was written over: only what no save can change stays known.
           expected_load_.clear();
-          std::erase_if(refused_load_, [](const std::string& name) { return !refused_save(name); });
+          std::erase_if(refused_load_, [](const std::string& name) { return !RefusedSave(name); });
           return;
         }
-        if (refused_save(*file)) return Fail("a save over a read-only file or a directory was reported done", screen);
-        if (!fs::is_regular_file(work_ / *file)) return Fail("a save reported done left no file", screen);
+        if (RefusedSave(*file))
+          return Fail("a save over a read-only file or a directory was reported done", screen);
+        if (!fs::is_regular_file(work_ / *file))
+          return Fail("a save reported done left no file", screen);
         refused_load_.erase(*file);
         expected_load_.erase(*file);
         if (std::none_of(state.cipher.begin(), state.cipher.end(), HasEndOfData) &&
             std::none_of(state.answer.begin(), state.answer.end(), HasEndOfData)) {
           Pairs pairs;
           for (int i = 0; i < board::kCells; ++i)
-            pairs.emplace_back(state.cipher[static_cast<std::size_t>(i)], state.answer[static_cast<std::size_t>(i)]);
+            pairs.emplace_back(state.cipher[static_cast<std::size_t>(i)],
+                               state.answer[static_cast<std::size_t>(i)]);
           expected_load_[*file] = std::move(pairs);
         }
         return;
       case Dialog::kLoad:
         if (now == Waiting::kDone) ++loads_;
         if (!file) return;
-        if (refused_load_.count(*file) && now == Waiting::kDone) return Fail("a bad puzzle file was loaded", screen);
+        if (refused_load_.count(*file) && now == Waiting::kDone)
+          return Fail("a bad puzzle file was loaded", screen);
         if (const auto it = expected_load_.find(*file); it != expected_load_.end()) {
           if (now != Waiting::kDone) return Fail("a good puzzle file could not be loaded", screen);
           CheckLoaded(screen, it->second, state);
@@ -508,8 +582,17 @@ class SessionHost : public platform::Host {
     }
   }
 
-  static bool HasEndOfData(const std::string& text) { return text.find('\x1A') != std::string::npos; }
-  static bool refused_save(const std::string& file) { return file == "DIR.CRP" || file == "LOCKED.CRP"; }
+  // A key of a mode's table's last row: a character the mode takes as cell text.
+  static bool TypesCharacter(const Key& key) {
+    return !key.extended() && !key.ctrl_break && key.character != chr::kBackspace &&
+           key.character != chr::kTab && key.character != chr::kEnter && key.character != chr::kEsc;
+  }
+  static bool HasEndOfData(const std::string& text) {
+    return text.find('\x1A') != std::string::npos;
+  }
+  static bool RefusedSave(const std::string& file) {
+    return file == "DIR.CRP" || file == "LOCKED.CRP";
+  }
 
   // The cells of a load: the file's pairs from cell 1 on, the cells after them as they
   // were. The capital X may come back as the double quote it stands for.
@@ -529,11 +612,11 @@ class SessionHost : public platform::Host {
   }
 
   // Both row sets, the letters panel (when on screen), the frame and the cursor box show
-  // what the board holds.
-  // (Only on a board whose every cell is drawn in its own place; a longer text or a control
-  // code runs over the rest of the screen. The cursor box is drawn anew on every poll and
-  // is checked whatever the cells hold.)
-  void CheckPicture(const platform::Screen& screen, const Rows& rows, Waiting now, const BoardState& state) {
+  // what the board holds: the box whatever the cells hold, since it is drawn anew on
+  // every poll; the rest only while every cell is drawn in its own place, since a longer
+  // text or a control code runs over the rest of the screen.
+  void CheckPicture(const platform::Screen& screen, const Rows& rows, Waiting now,
+                    const BoardState& state) {
     if (now != Waiting::kMainLoop) {
       const int x = state.cursor.x, y = state.cursor.y;
       if (screen.Pixel(x - 1, y - 9) != 12 || screen.Pixel(x + 7, y + 1) != 12)
@@ -548,31 +631,33 @@ class SessionHost : public platform::Host {
     // redraw their rows over the picture, not the picture.
     if (!drawable) overdrawn_ = true;
     if (overdrawn_) return;
-    {
-      ++picture_checks_;
-      for (int r = 1; r <= 6; ++r) {
-        for (int c = 1; c <= 20; ++c) {
-          const auto i = static_cast<std::size_t>(20 * (r - 1) + c - 1);
-          // The cursor box runs along the last pixel row or column of the cells of the
-          // cursor and of its left neighbour, and erasing it where it was takes those
-          // pixels from any glyph that reaches them; the rest of each glyph must show.
-          const int index = static_cast<int>(i) + 1;
-          const bool by_box = now != Waiting::kMainLoop &&
-                              (index == state.cursor.index || (index + 1 == state.cursor.index && c < 20));
-          if (!CellShown(screen, 3 * r + 3, 10 + c, state.cipher[i], 11, true, by_box) ||
-              !CellShown(screen, 3 * r + 2, 10 + c, state.answer[i], 15, true, by_box))
-            return Fail("the picture does not show cell " + std::to_string(index), screen);
-        }
+    ++picture_checks_;
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 20; ++c) {
+        const auto i = static_cast<std::size_t>(20 * (r - 1) + c - 1);
+        // The cursor box runs along the last pixel row or column of the cells of the
+        // cursor and of its left neighbour, and erasing it where it was takes those
+        // pixels from any glyph that reaches them; the rest of each glyph must show.
+        const int index = static_cast<int>(i) + 1;
+        const bool by_box =
+            now != Waiting::kMainLoop &&
+            (index == state.cursor.index || (index + 1 == state.cursor.index && c < 20));
+        if (!CellShown(screen, 3 * r + 3, 10 + c, state.cipher[i], 11, true, by_box) ||
+            !CellShown(screen, 3 * r + 2, 10 + c, state.answer[i], 15, true, by_box))
+          return Fail("the picture does not show cell " + std::to_string(index), screen);
       }
     }
     const bool panel_shown = rows[3].starts_with("Letters ");
-    if (now == Waiting::kSolve && !panel_shown) return Fail("solve mode shows no letters panel", screen);
+    if (now == Waiting::kSolve && !panel_shown)
+      return Fail("solve mode shows no letters panel", screen);
     if (panel_shown) {
       for (int p = 1; p <= 13; ++p) {
         for (int half = 0; half < 2; ++half) {
           const std::string& entry = state.pool[static_cast<std::size_t>(2 * p - 2 + half)];
           if (!CellShown(screen, p + 6, 3 + 3 * half, entry, 7, false, false))
-            return Fail("the letters panel does not show pool entry " + std::to_string(2 * p - 1 + half), screen);
+            return Fail(
+                "the letters panel does not show pool entry " + std::to_string(2 * p - 1 + half),
+                screen);
         }
       }
     }
@@ -586,12 +671,14 @@ class SessionHost : public platform::Host {
   // pixel row and column may have been painted over: glyphs alike but there (";" and ":",
   // the blank and "_") cannot be told apart. With `line_on_it`, a line of another colour
   // lies there now, and its colour may be read.
-  static bool CellShown(const platform::Screen& screen, int row, int column, const std::string& text, int colour,
-                        bool edges_drawn_over, bool line_on_it) {
+  static bool CellShown(const platform::Screen& screen, int row, int column,
+                        const std::string& text, int colour, bool edges_drawn_over,
+                        bool line_on_it) {
     const auto code = static_cast<unsigned char>(text.empty() ? ' ' : board::Capitals(text)[0]);
     const int read = ReadAt(screen, row, column);
     if (read < 0) return false;
-    if (edges_drawn_over ? !SameUpToLastRowAndColumn(static_cast<unsigned char>(read), code) : read != ReadsAs(code))
+    if (edges_drawn_over ? !SameUpToLastRowAndColumn(static_cast<unsigned char>(read), code)
+                         : read != ReadsAs(code))
       return false;
     return line_on_it || read == ' ' || testing::CellColour(screen, row, column) == colour;
   }
@@ -611,7 +698,9 @@ class SessionHost : public platform::Host {
         shown += text.substr(at + 8, 4) == ".CRP";
     }
     if (shown != on_disk)
-      Fail("the listing shows " + std::to_string(shown) + " entries for " + std::to_string(on_disk) + " files", screen);
+      Fail("the listing shows " + std::to_string(shown) + " entries for " +
+               std::to_string(on_disk) + " files",
+           screen);
   }
 
   // No temporary file is left beside the puzzle files, whatever the operation did.
@@ -642,23 +731,44 @@ class SessionHost : public platform::Host {
       static const std::vector<std::uint8_t> codes = [] {
         std::vector<std::uint8_t> out;
         for (int c = 1; c < 256; ++c) {
-          if (DrawnInItsCell(std::string(1, static_cast<char>(c))) && c != chr::kEsc) out.push_back(static_cast<std::uint8_t>(c));
+          if (DrawnInItsCell(std::string(1, static_cast<char>(c))) && c != chr::kEsc)
+            out.push_back(static_cast<std::uint8_t>(c));
         }
         return out;
       }();
       return platform::CharacterKey(Pick(codes));
     }
-    if (Chance(0.15)) return Character(kPunctuation[std::uniform_int_distribution<std::size_t>(0, kPunctuation.size() - 1)(random_)]);
+    if (Chance(0.15))
+      return Character(kPunctuation[std::uniform_int_distribution<std::size_t>(
+          0, kPunctuation.size() - 1)(random_)]);
     const char base = (guess ? !Chance(0.1) : Chance(0.1)) ? 'a' : 'A';
     return Character(static_cast<char>(base + std::uniform_int_distribution<int>(0, 25)(random_)));
   }
 
-  Key Arrow() { return Extended(Pick(std::vector<std::uint8_t>{scan::kLeft, scan::kRight, scan::kUp, scan::kDown})); }
+  Key Arrow() {
+    return Extended(
+        Pick(std::vector<std::uint8_t>{scan::kLeft, scan::kRight, scan::kUp, scan::kDown}));
+  }
 
   Key OtherExtended() {
-    static const std::vector<std::uint8_t> scans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, scan::kHome,
-                                                    scan::kEnd, scan::kPageUp, scan::kPageDown, scan::kInsert,
-                                                    scan::kShiftTab, 45 /* Alt-X */, 133 /* F11 */};
+    static const std::vector<std::uint8_t> scans = {59,
+                                                    60,
+                                                    61,
+                                                    62,
+                                                    63,
+                                                    64,
+                                                    65,
+                                                    66,
+                                                    67,
+                                                    68,
+                                                    scan::kHome,
+                                                    scan::kEnd,
+                                                    scan::kPageUp,
+                                                    scan::kPageDown,
+                                                    scan::kInsert,
+                                                    scan::kShiftTab,
+                                                    45 /* Alt-X */,
+                                                    133 /* F11 */};
     return Extended(Pick(scans));
   }
 
@@ -671,15 +781,15 @@ class SessionHost : public platform::Host {
         break;
       case Waiting::kEdit:
       case Waiting::kMainLoop:
-        typed = {p < 0.45   ? CellCharacter(false)
-                 : p < 0.70 ? Arrow()
-                 : p < 0.74 ? Character(chr::kBackspace)
-                 : p < 0.755 ? Extended(scan::kDelete)
-                 : p < 0.82 ? Character(chr::kEnter)
-                 : p < 0.835 ? Character(chr::kTab)
-                 : p < 0.885 ? Extended(scan::kF1)
-                 : p < 0.905 ? OtherExtended()
-                 : p < 0.91 ? platform::CtrlBreakKey()
+        typed = {p < 0.45     ? CellCharacter(false)
+                 : p < 0.70   ? Arrow()
+                 : p < 0.74   ? Character(chr::kBackspace)
+                 : p < 0.755  ? Extended(scan::kDelete)
+                 : p < 0.82   ? Character(chr::kEnter)
+                 : p < 0.835  ? Character(chr::kTab)
+                 : p < 0.885  ? Extended(scan::kF1)
+                 : p < 0.905  ? OtherExtended()
+                 : p < 0.91   ? platform::CtrlBreakKey()
                  : p < 0.9115 ? Character(chr::kEsc)
                               : CellCharacter(false)};
         break;
@@ -690,13 +800,13 @@ class SessionHost : public platform::Host {
           q_typed_ = true;
           break;
         }
-        typed = {p < 0.50   ? CellCharacter(true)
-                 : p < 0.78 ? Arrow()
-                 : p < 0.81 ? Character(chr::kBackspace)
-                 : p < 0.84 ? Extended(scan::kDelete)
-                 : p < 0.90 ? Character(chr::kEnter)
-                 : p < 0.91 ? Character(chr::kTab)
-                 : p < 0.94 ? OtherExtended()
+        typed = {p < 0.50     ? CellCharacter(true)
+                 : p < 0.78   ? Arrow()
+                 : p < 0.81   ? Character(chr::kBackspace)
+                 : p < 0.84   ? Extended(scan::kDelete)
+                 : p < 0.90   ? Character(chr::kEnter)
+                 : p < 0.91   ? Character(chr::kTab)
+                 : p < 0.94   ? OtherExtended()
                  : p < 0.9415 ? Character(chr::kEsc)
                               : CellCharacter(true)};
         if (typed[0] == Character(chr::kEnter)) {
@@ -707,7 +817,7 @@ class SessionHost : public platform::Host {
         }
         break;
       case Waiting::kMenu:
-        typed = {p < 0.30 ? Extended(scan::kF2)
+        typed = {p < 0.30   ? Extended(scan::kF2)
                  : p < 0.62 ? Extended(scan::kF3)
                  : p < 0.72 ? Extended(scan::kF4)
                  : p < 0.82 ? Extended(scan::kF5)
@@ -728,13 +838,16 @@ class SessionHost : public platform::Host {
       case Waiting::kDirectory:
       case Waiting::kInstructions:
       case Waiting::kBreak:
-        typed = {p < 0.5 ? CellCharacter(false) : p < 0.8 ? Character(chr::kEnter) : OtherExtended()};
+        typed = {p < 0.5   ? CellCharacter(false)
+                 : p < 0.8 ? Character(chr::kEnter)
+                           : OtherExtended()};
         break;
       case Waiting::kUnknown:
         break;
     }
     if (now != Waiting::kPrompt) plan_.clear();
-    if (!typed.empty()) last_ = {typed.front(), now};  // of a typed-ahead pair, the key that acts now
+    if (!typed.empty())
+      last_ = {typed.front(), now};  // of a typed-ahead pair, the key that acts now
     for (const Key& key : typed) {
       keys.Push(key);
       ++keys_sent_;
@@ -756,11 +869,15 @@ class SessionHost : public platform::Host {
         entry = {Entry::kValue, ""};
       } else if (p < 0.95) {
         static const std::vector<Key> editing = {
-            Character('a'), Character('Q'), Character('7'), Character(' '), Character('"'), Character(','),
-            Character('*'), Character('.'), Character(chr::kBackspace), Character(chr::kEsc), Character(chr::kTab),
-            Extended(scan::kLeft), Extended(scan::kRight), Extended(scan::kHome), Extended(scan::kEnd),
-            Extended(scan::kInsert), Extended(scan::kDelete), Extended(scan::kUp), Extended(scan::kF3)};
-        for (int n = std::uniform_int_distribution<int>(1, 12)(random_); n > 0; --n) plan_.push_back(Pick(editing));
+            Character('a'),          Character('Q'),          Character('7'),
+            Character(' '),          Character('"'),          Character(','),
+            Character('*'),          Character('.'),          Character(chr::kBackspace),
+            Character(chr::kEsc),    Character(chr::kTab),    Extended(scan::kLeft),
+            Extended(scan::kRight),  Extended(scan::kHome),   Extended(scan::kEnd),
+            Extended(scan::kInsert), Extended(scan::kDelete), Extended(scan::kUp),
+            Extended(scan::kF3)};
+        for (int n = std::uniform_int_distribution<int>(1, 12)(random_); n > 0; --n)
+          plan_.push_back(Pick(editing));
       } else if (p < 0.965) {
         return Chance(0.5) ? Character(chr::kCtrlC) : platform::CtrlBreakKey();
       } else {
@@ -779,10 +896,14 @@ class SessionHost : public platform::Host {
 
   void Log(const Key& key, Waiting where) {
     std::ostringstream out;
-    if (key.ctrl_break) out << "<CtrlBreak>";
-    else if (key.extended()) out << "<scan " << int(key.scan) << ">";
-    else if (key.character >= 33 && key.character < 127) out << key.character;
-    else out << "<#" << int(key.character) << ">";
+    if (key.ctrl_break)
+      out << "<CtrlBreak>";
+    else if (key.extended())
+      out << "<scan " << int(key.scan) << ">";
+    else if (key.character >= 33 && key.character < 127)
+      out << key.character;
+    else
+      out << "<#" << int(key.character) << ">";
     out << " (" << NameOf(where) << ")";
     log_.push_back(out.str());
     if (log_.size() > 40) log_.pop_front();
@@ -791,11 +912,13 @@ class SessionHost : public platform::Host {
   void Fail(const std::string& what, const platform::Screen& screen) {
     if (!failure_.empty()) return;
     std::ostringstream out;
-    out << what << "\n  after key " << keys_sent_ << " of run " << runs_ << "; rerun with WORDLOOM_RANDOM_SEED="
-        << seed_ << " WORDLOOM_RANDOM_KEYS=" << budget_ << "\n  last keys:";
+    out << what << "\n  after key " << keys_sent_ << " of run " << runs_
+        << "; rerun with WORDLOOM_RANDOM_SEED=" << seed_ << " WORDLOOM_RANDOM_KEYS=" << budget_
+        << "\n  last keys:";
     for (const auto& entry : log_) out << " " << entry;
     out << "\n  screen:\n";
-    for (int row = 1; row <= platform::kTextRows; ++row) out << "  |" << testing::ScreenRow(screen, row) << "|\n";
+    for (int row = 1; row <= platform::kTextRows; ++row)
+      out << "  |" << testing::ScreenRow(screen, row) << "|\n";
     failure_ = out.str();
   }
 
@@ -823,7 +946,8 @@ class SessionHost : public platform::Host {
   bool after_solve_enter_ = false;
   bool q_typed_ = false;       // a "q" waits for the next pass of the main loop, or began this one
   bool end_expected_ = false;  // solve mode was left in the pass that began with the "q"
-  bool overdrawn_ = false;     // a cell text drawn since the screen was last cleared ran out of its cell
+  bool overdrawn_ =
+      false;  // a cell text drawn since the screen was last cleared ran out of its cell
   std::deque<Key> plan_;
   Entry planned_entry_;
   std::optional<Submission> submitted_;
@@ -831,7 +955,8 @@ class SessionHost : public platform::Host {
   std::set<std::string> refused_load_;          // files a load must refuse
 
   int runs_ = 0, ends_by_esc_ = 0, ends_by_q_ = 0, ends_by_break_ = 0;
-  long saves_ = 0, loads_ = 0, checked_loads_ = 0, reports_ = 0, pool_checks_ = 0, picture_checks_ = 0;
+  long saves_ = 0, loads_ = 0, checked_loads_ = 0, reports_ = 0, pool_checks_ = 0,
+       picture_checks_ = 0;
   std::vector<std::string> fatal_errors_;
   std::deque<std::string> log_;
   std::string failure_;
@@ -844,8 +969,9 @@ std::map<std::string, std::string> Listing(const fs::path& directory) {
   for (const auto& entry : fs::directory_iterator(directory, ignored)) {
     struct stat info {};
     ::lstat(entry.path().c_str(), &info);
-    out[entry.path().filename().string()] =
-        std::to_string(info.st_size) + "/" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    out[entry.path().filename().string()] = std::to_string(info.st_size) + "/" +
+                                            std::to_string(info.st_mtim.tv_sec) + "." +
+                                            std::to_string(info.st_mtim.tv_nsec);
   }
   return out;
 }
@@ -859,7 +985,8 @@ std::set<std::string> PuzzleFilesIn(const fs::path& directory) {
 }
 
 TEST(RandomSessionTest, RulesHoldAfterEveryKeyAndNothingOutsideTheDirectoryIsTouched) {
-  const auto seed = static_cast<std::uint32_t>(FromEnvironment("WORDLOOM_RANDOM_SEED", kDefaultSeed));
+  const auto seed =
+      static_cast<std::uint32_t>(FromEnvironment("WORDLOOM_RANDOM_SEED", kDefaultSeed));
   const long keys = FromEnvironment("WORDLOOM_RANDOM_KEYS", kDefaultKeys);
 
   // The program works in scratch/work; beside it lies a puzzle file it must never reach.
