@@ -13,6 +13,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(puzzle_file line_input key_script)
 
+scripts/install-deps.sh --fuzz
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is missing (Debian: clang and libclang-rt-dev)" >&2
   exit 1

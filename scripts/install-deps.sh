@@ -7,6 +7,9 @@ if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
   packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox)
 fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

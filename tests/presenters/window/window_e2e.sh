@@ -66,6 +66,10 @@ done
 sleep 0.5
 
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers, SDL2 unloads the X11 libraries it loaded before the leak check runs,
+# so what they keep for the process's life shows up as leaks of unknown modules that no
+# suppression can name. The program's own code is leak-checked by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir -p "$work/run"
 
 # ---- helpers ----
