@@ -465,6 +465,9 @@ too_small() {
   wait_row 1 "WORDLOOM needs a terminal of at least 80 x 25." || return
   # Keys typed meanwhile are not acted on.
   type_text "zz"
+  # Far too small: the message wraps within 20 columns, and the program still carries on.
+  tmux_ resize-window -t wl -x 20 -y 10
+  wait_row 1 "WORDLOOM needs a ter" || return
   tmux_ resize-window -t wl -x 80 -y 25
   wait_row 6 "                 │  A B▕ ▕                                    │ F 1 = M e n u" || return
   wait_row 1 "" || return
