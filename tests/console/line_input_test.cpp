@@ -15,15 +15,7 @@ namespace {
 using testing::Padded;
 using testing::ScreenRow;
 
-// Keeps a copy of the picture each time the program waits for a key.
-class WatchingHost : public testing::FakeHost {
- public:
-  std::vector<platform::Screen> waits;
-  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& buffer) override {
-    waits.push_back(screen);
-    FakeHost::AwaitKey(screen, buffer);
-  }
-};
+using testing::WatchingHost;
 
 std::vector<platform::Key> ScriptKeys(std::string_view script) {
   const auto parsed = headless::ParseKeyScript(script);

@@ -140,42 +140,48 @@ TEST(MainLoopTest, TwoEntersComeBackToEditModeAndTheProgramKeepsRunning) {
   EXPECT_EQ(text[5].substr(10, 1), "A");  // typed into cell 1 of the running program
 }
 
-TEST(MainLoopTest, LowerCaseQTypedAheadEndsTheProgramAfterThatPass) {
+// The key the main loop polls at the start of a pass, and where each run ends up.
+struct PassKeyCase {
+  const char* label;
+  const char* script;
+  const char* caption;  // row 2 of the final picture
+  const char* cell_1;   // what cipher cell 1 shows
+};
+
+const char kEditCaption[] = "         EDIT/ENTER  CRYPTOGRAM         ";
+const char kSolveCaption[] = "            SOLVE CRYPTOGRAM            ";
+
+class MainLoopPassTest : public ::testing::TestWithParam<PassKeyCase> {};
+
+TEST_P(MainLoopPassTest, OnlyALowerCaseQWaitingAtThePassStartEndsTheProgram) {
   ScratchDirectory dir;
-  // The q waits in the buffer when solve mode returns; the main loop's poll takes it. The
-  // next pass's edit mode (which takes the b) and solve mode still run and are left with
-  // Enter; then the program ends, and the keys after that are never typed.
-  const auto run = RunScript("x<Enter><Enter><ahead>qb<Enter><Enter>abc", dir.path());
+  const auto run = RunScript(GetParam().script, dir.path());
   const auto text = TextRows(run.final_dump());
-  EXPECT_EQ(text[1], "            SOLVE CRYPTOGRAM            ");
-  EXPECT_EQ(text[5].substr(10, 1), "B");
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(text[1], GetParam().caption);
+  EXPECT_EQ(text[5].substr(10, 1), GetParam().cell_1);
 }
 
-TEST(MainLoopTest, CapitalQTypedAheadDoesNotEndTheProgram) {
-  ScratchDirectory dir;
-  const auto run = RunScript("x<Enter><Enter><ahead>Q<Enter><Enter>z", dir.path());
-  const auto text = TextRows(run.final_dump());
-  EXPECT_EQ(text[1], "         EDIT/ENTER  CRYPTOGRAM         ");
-  EXPECT_EQ(text[5].substr(10, 1), "Z");
-}
-
-TEST(MainLoopTest, QTypedAfterTheMainLoopPolledIsAnOrdinaryKey) {
-  ScratchDirectory dir;
-  // Without <ahead> the q arrives only after the main loop's poll found nothing: edit
-  // mode stores it in cell 1.
-  const auto run = RunScript("x<Enter><Enter>q<Enter><Enter><Right>", dir.path());
-  const auto text = TextRows(run.final_dump());
-  EXPECT_EQ(text[1], "         EDIT/ENTER  CRYPTOGRAM         ");
-  EXPECT_EQ(text[5].substr(10, 1), "Q");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MainLoopPassTest,
+    ::testing::Values(
+        // The q waits in the buffer when solve mode returns; the main loop's poll takes it.
+        // The next pass's edit mode (which takes the b) and solve mode still run and are
+        // left with Enter; then the program ends, and the keys after that are never typed.
+        PassKeyCase{"LowerCaseQTypedAhead", "x<Enter><Enter><ahead>qb<Enter><Enter>abc", kSolveCaption, "B"},
+        // A capital Q is taken by the poll just the same, and then means nothing.
+        PassKeyCase{"CapitalQTypedAhead", "x<Enter><Enter><ahead>Q<Enter><Enter>z", kEditCaption, "Z"},
+        // Without <ahead> the q arrives only after the main loop's poll found nothing:
+        // edit mode stores it in cell 1.
+        PassKeyCase{"QTypedAfterThePoll", "x<Enter><Enter>q<Enter><Enter><Right>", kEditCaption, "Q"}),
+    [](const ::testing::TestParamInfo<PassKeyCase>& param) { return std::string(param.param.label); });
 
 TEST(MainLoopTest, EscEndsTheProgramAtOnceLeavingThePicture) {
   ScratchDirectory dir;
   const auto run = RunScript("x<Esc>never typed", dir.path());
   EXPECT_EQ(run.status, 0);
   const auto text = TextRows(run.final_dump());
-  EXPECT_EQ(text[1], "         EDIT/ENTER  CRYPTOGRAM         ");
+  EXPECT_EQ(text[1], kEditCaption);
   EXPECT_EQ(text[5].substr(10, 10), std::string(10, ' '));
 }
 

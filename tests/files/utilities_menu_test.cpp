@@ -21,15 +21,7 @@ namespace {
 using testing::Padded;
 using testing::ScreenRow;
 
-// Keeps a copy of the picture each time the program waits for a key.
-class WatchingHost : public testing::FakeHost {
- public:
-  std::vector<platform::Screen> waits;
-  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& buffer) override {
-    waits.push_back(screen);
-    FakeHost::AwaitKey(screen, buffer);
-  }
-};
+using testing::WatchingHost;
 
 // The menu on a machine of its own, with the program-wide error handler installed.
 class UtilitiesMenuTest : public ::testing::Test {

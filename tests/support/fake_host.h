@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -31,6 +32,16 @@ class FakeHost : public platform::Host {
     if (keys.empty()) throw platform::ProcessExit{99};
     buffer.Push(keys.front());
     keys.pop_front();
+  }
+};
+
+// A fake host that also keeps a copy of the picture each time the program waits for a key.
+class WatchingHost : public FakeHost {
+ public:
+  std::vector<platform::Screen> waits;
+  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& buffer) override {
+    waits.push_back(screen);
+    FakeHost::AwaitKey(screen, buffer);
   }
 };
 
