@@ -174,13 +174,14 @@ void ReadPuzzleFile(board::Program& program, std::string_view file_name) {
   {
     // The whole file is read and checked before anything of the board changes.
     std::string bytes;
-    if (int error = program.console.machine().files().ReadWholeFile(file_name, bytes))
-      return program.console.RaiseError(error);
-    // Every cell is drawn whole on every redraw, so a file far beyond any board (a
-    // full board of 255-character cells is under 62 KiB) is refused as bad data rather
-    // than left to make every key take seconds.
-    if (bytes.size() > kMaxPuzzleFileBytes) return program.console.RaiseError(platform::dos_error::kInputPastEnd);
-    if (int error = DecodePuzzle(bytes, pairs)) return program.console.RaiseError(error);
+    // Every cell is drawn whole on every redraw, so a file far beyond any board (a full
+    // board of 255-character cells is under 62 KiB) is refused as bad data, before it is
+    // read, rather than left to make every key take seconds.
+    int error = program.console.machine().files().ReadWholeFile(file_name, bytes, kMaxPuzzleFileBytes);
+    if (error == platform::dos_error::kOutOfMemory) error = platform::dos_error::kInputPastEnd;
+    if (error) return program.console.RaiseError(error);
+    error = DecodePuzzle(bytes, pairs);
+    if (error) return program.console.RaiseError(error);
   }
   StorePairs(pairs, program.board);
 }

@@ -278,8 +278,9 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
   return dos_error::kNone;
 }
 
-int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes) const {
+int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes, std::size_t max_bytes) const {
   using namespace dos_error;
+  const std::size_t limit = std::min(max_bytes, kReadLimitBytes);
   DosName dos_name;
   if (int error = ParseDosName(name, false, dos_name)) return error;
   std::filesystem::path directory;
@@ -294,7 +295,7 @@ int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes) const {
   // Directories, devices and pipes are no files to DOS.
   if (!S_ISREG(info.st_mode) || IsUnreadable(info.st_mode)) return kPathFileAccessError;
 
-  if (static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) return kOutOfMemory;
+  if (static_cast<std::uint64_t>(info.st_size) > limit) return kOutOfMemory;
   std::string data;
   std::size_t length = 0;
   try {
@@ -302,8 +303,8 @@ int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes) const {
     data.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
       if (length == data.size()) {
-        if (length > kReadLimitBytes) return kOutOfMemory;  // it grew while being read
-        data.resize(std::min(data.size() * 2, kReadLimitBytes + 1));
+        if (length > limit) return kOutOfMemory;  // it grew while being read
+        data.resize(std::min(data.size() * 2, limit + 1));
       }
       const ssize_t got = ::read(fd.get(), data.data() + length, data.size() - length);
       if (got < 0) {

@@ -72,12 +72,14 @@ class DosFiles {
   // file), 58 (the new name exists, the old name itself included), 64, 68, 74, 76, or 5.
   int Rename(std::string_view old_name, std::string_view new_name);
 
-  // Reads a whole file. Fails with 53 (no such file), 64, 68, 70, 75 (no access, or a
-  // directory), 76, 67, and 7 for a file longer than kReadLimitBytes. `bytes` changes only
-  // on success.
-  int ReadWholeFile(std::string_view name, std::string& bytes) const;
   // A puzzle file is about 1,200 bytes; this bounds what a hostile one can cost in memory.
   static constexpr std::size_t kReadLimitBytes = std::size_t{64} << 20;
+
+  // Reads a whole file. Fails with 53 (no such file), 64, 68, 70, 75 (no access, or a
+  // directory), 76, 67, and 7 for a file longer than `max_bytes` (at most kReadLimitBytes),
+  // found before anything is read. `bytes` changes only on success.
+  int ReadWholeFile(std::string_view name, std::string& bytes,
+                    std::size_t max_bytes = kReadLimitBytes) const;
 
   // Creates or replaces a file with `bytes`. The new content is written beside the old
   // file and takes its place only once every byte is written, so a failure (61 disk

@@ -166,6 +166,15 @@ class DosFilesTest : public ::testing::Test {
 
 using NameList = std::vector<std::string>;
 
+TEST_F(DosFilesTest, ReadWholeFileRefusesAFileLongerThanTheCallersLimit) {
+  scratch_.Write("TEN.CRP", "0123456789");
+  std::string bytes = "untouched";
+  EXPECT_EQ(files_.ReadWholeFile("ten.crp", bytes, 9), 7);
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_EQ(files_.ReadWholeFile("ten.crp", bytes, 10), 0);
+  EXPECT_EQ(bytes, "0123456789");
+}
+
 TEST_F(DosFilesTest, ReplaceFileCreatesTheNameInCapitals) {
   ASSERT_EQ(files_.ReplaceFile("abc.crp", "data"), 0);
   EXPECT_EQ(Names(), NameList{"ABC.CRP"});
