@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_text.h"
+
 #include "console/console.h"
 #include "console/line_input.h"
 #include "platform/cell_reader.h"
@@ -206,21 +208,7 @@ ModelResult ModelRun(const std::vector<Key>& keys) {
   return result;
 }
 
-// The code a cell holding glyph `code` reads back as (codes that share a glyph read alike).
-std::uint8_t ReadsAs(std::uint8_t code) {
-  static const auto table = [] {
-    std::array<std::uint8_t, 256> codes{};
-    platform::Screen screen;
-    for (int c = 0; c < 256; ++c) {
-      screen.DrawGlyph(1, 1, static_cast<std::uint8_t>(c), 15);
-      const auto cell = platform::ReadCell(screen, 1, 1);
-      codes[static_cast<std::size_t>(c)] =
-          cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
-    }
-    return codes;
-  }();
-  return table[code];
-}
+using wordloom::testing::ReadsAs;
 
 // The prompt and the line as the screen shows them, from where the prompt began; only
 // when nothing has scrolled (the prompt, the longest line and the row below fit).

@@ -117,22 +117,7 @@ bool CursorConsistent(const board::BoardCursor& c) {
 
 // ==== Reading the picture ====
 
-// The code that a cell drawn with glyph `code` reads back as: codes sharing a glyph read
-// alike (255 and the blank, for one).
-int ReadsAs(unsigned char code) {
-  static const auto table = [] {
-    std::array<int, 256> codes{};
-    platform::Screen screen;
-    for (int c = 0; c < 256; ++c) {
-      screen.DrawGlyph(1, 1, static_cast<std::uint8_t>(c), 15);
-      const auto cell = platform::ReadCell(screen, 1, 1);
-      codes[static_cast<std::size_t>(c)] =
-          cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
-    }
-    return codes;
-  }();
-  return table[code];
-}
+using testing::ReadsAs;
 
 bool SameUpToLastRowAndColumn(unsigned char a, unsigned char b) {
   const auto& glyphs = platform::WorkingModeGlyphs();
