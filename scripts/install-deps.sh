@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing wordloom need, when missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev)
+packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev libcli11-dev)
 if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
   packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox)
