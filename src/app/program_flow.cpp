@@ -124,10 +124,11 @@ void MainLoop(board::Program& program) {
   }
 }
 
-void RunProgram(board::Program& program) {
+void RunProgram(board::Program& program, const files::PuzzlePairs* start_board) {
   StartUp(program);
   TitleWait(program);
   EmptyBoard(program);
+  if (start_board) files::ApplyPuzzle(*start_board, program.board);
   MainLoop(program);
 }
 

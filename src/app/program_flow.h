@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/program.h"
+#include "files/puzzle_file.h"
 
 namespace wordloom::app {
 
@@ -19,8 +20,9 @@ inline constexpr std::string_view kTitleText =
     "   enter to begin   "
     " f7 for instructions";
 
-// Runs the whole program; it ends only through the console's end of program.
-[[noreturn]] void RunProgram(board::Program& program);
+// Runs the whole program; it ends only through the console's end of program. With
+// `start_board`, the emptied board then takes those cells as a load would.
+[[noreturn]] void RunProgram(board::Program& program, const files::PuzzlePairs* start_board = nullptr);
 
 // The steps of the run, each usable on its own.
 void StartUp(board::Program& program);   // start-up up to the title wait

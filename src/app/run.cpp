@@ -5,12 +5,13 @@
 
 namespace wordloom::app {
 
-int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory) {
+int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory,
+              const RunOptions& options) {
   platform::Machine machine(host, current_directory);
   console::Console console(machine);
   board::Program program(console);
   try {
-    RunProgram(program);
+    RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {
     host.Finish(machine.screen());
     return exit.status;

@@ -2,12 +2,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
+#include "files/puzzle_file.h"
 #include "platform/machine.h"
 
 namespace wordloom::app {
 
+struct RunOptions {
+  // When set, the board holds these cells once the title is left, with the pool rebuilt
+  // as a load rebuilds it (a puzzle named on the command line, a resumed board).
+  std::optional<files::PuzzlePairs> start_board;
+};
+
 // Runs the whole program with `host` in `current_directory`; returns its exit status.
-int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory);
+int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory,
+              const RunOptions& options = {});
 
 }  // namespace wordloom::app
