@@ -10,6 +10,8 @@ HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefi
     : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)) {}
 
 void HeadlessHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  // A first empty poll, or one over a changed picture: the program is still drawing.
+  if (!quiet_.SecondOverSamePicture(screen)) return;
   Feed(screen, keys);
 }
 
@@ -18,6 +20,7 @@ void HeadlessHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadB
 }
 
 void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  quiet_.Reset();
   while (next_ < steps_.size() && std::holds_alternative<ScriptDump>(steps_[next_])) {
     ++dumps_written_;
     WriteDump(screen, dump_prefix_.empty() ? "" : dump_prefix_ + "-" + std::to_string(dumps_written_));

@@ -1,4 +1,7 @@
-// The headless presenter: keys come from a script, pictures go to dump files.
+// The headless presenter: keys come from a script, pictures go to dump files. It acts as a
+// person watching the screen: the next key is typed, a dump taken and the run ended only
+// where an interactive presenter would go to sleep (a blocking key read, or a second empty
+// poll over the same picture), so that every key meets the screen a person would see.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/quiet_polls.h"
 #include "presenters/headless/key_script.h"
 
 namespace wordloom::headless {
@@ -29,13 +33,14 @@ class HeadlessHost : public platform::Host {
   int bells() const { return bells_; }
 
  private:
-  // Writes the dumps due now, then types the next key with the keys typed ahead of it;
-  // ends the run when the script is used up.
+  // At a sleep point: writes the dumps due now, then types the next key with the keys
+  // typed ahead of it; ends the run when the script is used up.
   void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys);
   void WriteDump(const platform::Screen& screen, const std::string& prefix);
 
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;
+  platform::QuietPolls quiet_;
   std::string dump_prefix_;
   int dumps_written_ = 0;
   int bells_ = 0;
