@@ -96,11 +96,28 @@ class WindowHost final : public platform::Host {
   Uint32 audio_event_ = 0;
 };
 
+// The SDL video drivers for the displays the environment names, or nothing for SDL's own
+// choice.
+const char* DisplayDrivers() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+  };
+  if (named("WAYLAND_DISPLAY")) return named("DISPLAY") ? "wayland,x11" : "wayland";
+  if (named("DISPLAY")) return "x11";
+  return nullptr;
+}
+
 bool WindowHost::Open(std::string& error) {
   // A tool that waits for the user, not a game: let the screen saver and the desktop's
   // compositor work as for any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Try only the kinds of display the environment names: a driver tried for nothing may
+  // print its own complaints on standard error (Wayland's client library does).
+  if (const char* drivers = DisplayDrivers(); drivers && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     error = SDL_GetError();
     return false;

@@ -1,0 +1,120 @@
+#include "cli/launch.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/program_files.h"
+#include "presenters/headless/headless_host.h"
+#include "presenters/window/window_module.h"
+#ifdef WORDLOOM_HAVE_TERMINAL
+#include "presenters/terminal/terminal_host.h"
+#endif
+
+namespace wordloom::cli {
+
+namespace {
+
+int Fail(const std::string& message, int status) {
+  std::cerr << "wordloom: " << message << "\n";
+  return status;
+}
+
+int RunHeadless(const CommandLine& line, const app::RunOptions& options) {
+  headless::HeadlessHost host(line.key_script, line.dump_prefix);
+  const int status = app::RunOnHost(host, std::filesystem::current_path(), options);
+  if (!host.error().empty()) return Fail(host.error(), 1);
+  if (line.dump_prefix.empty() && !host.text_dumps().empty()) std::cout << host.text_dumps().back();
+  return status;
+}
+
+int RunInTerminal(const app::RunOptions& options) {
+#ifdef WORDLOOM_HAVE_TERMINAL
+  std::string error;
+  auto host = terminal::MakeTerminalHost(error);
+  if (!host) return Fail(error, 1);
+  return app::RunOnHost(*host, std::filesystem::current_path(), options);
+#else
+  (void)options;
+  return Fail("this build has no terminal presenter", 2);
+#endif
+}
+
+// Loads the window module and runs the program in a window. False, with `error` set,
+// when no window can be had.
+bool RunInWindow(const CommandLine& line, const app::RunOptions& options, int& status, std::string& error) {
+  void* handle = nullptr;
+  error = "no window module found";
+  for (const auto& module : WindowModuleCandidates()) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(module, ignored)) continue;
+    handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle) break;
+    error = ::dlerror();
+  }
+  if (!handle) return false;
+  const auto open = reinterpret_cast<WordloomOpenWindowFunction>(::dlsym(handle, kOpenWindowSymbol));
+  const auto close = reinterpret_cast<WordloomCloseWindowFunction>(::dlsym(handle, kCloseWindowSymbol));
+  if (!open || !close) {
+    error = "the window module lacks its entry points";
+    return false;
+  }
+  char message[512] = "";
+  platform::Host* host = open(line.square_pixels ? 1 : 0, message, sizeof message);
+  if (!host) {
+    error = message;
+    return false;
+  }
+  status = app::RunOnHost(*host, std::filesystem::current_path(), options);
+  close(host);
+  // The module stays loaded: its code may still be needed by exit handlers.
+  return true;
+}
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+}  // namespace
+
+Surroundings CurrentSurroundings() {
+  Surroundings surroundings;
+  surroundings.terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  surroundings.display = Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+#ifdef WORDLOOM_HAVE_TERMINAL
+  surroundings.terminal_built = true;
+#endif
+  std::error_code ignored;
+  for (const auto& module : WindowModuleCandidates()) {
+    surroundings.window_built = surroundings.window_built || std::filesystem::exists(module, ignored);
+  }
+  return surroundings;
+}
+
+int RunOnPresenter(const CommandLine& line, const app::RunOptions& options) {
+  const PresenterPlan plan = ChoosePresenter(line.presenter, CurrentSurroundings());
+  switch (plan.first) {
+    case Presenter::kNone:
+      return Fail(plan.error, 2);
+    case Presenter::kHeadless:
+      return RunHeadless(line, options);
+    case Presenter::kTerminal:
+      return RunInTerminal(options);
+    case Presenter::kWindow:
+      break;
+  }
+  int status = 0;
+  std::string error;
+  if (RunInWindow(line, options, status, error)) return status;
+  if (plan.fallback != Presenter::kTerminal) {
+    if (line.presenter == PresenterRequest::kWindow) return Fail("cannot open a window: " + error, 1);
+    return Fail("cannot open a window (" + error + "), and there is no terminal (or --headless)", 2);
+  }
+  std::cerr << "wordloom: cannot open a window (" << error << "); using the terminal\n";
+  return RunInTerminal(options);
+}
+
+}  // namespace wordloom::cli
