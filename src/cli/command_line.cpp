@@ -81,7 +81,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   auto* dump_option = app.add_option("--dump", line.dump_prefix,
                                      "write PREFIX.txt/.png at the end, PREFIX-n at <dump> n")->type_name("PREFIX");
   auto* terminal_flag = app.add_flag("--terminal", terminal,
-                                     "show the program in this terminal (Ctrl-\\ for Ctrl-Break)");
+                                     "show the program in this terminal (Ctrl-\\ is Ctrl-Break)");
   auto* window_flag = app.add_flag("--window", window, "show the program in a window");
   app.add_flag("--square-pixels", line.square_pixels,
                "in the window, square pixels instead of the 4:3 screen");

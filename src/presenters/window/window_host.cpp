@@ -103,7 +103,10 @@ const char* DisplayDrivers() {
     const char* value = std::getenv(variable);
     return value && *value;
   };
-  if (named("WAYLAND_DISPLAY")) return named("DISPLAY") ? "wayland,x11" : "wayland";
+  // Wayland's client library finds a display by name only in XDG_RUNTIME_DIR.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland_reachable = named("WAYLAND_DISPLAY") && (wayland[0] == '/' || named("XDG_RUNTIME_DIR"));
+  if (wayland_reachable) return named("DISPLAY") ? "wayland,x11" : "wayland";
   if (named("DISPLAY")) return "x11";
   return nullptr;
 }
