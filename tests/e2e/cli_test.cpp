@@ -24,9 +24,12 @@ std::string Quote(const std::string& text) {
   return out + "'";
 }
 
-Result RunWordloom(const std::string& arguments, const std::filesystem::path& directory) {
-  const std::string command = "cd " + Quote(directory.string()) + " && " + WORDLOOM_BINARY +
-                              " " + arguments + " 2>&1";
+// Runs the program with `environment` ("env NAME=VALUE ..." or nothing) before it, with
+// no terminal: standard output is a pipe and standard input is the test's.
+Result RunWordloomWith(const std::string& environment, const std::string& arguments,
+                       const std::filesystem::path& directory) {
+  const std::string command = "cd " + Quote(directory.string()) + " && " + environment + " " +
+                              WORDLOOM_BINARY + " " + arguments + " 2>&1 </dev/null";
   Result result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -35,6 +38,10 @@ Result RunWordloom(const std::string& arguments, const std::filesystem::path& di
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+Result RunWordloom(const std::string& arguments, const std::filesystem::path& directory) {
+  return RunWordloomWith("", arguments, directory);
 }
 
 struct Png {
@@ -83,8 +90,8 @@ TEST(HeadlessCliTest, MalformedScriptIsRefusedBeforeTheProgramStarts) {
 TEST(HeadlessCliTest, UnknownOptionIsRefused) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloom("--frobnicate", dir.path());
-  EXPECT_NE(result.status, 0);
-  EXPECT_NE(result.output.find("--frobnicate"), std::string::npos);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, "wordloom: unknown option --frobnicate; see --help\n");
 }
 
 TEST(HeadlessCliTest, DumpsAreNumberedAndTheFinalOneHasThePrefixAlone) {
@@ -137,6 +144,122 @@ TEST(HeadlessCliTest, DocumentationProbeLeavesTheFileAsItWas) {
   dir.Write("wordloom.doc", "docs\x1A tail");
   ASSERT_EQ(RunWordloom("--headless --keys 'x<Esc>'", dir.path()).status, 0);
   EXPECT_EQ(dir.Read("wordloom.doc"), "docs\x1A tail");
+}
+
+// The edit screen with an empty board, as its drawing rules lay it out: the captions in
+// light cyan, "ESC=Quit" in light red, the board frame, and the cursor box at cell 1
+// (its top edge the last pixel row of the empty answer cell, its bar across row 7).
+const std::vector<std::string> kEmptyEditScreen = {
+    "                                        ",
+    "         EDIT/ENTER  CRYPTOGRAM         ",
+    "        ?──────────────────────?        ",
+    "        ?                      ?ESC=Quit",
+    "        ? _                    ?        ",
+    "        ?                      ?F1=Menu ",
+    "        ? ?                    ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ?                      ?        ",
+    "        ????????????????????????        ",
+    "          Press ENTER to solve          ",
+    "                                        ",
+    "                                        ",
+};
+
+TEST(HeadlessCliTest, TheTitleKeyAloneDumpsTheEditScreenAPersonWouldSee) {
+  testing::ScratchDirectory dir;
+  const auto result = RunWordloom("--headless --keys x", dir.path());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(testing::TextRows(result.output), kEmptyEditScreen) << result.output;
+  const auto colours = testing::ColourRows(result.output);
+  EXPECT_EQ(colours[1], ".........bbbbbbbbbb..bbbbbbbbbb.........");
+  EXPECT_EQ(colours[3].substr(32), "cccccccc");
+  EXPECT_EQ(colours[22], "..........bbbbb.eeeee.bb.bbbbb..........");
+}
+
+TEST(HeadlessCliTest, VersionAndHelpEndAtOnce) {
+  testing::ScratchDirectory dir;
+  const auto version = RunWordloom("--version", dir.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "wordloom " WORDLOOM_EXPECTED_VERSION "\n");
+  const auto help = RunWordloom("-h", dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+}
+
+// ---- wordloom FILE ----
+
+// Four cells: Q/t, E/h, B/e, "/(empty), the rest blank.
+std::string FourCellFile() {
+  std::ifstream in(WORDLOOM_TEST_DATA "/four_cells.crp", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(PuzzleFileArgumentTest, TheBoardHoldsTheFilesCellsOnceTheTitleIsLeft) {
+  testing::ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / "old");
+  dir.Write("old/QUOTE.CRP", FourCellFile());
+  // The name differs in case from the file's: it is looked up in its folder.
+  const auto result = RunWordloom("--headless --keys 'x<dump><Enter>' --dump shot old/Quote.crp", dir.path());
+  ASSERT_EQ(result.status, 0) << result.output;
+  const auto edit = testing::TextRows(dir.Read("shot-1.txt"));
+  EXPECT_EQ(edit[1].substr(9, 22), "EDIT/ENTER  CRYPTOGRAM");
+  EXPECT_EQ(edit[5].substr(10, 5), "QEB\" ");  // cipher row 1
+  EXPECT_EQ(edit[4].substr(10, 4), "THE ");    // answer row 1
+  // Solve mode's panel: the pool was rebuilt from the answers, so T, H and E are in use.
+  const auto solve = testing::TextRows(dir.Read("shot.txt"));
+  EXPECT_EQ(solve[1].substr(12, 16), "SOLVE CRYPTOGRAM");
+  EXPECT_EQ(solve[8].substr(0, 8), "     F  ");
+  EXPECT_EQ(solve[9].substr(0, 8), "  G     ");
+  EXPECT_EQ(solve[13].substr(0, 8), "  O  P  ");
+  EXPECT_EQ(solve[15].substr(0, 8), "  S     ");
+}
+
+TEST(PuzzleFileArgumentTest, AnUnreadableFileIsReportedBeforeAnyScreen) {
+  testing::ScratchDirectory dir;
+  dir.Write("half.crp", "\"Q\"\r\n");
+  const auto missing = RunWordloom("--headless --keys x --dump shot nope.crp", dir.path());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.output, "wordloom: nope.crp: no such file\n");
+  const auto half = RunWordloom("--headless --keys x --dump shot half.crp", dir.path());
+  EXPECT_EQ(half.status, 2);
+  EXPECT_EQ(half.output, "wordloom: half.crp: not a puzzle file (its data ends inside a cell)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.txt"));
+  EXPECT_EQ(RunWordloom("--resume half.crp", dir.path()).status, 2);
+}
+
+// ---- No terminal, no display ----
+
+TEST(NoScreenTest, WithoutTerminalOrDisplayItSaysSoInOneLine) {
+  testing::ScratchDirectory dir;
+  const auto result = RunWordloomWith("env -u DISPLAY -u WAYLAND_DISPLAY", "", dir.path());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, "wordloom: needs a terminal or a display (or --headless)\n");
+}
+
+TEST(NoScreenTest, AnUnreachableDisplayGivesOneLineOfOursAndNoneOfTheLibraries) {
+  testing::ScratchDirectory dir;
+  // No X server listens on display 4093; Wayland is not named.
+  const auto result =
+      RunWordloomWith("env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093", "", dir.path());
+  EXPECT_EQ(result.status, 2);
+  ASSERT_FALSE(result.output.empty());
+  EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
+  EXPECT_EQ(result.output.rfind("wordloom: ", 0), 0u) << result.output;
+  EXPECT_NE(result.output.find("or --headless"), std::string::npos) << result.output;
 }
 
 }  // namespace
