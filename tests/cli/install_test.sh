@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, as the README shows, and runs the installed
+# program: headless, with its man page in place, and finding its window module from its
+# own place rather than beside the build's executable.
+#
+#   install_test.sh BUILD_DIR
+set -uo pipefail
+
+build="$(realpath "$1")"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
+  cat "$prefix/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+program="$prefix/bin/wordloom"
+[ -x "$program" ] || { echo "FAIL: no $program"; exit 1; }
+[ -s "$prefix/share/man/man1/wordloom.1" ] || fail "no man page in share/man/man1"
+
+cd "$prefix"
+screen="$("$program" --headless --keys 'x' 2>&1)"
+status=$?
+[ "$status" = 0 ] || fail "headless run ended with $status: $screen"
+grep -q "EDIT/ENTER  CRYPTOGRAM" <<<"$screen" || fail "headless run shows no edit screen: $screen"
+version="$("$program" --version)"
+[[ "$version" =~ ^wordloom\ [0-9] ]] || fail "--version says: $version"
+
+# With a window module built, the installed program loads the installed one: asked for a
+# window on a display nobody serves, it says why SDL could not open it, not that there
+# is no module.
+if [ -e "$build/wordloom-window.so" ]; then
+  module="$(find "$prefix" -name wordloom-window.so)"
+  [ -n "$module" ] || fail "the window module was not installed"
+  said="$(env -u WAYLAND_DISPLAY DISPLAY=:4093 "$program" --window 2>&1 </dev/null)"
+  grep -q "no window module" <<<"$said" && fail "the installed program found no window module: $said"
+  grep -q "cannot open a window" <<<"$said" || fail "unexpected answer to --window: $said"
+fi
+
+[ "$failures" = 0 ] && echo "install test: passed" || exit 1
