@@ -42,10 +42,56 @@ move_count=$(grep -o '<Right>' <<<"$moves" | wc -l)
 echo "solve-mode guess: $(( (solved - moved) / 26 )) instructions per guess"
 echo "solve-mode cursor move: $(( (moved - base_solve) / move_count )) instructions per move"
 
-# The worst board a file can give: every cell 255 characters long. Each key in edit mode
-# redraws the cipher rows whole.
+# The worst boards a file can give: every cell 255 characters long. Each key in edit mode
+# redraws the cipher rows whole, and each guess the answer rows. Under callgrind the C
+# library's memmove is a plain byte loop, which these long texts make the larger part of
+# the count; perf stat counts the program as it really runs (its memmove the vector one),
+# so both are given, perf's with the time per key.
+perf_ok=0
+perf stat -x, -e instructions:u true >/dev/null 2>&1 && perf_ok=1
+perf_count() {  # "instructions task-clock-ms" of one headless run, the lowest of five
+  local best="" ms=""
+  for _ in 1 2 3 4 5; do
+    perf stat -x, -e instructions:u,task-clock "$bin" --headless --keys "$1" >/dev/null 2>"$work/perf.log"
+    local n t
+    n=$(awk -F, '$3 ~ /^instructions/ {print $1}' "$work/perf.log")
+    t=$(awk -F, '$3 ~ /^task-clock/ {print $1}' "$work/perf.log")
+    if [ -z "$best" ] || [ "$n" -lt "$best" ]; then best=$n; fi
+    if [ -z "$ms" ] || awk -v a="$t" -v b="$ms" 'BEGIN { exit !(a < b) }'; then ms=$t; fi
+  done
+  echo "$best $ms"
+}
+per_key() {  # label, script without the keys, script with them, number of keys
+  local label="$1" without="$2" with="$3" keys="$4"
+  local a b
+  a=$(count "$without")
+  b=$(count "$with")
+  echo "$label: $(( (b - a) / keys )) instructions per key (callgrind)"
+  if [ "$perf_ok" = 1 ]; then
+    read -r pa ta <<<"$(perf_count "$without")"
+    read -r pb tb <<<"$(perf_count "$with")"
+    awk -v n=$(( (pb - pa) / keys )) -v ms="$(awk -v a="$ta" -v b="$tb" -v k="$keys" 'BEGIN { printf "%.2f", (b - a) / k }')" \
+      -v label="$label" 'BEGIN { printf "%s: %d instructions per key (perf stat), %s ms per key\n", label, n, ms }'
+  fi
+}
+
+# Every cell the same: typing in edit mode.
 cell="$(head -c 255 /dev/zero | tr '\0' C)"
 for _ in $(seq 240); do printf '"%s"\r\n' "$cell"; done >LONG.CRP
-loaded=$(count "x<F1><F3>long<Enter> <Esc>")
-typed_long=$(count "x<F1><F3>long<Enter> <Esc>abcdefghij")
-echo "typing over a board of 255-character cells: $(( (typed_long - loaded) / 10 )) instructions per key"
+per_key "typing over a board of 255-character cells" "x<F1><F3>long<Enter> <Esc>" \
+  "x<F1><F3>long<Enter> <Esc>abcdefghij" 10
+
+# Coded cells that all differ (255 characters each, told apart by their first three), no
+# guesses yet: a guess in solve mode fills the one cell that holds that coded text, and
+# the duplicate check and the redraw go over every cell. Ten guesses on ten cells against
+# the same cursor moves alone.
+letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ
+for i in $(seq 0 119); do
+  tag="${letters:i%26:1}${letters:i/26%26:1}Q"
+  printf '"%s%s"\r\n" "\r\n' "$tag" "${cell:3}"
+done >DIFFER.CRP
+loaded_solve="x<F1><F3>differ<Enter> <Esc><Enter>"
+moves="" guesses=""
+for letter in a b c d e f g h i j; do moves+="<Right>"; guesses+="$letter<Right>"; done
+per_key "solve-mode guess on a board of differing 255-character cells" "$loaded_solve$moves" \
+  "$loaded_solve$guesses" 10

@@ -13,15 +13,18 @@ namespace wordloom::platform {
 
 class QuietPolls {
  public:
-  // Called at every empty poll; true when the empty poll before it (with no Reset between)
-  // showed the same picture. The cursor box is redrawn on every poll, so equal pixels count
-  // as the same picture even when they were written again.
+  // Called at every empty poll; true when the picture is the same as at the empty poll
+  // before it (with no Reset between). The picture's generation tells at once in the usual
+  // case; a loop that writes the same pixels again in a way that moves the generation is
+  // found quiet from its pixels, one poll later, since the pixels are kept only once the
+  // generation has moved between two empty polls (so that a typed key costs no copy).
   bool SecondOverSamePicture(const Screen& screen);
   // A key was handed to the program: the next empty poll starts afresh.
-  void Reset() { generation_.reset(); }
+  void Reset();
 
  private:
   std::optional<std::uint64_t> generation_;
+  bool have_pixels_ = false;
   VideoMode mode_ = VideoMode::kWorking;
   int background_ = 0;
   std::vector<std::uint8_t> pixels_;

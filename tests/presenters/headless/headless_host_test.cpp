@@ -52,15 +52,23 @@ TEST_F(HeadlessHostTest, NoKeyIsTypedWhileThePictureChangesBetweenPolls) {
   EXPECT_EQ(Poll(), CharacterKey('a'));
 }
 
-TEST_F(HeadlessHostTest, RewritingTheSamePixelsLeavesThePictureTheSame) {
+TEST_F(HeadlessHostTest, RewritingTheSamePixelsOnEveryPassIsFoundQuiet) {
   Start("a");
-  // The cursor box is redrawn before every poll: a whole text row written again alike.
-  machine_->screen().DrawGlyph(1, 1, 'X', 12);
-  EXPECT_EQ(Poll(), std::nullopt);
-  machine_->screen().ClearTextRows(2, 2);
-  machine_->screen().DrawGlyph(1, 1, 'X', 12);
-  EXPECT_EQ(Poll(), std::nullopt);
-  EXPECT_EQ(Poll(), CharacterKey('a'));
+  // A loop that clears and redraws a glyph before every poll moves the generation each
+  // time without changing what the picture shows.
+  auto redraw = [&] {
+    machine_->screen().ClearTextRows(1, 1);
+    machine_->screen().DrawGlyph(1, 1, 'X', 12);
+  };
+  std::optional<Key> key;
+  int polls = 0;
+  while (!key && polls < 10) {
+    redraw();
+    key = Poll();
+    ++polls;
+  }
+  EXPECT_EQ(key, CharacterKey('a'));
+  EXPECT_LE(polls, 4);
 }
 
 TEST_F(HeadlessHostTest, ABlockingReadTypesAtOnce) {
