@@ -27,8 +27,15 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-ParseOutcome UsageError(const std::string& message) {
-  return {std::nullopt, 2, "wordloom: " + message + "; see --help\n", true};
+ParseOutcome UsageError(const std::string& message, const std::string& program = "wordloom") {
+  return {std::nullopt, 2, program + ": " + message + "; see --help\n", true};
+}
+
+// "wordloom", or "wordloom solve" for an error in the arguments of a companion command.
+std::string CommandName(const CLI::App& app) {
+  std::string name = app.get_name();
+  for (const CLI::App* command : app.get_subcommands()) name += " " + command->get_name();
+  return name;
 }
 
 // CLI11 names an unknown option "not expected"; say it as most programs do.
@@ -120,9 +127,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   } catch (const CLI::CallForVersion& version) {
     return {std::nullopt, 0, std::string(version.what()) + "\n", false};
   } catch (const CLI::ExtrasError&) {
-    return UsageError(ExtrasMessage(app.remaining()));
+    return UsageError(ExtrasMessage(app.remaining()), CommandName(app));
   } catch (const CLI::ParseError& error) {
-    return UsageError(error.what());
+    return UsageError(error.what(), CommandName(app));
   }
   if (!app.get_subcommands().empty()) return {std::nullopt, command_status, "", false};
 

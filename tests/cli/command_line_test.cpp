@@ -133,6 +133,11 @@ TEST(CommandLineTest, ACompanionCommandRunsInTheSameParserAndEndsWithItsStatus) 
   EXPECT_FALSE(outcome.line);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(seen, "a.crp");
+  const auto missing = ParseCommandLine({"show"}, [&](CLI::App& app, int&) {
+    app.add_subcommand("show")->add_option("FILE", seen)->required();
+  });
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.message, "wordloom show: FILE is required; see --help\n");
   const auto plain = ParseCommandLine({"a.crp"}, [&](CLI::App& app, int&) { app.add_subcommand("show"); });
   ASSERT_TRUE(plain.line);
   EXPECT_EQ(plain.line->puzzle_file, "a.crp");
