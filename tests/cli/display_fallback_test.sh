@@ -11,6 +11,10 @@ set -uo pipefail
 bin="$(realpath "$1")"
 command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Under the sanitizers the window module's libraries (SDL2, D-Bus) keep memory for the
+# process's life, which the leak check would report; the program's own code is
+# leak-checked by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work="$(mktemp -d)"
 socket="wordloom-display-fallback-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }

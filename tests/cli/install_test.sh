@@ -5,6 +5,10 @@
 #
 #   install_test.sh BUILD_DIR
 set -uo pipefail
+# Under the sanitizers the window module's libraries (SDL2, D-Bus) keep memory for the
+# process's life, which the leak check would report; the program's own code is
+# leak-checked by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 build="$(realpath "$1")"
 prefix="$(mktemp -d)"

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -252,9 +253,14 @@ TEST(NoScreenTest, WithoutTerminalOrDisplayItSaysSoInOneLine) {
 
 TEST(NoScreenTest, AnUnreachableDisplayGivesOneLineOfOursAndNoneOfTheLibraries) {
   testing::ScratchDirectory dir;
-  // No X server listens on display 4093; Wayland is not named.
-  const auto result =
-      RunWordloomWith("env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093", "", dir.path());
+  // No X server listens on display 4093; Wayland is not named. Under the sanitizers the
+  // window module's libraries keep memory for the process's life, which the leak check
+  // would report; the program's own code is leak-checked by the rest of the suite.
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
+  const auto result = RunWordloomWith(
+      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093 " + no_leak_check, "", dir.path());
   EXPECT_EQ(result.status, 2);
   ASSERT_FALSE(result.output.empty());
   EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
