@@ -1,4 +1,5 @@
 // wordloom: a keyboard-driven aid for solving cryptograms.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   app::RunOptions options;
 
   // ---- board history: line.history.list prints the entries and ends; line.history.resume
-  // sets options.start_board (the parser has refused --resume together with FILE) ----
+  // sets options.start_board (the parser has refused --resume together with FILE); the
+  // runner below keeps the history ----
 
   if (line.puzzle_file) {
     std::string error;
@@ -35,5 +37,7 @@ int main(int argc, char** argv) {
 
   // ---- assistant panel: line.assist says whether the presenter shows it ----
 
-  return cli::RunOnPresenter(line, options);
+  return cli::RunOnPresenter(line, options, [](platform::Host& host, const app::RunOptions& run) {
+    return app::RunOnHost(host, std::filesystem::current_path(), run);
+  });
 }

@@ -22,29 +22,31 @@ int Fail(const std::string& message, int status) {
   return status;
 }
 
-int RunHeadless(const CommandLine& line, const app::RunOptions& options) {
+int RunHeadless(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run) {
   headless::HeadlessHost host(line.key_script, line.dump_prefix);
-  const int status = app::RunOnHost(host, std::filesystem::current_path(), options);
+  const int status = run(host, options);
   if (!host.error().empty()) return Fail(host.error(), 1);
   if (line.dump_prefix.empty() && !host.text_dumps().empty()) std::cout << host.text_dumps().back();
   return status;
 }
 
-int RunInTerminal(const app::RunOptions& options) {
+int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run) {
 #ifdef WORDLOOM_HAVE_TERMINAL
   std::string error;
   auto host = terminal::MakeTerminalHost(error);
   if (!host) return Fail(error, 1);
-  return app::RunOnHost(*host, std::filesystem::current_path(), options);
+  return run(*host, options);
 #else
   (void)options;
+  (void)run;
   return Fail("this build has no terminal presenter", 2);
 #endif
 }
 
 // Loads the window module and runs the program in a window. False, with `error` set,
 // when no window can be had.
-bool RunInWindow(const CommandLine& line, const app::RunOptions& options, int& status, std::string& error) {
+bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run,
+                 int& status, std::string& error) {
   void* handle = nullptr;
   error = "no window module found";
   for (const auto& module : WindowModuleCandidates()) {
@@ -67,7 +69,7 @@ bool RunInWindow(const CommandLine& line, const app::RunOptions& options, int& s
     error = message;
     return false;
   }
-  status = app::RunOnHost(*host, std::filesystem::current_path(), options);
+  status = run(*host, options);
   close(host);
   // The module stays loaded: its code may still be needed by exit handlers.
   return true;
@@ -94,27 +96,27 @@ Surroundings CurrentSurroundings() {
   return surroundings;
 }
 
-int RunOnPresenter(const CommandLine& line, const app::RunOptions& options) {
+int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run) {
   const PresenterPlan plan = ChoosePresenter(line.presenter, CurrentSurroundings());
   switch (plan.first) {
     case Presenter::kNone:
       return Fail(plan.error, 2);
     case Presenter::kHeadless:
-      return RunHeadless(line, options);
+      return RunHeadless(line, options, run);
     case Presenter::kTerminal:
-      return RunInTerminal(options);
+      return RunInTerminal(options, run);
     case Presenter::kWindow:
       break;
   }
   int status = 0;
   std::string error;
-  if (RunInWindow(line, options, status, error)) return status;
+  if (RunInWindow(line, options, run, status, error)) return status;
   if (plan.fallback != Presenter::kTerminal) {
     if (line.presenter == PresenterRequest::kWindow) return Fail("cannot open a window: " + error, 1);
     return Fail("cannot open a window (" + error + "), and there is no terminal (or --headless)", 2);
   }
   std::cerr << "wordloom: cannot open a window (" << error << "); using the terminal\n";
-  return RunInTerminal(options);
+  return RunInTerminal(options, run);
 }
 
 }  // namespace wordloom::cli
