@@ -17,6 +17,7 @@
 #include "board/program.h"
 #include "console/console.h"
 #include "platform/machine.h"
+#include "platform/quiet_polls.h"
 #include "presenters/headless/key_script.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
@@ -42,14 +43,15 @@ struct ProgramRun {
   int bells = 0;
 };
 
-// Types a parsed key script as the headless host does, one key each time the program
-// finds none waiting; a <dump> keeps the picture's text rows; a used-up script ends the run.
+// Types a parsed key script as the headless host does, one key where the program has
+// gone quiet (a blocking read, or a second empty poll over the same picture); a <dump>
+// keeps the picture's text rows; a used-up script ends the run.
 class ScriptHost : public platform::Host {
  public:
   explicit ScriptHost(std::vector<headless::ScriptStep> steps) : steps_(std::move(steps)) {}
 
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
-    Feed(screen, keys);
+    if (quiet_.SecondOverSamePicture(screen)) Feed(screen, keys);
   }
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
     Feed(screen, keys);
@@ -62,6 +64,7 @@ class ScriptHost : public platform::Host {
 
  private:
   void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+    quiet_.Reset();
     for (; next_ < steps_.size() && std::holds_alternative<headless::ScriptDump>(steps_[next_]);
          ++next_) {
       std::vector<std::string> rows;
@@ -78,6 +81,7 @@ class ScriptHost : public platform::Host {
 
   std::vector<headless::ScriptStep> steps_;
   std::size_t next_ = 0;
+  platform::QuietPolls quiet_;
 };
 
 ProgramRun RunInProcess(std::string_view script, const fs::path& directory) {
@@ -471,7 +475,10 @@ TEST_P(EveryCodeTest, OnTheTitleAndTheInstructionsStartsTheMainLoop) {
     EXPECT_EQ(run.cells.cipher, Blanks(120));
     EXPECT_EQ(run.cells.answer, Blanks(120));
     EXPECT_EQ(run.cells.pool, FullPool());
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(run.rows, row), std::string(40, ' ')) << row;
+    // The run ends where edit mode waits: its first screen, the cursor at cell 1.
+    EXPECT_EQ(Row(run.rows, 2), "         EDIT/ENTER  CRYPTOGRAM         ");
+    for (int row : {6, 9, 12, 15, 18, 21}) EXPECT_EQ(Row(run.rows, row).substr(10, 20), std::string(20, ' ')) << row;
+    EXPECT_EQ(run.cells.cursor_index, 1);
   }
 }
 

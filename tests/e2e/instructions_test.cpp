@@ -80,11 +80,6 @@ std::vector<std::string> InstructionsColours(bool with_f7_line) {
   return colours;
 }
 
-// The run ends when the script is used up and the program asks for a key; the main
-// loop asks once before edit mode runs. This key, typed there, moves edit mode's cursor
-// to cell 2 and lets the run end with edit mode's screen.
-const std::string kIntoEditMode = "<Right>";
-
 // Edit mode's first screen after the title: its captions, empty cells, the frame (whose
 // sides cross columns 9 and 32) and nothing left of the screens before it.
 void ExpectEditMode(const std::string& dump) {
@@ -118,7 +113,7 @@ std::string WithPromptColours(std::string row) {
 
 TEST(InstructionsRunTest, WithoutTheDocumentF7ShowsTheInstructionsAndF7ThereStartsEditMode) {
   ScratchDirectory dir;
-  const auto run = RunScript("<F7><dump><F7>" + kIntoEditMode, dir.path());
+  const auto run = RunScript("<F7><dump><F7>", dir.path());
   ASSERT_EQ(run.dumps.size(), 2u);
   EXPECT_EQ(StateLine(run.dumps[0]).substr(0, 13), "mode 320x200 ");
   EXPECT_EQ(TextRows(run.dumps[0]), InstructionsText(false));
@@ -128,7 +123,7 @@ TEST(InstructionsRunTest, WithoutTheDocumentF7ShowsTheInstructionsAndF7ThereStar
 
 TEST(InstructionsRunTest, WithoutTheDocumentAnyOtherKeyStartsEditModeAndIsConsumed) {
   ScratchDirectory dir;
-  const auto run = RunScript("<F7>x" + kIntoEditMode, dir.path());
+  const auto run = RunScript("<F7>x", dir.path());
   ExpectEditMode(run.final_dump());
   // The x did not reach edit mode: cipher cell 1 is empty.
   EXPECT_EQ(TextRows(run.final_dump())[5].substr(10, 1), " ");
@@ -139,7 +134,7 @@ class InstructionsOtherKeyTest : public ::testing::TestWithParam<const char*> {}
 TEST_P(InstructionsOtherKeyTest, WithTheDocumentOfferF7AndOtherKeysStartEditModeAtOnce) {
   ScratchDirectory dir;
   dir.Write("WORDLOOM.DOC", "never shown\r\n");
-  const auto run = RunScript(std::string("<F7><dump>") + GetParam() + kIntoEditMode, dir.path());
+  const auto run = RunScript(std::string("<F7><dump>") + GetParam(), dir.path());
   ASSERT_EQ(run.dumps.size(), 2u);  // no viewer in between
   EXPECT_EQ(TextRows(run.dumps[0]), InstructionsText(true));
   EXPECT_EQ(ColourRows(run.dumps[0]), InstructionsColours(true));
@@ -166,7 +161,7 @@ TEST_P(ViewerTest, ShowsTheDocumentWithThePromptAndComesBackToEditMode) {
   ScratchDirectory dir;
   dir.Write("wordloom.doc", GetParam().document);
   // Enter closes the viewer: it must reach neither the instructions nor edit mode.
-  const auto run = RunScript("<F7><F7><dump><Enter>" + kIntoEditMode, dir.path());
+  const auto run = RunScript("<F7><F7><dump><Enter>", dir.path());
   ASSERT_EQ(run.dumps.size(), 2u);
   const auto& viewer = run.dumps[0];
   EXPECT_EQ(StateLine(viewer), "mode 640x350 cursor 23,57 colour 15 background 0 bells " +
@@ -249,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, ViewerTest,
 TEST(InstructionsRunTest, F7InTheViewerClosesItLikeAnyOtherKey) {
   ScratchDirectory dir;
   dir.Write("WORDLOOM.DOC", "text\r\n");
-  const auto run = RunScript("<F7><F7><F7>" + kIntoEditMode, dir.path());
+  const auto run = RunScript("<F7><F7><F7>", dir.path());
   ExpectEditMode(run.final_dump());
   EXPECT_EQ(TextRows(run.final_dump())[5].substr(10, 1), " ");
 }
@@ -272,7 +267,7 @@ class RemovingHost : public headless::HeadlessHost {
 TEST(InstructionsRunTest, DocumentRemovedAfterStartUpShowsTheShellsReportThenEditMode) {
   ScratchDirectory dir;
   dir.Write("WORDLOOM.DOC", "gone before it is shown\r\n");
-  const auto script = headless::ParseKeyScript("<F7><dump><F7><dump>x" + kIntoEditMode);
+  const auto script = headless::ParseKeyScript("<F7><dump><F7><dump>x");
   ASSERT_EQ(script.error, "");
   RemovingHost host(script.steps, dir.path() / "WORDLOOM.DOC");
   EXPECT_EQ(app::RunOnHost(host, dir.path()), 0);

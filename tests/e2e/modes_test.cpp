@@ -181,9 +181,9 @@ ExpectedScreen FirstEditScreen() {
 
 TEST(EditModeRunTest, FirstPassShowsTheEditScreenWithoutThePanel) {
   ScratchDirectory dir;
-  // The main loop's poll finds nothing and edit mode starts; a move there and back lets
-  // the run end inside edit mode.
-  const auto run = RunScript("x<Right><Left>", dir.path());
+  // The main loop's poll finds nothing and edit mode starts; the run ends where edit
+  // mode waits.
+  const auto run = RunScript("x", dir.path());
   ExpectScreen(run.final_dump(), FirstEditScreen().CursorBox(1));
   // The last drawing was "ESC=Quit" in light red with a line end.
   EXPECT_EQ(StateLine(run.final_dump()), State(5, 1, 12, 0));
@@ -430,7 +430,7 @@ TEST(SolveModeRunTest, EscEndsTheProgramAtOnce) {
 
 TEST(ModeToggleTest, EnterInSolveModeComesBackToEditModeWithThePanelLeftOnScreen) {
   ScratchDirectory dir;
-  const auto run = RunScript(std::string(kTyped) + "<Right>e<Enter><Right><Left>", dir.path());
+  const auto run = RunScript(std::string(kTyped) + "<Right>e<Enter>", dir.path());
   ExpectedScreen expected = SolveScreen(" EE", "e").NoDuplicate();
   expected.EditCaptions().CursorBox(1);
   ExpectScreen(run.final_dump(), expected);

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassKeyCase{"CapitalQTypedAhead", "x<Enter><Enter><ahead>Q<Enter><Enter>z", kEditCaption, "Z"},
         // Without <ahead> the q arrives only after the main loop's poll found nothing:
         // edit mode stores it in cell 1.
-        PassKeyCase{"QTypedAfterThePoll", "x<Enter><Enter>q<Enter><Enter><Right>", kEditCaption, "Q"}),
+        PassKeyCase{"QTypedAfterThePoll", "x<Enter><Enter>q<Enter><Enter>", kEditCaption, "Q"}),
     [](const ::testing::TestParamInfo<PassKeyCase>& param) { return std::string(param.param.label); });
 
 TEST(MainLoopTest, EscEndsTheProgramAtOnceLeavingThePicture) {
