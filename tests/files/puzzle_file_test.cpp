@@ -170,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnquotedKeepsInnerBlanks", "a b,c\r\n", {"a b", "c"}},
         ReadCase{"UnquotedTwoFieldsOnALine", "a,b\r\n", {"a", "b"}},
         ReadCase{"EmptyLineIsOneEmptyField", "\r\n\"b\"\r\n", {"", "b"}},
-        ReadCase{"LfDroppedFromUnquoted", "a\nb\r\nc\n\r\n", {"ab", "c"}},
+        // A lone LF ends a line as CR LF does, after a quoted field too; between the
+        // quotes it belongs to the value.
+        ReadCase{"LoneLfEndsUnquoted", "a\nb\r\nc\n\r\n", {"a", "b", "c", ""}},
+        ReadCase{"LoneLfEndsQuoted", "\"a\"\n\"b\"  \n\"c\"\n\"d\"\n", {"a", "b", "c", "d"}},
+        ReadCase{"LfInsideQuotesBelongsToTheValue", "\"a\nb\"\n\"c\"\n", {"a\nb", "c"}},
         ReadCase{"CrWithoutLf", "\"a\"\r\"b\"\rc\rd", {"a", "b", "c", "d"}},
         ReadCase{"NulDropped", "\"a\0b\"\r\n\0c\0\r\n"s, {"ab", "c"}},
         ReadCase{"EndOfDataByteEndsEverything", "\"a\"\r\n\"b\"\r\n\x1A\"c\"\r\n\"d\"\r\n",
