@@ -183,7 +183,7 @@ void WritePuzzleFile(board::Program& program, std::string_view file_name) {
   if (program.watcher) {
     std::string old_bytes;
     if (files.ReadWholeFile(file_name, old_bytes, kMaxPuzzleFileBytes) == platform::dos_error::kNone)
-      board::ReportLoss(program, BoardOfFile(old_bytes), "replaced " + platform::HostSpelling(file_name));
+      board::ReportLoss(program, BoardOfFile(old_bytes), "replaced " + platform::HostSpelling(platform::FoldToCapitals(file_name)));
   }
   if (int error = files.ReplaceFile(file_name, bytes))
     program.console.RaiseError(error);
