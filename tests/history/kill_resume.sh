@@ -2,6 +2,7 @@
 # A program killed with SIGKILL while it waits for a key loses nothing but the last keys:
 # wordloom --terminal runs in a tmux pane, a puzzle is typed, the program sits idle
 # until its autosave is there, is killed, and `wordloom --resume` shows the board again.
+# Then SIGTERM: the autosave becomes the "end" entry as the program goes.
 #
 #   kill_resume.sh WORDLOOM
 #
@@ -68,4 +69,26 @@ row6="$(printf '%s\n' "$dump" | sed -n 7p)"
 row5="$(printf '%s\n' "$dump" | sed -n 6p)"
 [ "${row6:10:7}" = "GUR GHG" ] || fail "the resumed board's coded row is '${row6:10:7}'"
 [ "${row5:10:7}" = "T   T T" ] || fail "the resumed board's guesses are '${row5:10:7}'"
+
+# ---- SIGTERM ----
+tmux_ kill-server >/dev/null 2>&1
+socket="wordloom-term-test-$$"
+tmux_ new-session -d -x 80 -y 25 -s wl \
+  "cd '$work/puzzles' && exec env TERM=screen XDG_STATE_HOME='$XDG_STATE_HOME' '$bin' --terminal" ||
+  fail "cannot start tmux again"
+pid="$(tmux_ display -p -t wl '#{pane_pid}')"
+wait_for screen_shows "P R E S S" || fail "no title screen the second time"
+for key in x z b e r; do
+  tmux_ send-keys -t wl "$key"
+  sleep 0.1
+done
+wait_for autosave_there || fail "no autosave while idle the second time"
+kill -TERM "$pid"
+wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "the program outlived SIGTERM"
+autosave_there && fail "SIGTERM left the autosave behind"
+first="$("$bin" --history | head -1)"
+case "$first" in
+  1$'\t'*$'\t'end$'\t'ZBER$'\t'0) ;;
+  *) fail "SIGTERM did not end in an entry of the board: $first" ;;
+esac
 echo "PASS"
