@@ -185,6 +185,7 @@ bool HistoryFolder::WriteFile(const std::string& name, std::string_view bytes, b
     error = Failure("cannot write", name, failure);
     return false;
   }
+  if (sync) ::fsync(fd_);  // the entry's name too; best effort, its data is safe already
   return true;
 }
 
