@@ -232,6 +232,23 @@ TEST_F(SolveModeTest, TypedCapitalIsADuplicateOfItsLowerCaseTwin) {
   EXPECT_EQ(Row(22).substr(0, 8), " DUP E  ");
 }
 
+// A control code refused as a duplicate is shown as its glyph: Ctrl-L must not clear
+// the screen, Ctrl-G must not ring.
+TEST_F(SolveModeTest, DuplicateMarkerShowsAControlCodeAsItsGlyph) {
+  Code("xyz");
+  board().Answer(2) = "\x0c";
+  board().Answer(3) = "\x07";
+  Type("\x0c");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  // Rows read back as the codes whose glyphs the cells show: code 12 is ♀.
+  EXPECT_EQ(Row(22).substr(0, 8), " DUP \x0c  ");
+  EXPECT_EQ(Row(2).substr(12, 16), "SOLVE CRYPTOGRAM");
+  Type("\x07");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  EXPECT_EQ(Row(22).substr(0, 8), " DUP \x07  ");
+  EXPECT_EQ(host_.bells, 0);
+}
+
 TEST_F(SolveModeTest, TypedCapitalIsStoredInLowerCaseAndLeavesThePool) {
   Code("xy");
   Type("T");
