@@ -1,6 +1,7 @@
 // The moments at which the whole program takes entries into the board history.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,6 +146,38 @@ TEST(UnwritableHistoryTest, ProgramGoesOnAndSaysSoOnce) {
   EXPECT_EQ(said.rfind("wordloom: board history: ", 0), 0u) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
 }
+
+// The state folder on a small file system of its own: full, or mounted read-only.
+class MountedStateTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MountedStateTest, ProgramGoesOnAndSaysSoOnceAfterTheRun) {
+  ScratchStateHome home;
+  ScratchDirectory dir;
+  const fs::path state = home.home() / "wordloom";
+  fs::create_directories(state);
+  const auto shell = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
+  if (shell("mount -t tmpfs -o size=64k,mode=0700 tmpfs '" + state.string() + "'") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  fs::create_directory(state / "history");
+  const std::string kind = GetParam();
+  if (kind == "full") {
+    shell("dd if=/dev/zero of='" + (state / "filler").string() + "' bs=4k count=64");
+  } else {
+    shell("mount -o remount,ro '" + state.string() + "'");
+  }
+  std::ostringstream captured;
+  auto* const old = std::cerr.rdbuf(captured.rdbuf());
+  const int status = RunWithHistoryOn("xab<Del>cd<Enter>t<Del><F1><F2>s<Enter>kk<Esc>", dir.path());
+  std::cerr.rdbuf(old);
+  EXPECT_EQ(shell("umount '" + state.string() + "'"), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(EntriesOldestFirst(home).size(), 0u);
+  const std::string said = captured.str();
+  EXPECT_EQ(said.rfind("wordloom: board history: cannot write ", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"));
 
 }  // namespace
 }  // namespace wordloom::history
