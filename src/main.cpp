@@ -9,6 +9,7 @@
 #include "cli/launch.h"
 #include "commands/commands.h"
 #include "files/host_puzzle_file.h"
+#include "history/history_run.h"
 
 int main(int argc, char** argv) {
   using namespace wordloom;
@@ -23,9 +24,15 @@ int main(int argc, char** argv) {
   const cli::CommandLine& line = *parsed.line;
   app::RunOptions options;
 
-  // ---- board history: line.history.list prints the entries and ends; line.history.resume
-  // sets options.start_board (the parser has refused --resume together with FILE); the
-  // runner below keeps the history ----
+  // The parser has refused --resume together with FILE.
+  if (line.history.list) return history::PrintHistory(std::cout, std::cerr);
+  if (line.history.resume) {
+    std::string error;
+    if (!history::ResumeBoard(*line.history.resume, options, error)) {
+      std::cerr << "wordloom: " << error << "\n";
+      return 2;
+    }
+  }
 
   if (line.puzzle_file) {
     std::string error;
@@ -38,6 +45,6 @@ int main(int argc, char** argv) {
   // ---- assistant panel: line.assist says whether the presenter shows it ----
 
   return cli::RunOnPresenter(line, options, [](platform::Host& host, const app::RunOptions& run) {
-    return app::RunOnHost(host, std::filesystem::current_path(), run);
+    return history::RunWithHistory(host, std::filesystem::current_path(), run);
   });
 }

@@ -26,10 +26,13 @@ std::string Quote(const std::string& text) {
 }
 
 // Runs the program with `environment` ("env NAME=VALUE ..." or nothing) before it, with
-// no terminal: standard output is a pipe and standard input is the test's.
+// no terminal: standard output is a pipe and standard input is the test's. The runs keep a
+// board history: in a folder of this test program's, never a real home.
 Result RunWordloomWith(const std::string& environment, const std::string& arguments,
                        const std::filesystem::path& directory) {
-  const std::string command = "cd " + Quote(directory.string()) + " && " + environment + " " +
+  static const testing::ScratchDirectory state_home;
+  const std::string command = "cd " + Quote(directory.string()) + " && XDG_STATE_HOME=" +
+                              Quote(state_home.path().string()) + " " + environment + " " +
                               WORDLOOM_BINARY + " " + arguments + " 2>&1 </dev/null";
   Result result;
   FILE* pipe = ::popen(command.c_str(), "r");
