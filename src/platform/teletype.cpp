@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace wordloom::platform {
 
@@ -83,10 +84,47 @@ std::size_t DrawRun(Screen& screen, std::string_view bytes) {
   }
   return length;
 }
+
+
+// Where a long text can start to leave the same screen: every row it writes before that
+// point scrolls away before it ends. The 25 line feeds after the point scroll the whole
+// screen up 25 times, wherever the cursor stands at their start, once it is at row 25;
+// and it is at row 25, column 1 after the 25 or more line feeds before the point when
+// they end in CR LF. The text before the point then matters only for its bells.
+std::size_t ScrolledAway(std::string_view bytes) {
+  std::size_t end = bytes.size();
+  for (int feeds = 0; feeds <= kTextRows; ++feeds) {
+    const void* found = end == 0 ? nullptr : memrchr(bytes.data(), '\n', end);
+    if (found == nullptr) return 0;
+    end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+  }
+  // `end` is the line feed before the last 25: the text up to it must hold 24 more.
+  if (end == 0 || bytes[end - 1] != '\r') return 0;
+  std::size_t from = 0;
+  for (int feeds = 0; feeds < kTextRows; ++feeds) {
+    const void* found = std::memchr(bytes.data() + from, '\n', end + 1 - from);
+    if (found == nullptr) return 0;
+    from = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+  }
+  return end + 1;
+}
 }  // namespace
 
 void WriteTeletype(Machine& machine, std::string_view bytes) {
   Screen& screen = machine.screen();
+  if (const std::size_t away = ScrolledAway(bytes); away != 0) {
+    const std::string_view gone = bytes.substr(0, away);
+    for (std::size_t at = 0;;) {
+      const void* bell = std::memchr(gone.data() + at, 7, gone.size() - at);
+      if (bell == nullptr) break;
+      machine.Bell();
+      at = static_cast<std::size_t>(static_cast<const char*>(bell) - gone.data()) + 1;
+    }
+    screen.ClearTextRows(1, kTextRows);
+    screen.cursor_row = kTextRows;
+    screen.cursor_column = 1;
+    bytes.remove_prefix(away);
+  }
   while (!bytes.empty()) {
     const auto code = static_cast<std::uint8_t>(bytes.front());
     if (kControl[code]) {
