@@ -222,10 +222,14 @@ void ComposeCell(const platform::Screen& screen, int row, int column, TerminalFr
 }
 
 // Whether the cell at `column` (1-based) of two copies of a text row differs.
+static_assert(platform::kCellWidth == sizeof(std::uint64_t));
 bool CellDiffers(const std::uint8_t* now, const std::uint8_t* before, int column, int width, int height) {
   const int x0 = (column - 1) * platform::kCellWidth;
   for (int y = 0; y < height; ++y) {
-    if (std::memcmp(now + y * width + x0, before + y * width + x0, platform::kCellWidth) != 0) return true;
+    std::uint64_t a = 0, b = 0;  // a cell's pixel line is 8 bytes: compared as one word
+    std::memcpy(&a, now + y * width + x0, sizeof a);
+    std::memcpy(&b, before + y * width + x0, sizeof b);
+    if (a != b) return true;
   }
   return false;
 }

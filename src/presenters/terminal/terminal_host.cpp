@@ -269,6 +269,9 @@ bool TerminalHost::Open(std::string& error) {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  // The library would look for typed keys between the lines of every update (a poll and
+  // a write of its own for each line); a picture is sent whole, in one write.
+  typeahead(-1);
   // A terminal that cannot hide its cursor gets it parked in the bottom right corner,
   // away from the picture's own cursor box.
   hides_cursor_ = curs_set(0) != ERR;
@@ -458,7 +461,8 @@ bool TerminalHost::MovePending(platform::TypeAheadBuffer& keys) {
 
 // Moves the keys the terminal holds into `keys`, as many as fit; the rest wait in the
 // terminal. With `wait`, first waits for the terminal to have something: a key or a new
-// size. Returns whether a key arrived or the size changed.
+// size, and returns with that (the keys typed after it are collected at the next poll).
+// Returns whether a key arrived or the size changed.
 bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   const NextInput next = [this] { return ReadInput(0); };
   bool arrived = MovePending(keys);
@@ -471,7 +475,7 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
       }
       if (TerminalGone()) throw platform::ProcessExit{1};
     }
-    arrived = MovePending(keys) || resized_;
+    return MovePending(keys) || resized_;
   }
   while (keys.size() < platform::TypeAheadBuffer::kCapacity) {
     const auto input = ReadInput(0);
@@ -486,12 +490,9 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
 void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   WaitForRoom();
   Present(screen);
-  if (Collect(keys, false)) {
-    changed_since_empty_poll_ = true;  // the program has a key to act on first
-    return;
-  }
   if (changed_since_empty_poll_) {
     changed_since_empty_poll_ = false;  // the program may be about to change the picture
+    if (Collect(keys, false)) changed_since_empty_poll_ = true;  // it has a key to act on first
     return;
   }
   // Polled again over the same picture: nothing the program does can change until the
