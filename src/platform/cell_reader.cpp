@@ -54,10 +54,12 @@ bool CellShape(const Screen& screen, int x0, int y0, int height, bool trim, std:
   colour = 0;
   const int rows = trim ? height - 1 : height;
   const int columns = trim ? kCellWidth - 1 : kCellWidth;
+  const int width = screen.geometry().width;
+  const std::uint8_t* cell = screen.RowPixels(y0 / height + 1) + x0;
   for (int dy = 0; dy < rows; ++dy) {
     std::uint8_t bits = 0;
     for (int dx = 0; dx < columns; ++dx) {
-      const std::uint8_t pixel = screen.Pixel(x0 + dx, y0 + dy);
+      const std::uint8_t pixel = cell[dy * width + dx];
       if (pixel == 0) continue;
       if (colour != 0 && pixel != colour) return false;
       colour = pixel;

@@ -63,13 +63,13 @@ void Type(Machine& machine, std::string_view arguments) {
   if (const std::string_view extra = NextWord(arguments); !extra.empty()) {
     return Say(machine, "Too many parameters - " + FoldToCapitals(extra));
   }
-  std::string bytes;
-  if (int error = machine.files().ReadWholeFile(name, bytes)) {
-    return Say(machine, TypeFailure(error, name));
-  }
-  std::string_view text = bytes;
-  if (const auto end = text.find(kEndOfText); end != std::string_view::npos) text = text.substr(0, end);
-  WriteTeletype(machine, text);
+  // Shown piece by piece as read, up to DOS's end-of-file mark.
+  const int error = machine.files().ReadInPieces(name, [&machine](std::string_view text) {
+    const auto end = text.find(kEndOfText);
+    WriteTeletype(machine, text.substr(0, end));
+    return end == std::string_view::npos;
+  });
+  if (error != 0) Say(machine, TypeFailure(error, name));
 }
 
 void CarryOut(Machine& machine, std::string_view command_line) {

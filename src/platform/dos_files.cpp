@@ -68,6 +68,12 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
   int get() const { return fd_; }
+  // Hands the descriptor over, no longer to be closed here.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; the errno of a failed close, else 0.
   int Close() {
     const int fd = fd_;
@@ -350,7 +356,30 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
   return dos_error::kNone;
 }
 
-int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes, std::size_t max_bytes) const {
+int DosFiles::ReadInPieces(std::string_view name, const std::function<bool(std::string_view)>& piece,
+                           std::size_t max_bytes) const {
+  using namespace dos_error;
+  int fd_number = -1;
+  std::size_t size = 0;
+  if (int error = OpenToRead(name, max_bytes, fd_number, size)) return error;
+  FileDescriptor fd(fd_number);
+  std::vector<char> buffer(kPieceBytes);
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno, kPathFileAccessError);
+    }
+    if (got == 0) return kNone;
+    total += static_cast<std::size_t>(got);
+    if (total > std::min(max_bytes, kReadLimitBytes)) return kOutOfMemory;  // it grew while being read
+    if (!piece(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return kNone;
+  }
+}
+
+int DosFiles::OpenToRead(std::string_view name, std::size_t max_bytes, int& fd_number,
+                         std::size_t& size) const {
   using namespace dos_error;
   const std::size_t limit = std::min(max_bytes, kReadLimitBytes);
   DosName dos_name;
@@ -366,13 +395,24 @@ int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes, std::size
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno, kPathFileAccessError);
   // Directories, devices and pipes are no files to DOS.
   if (!S_ISREG(info.st_mode) || IsUnreadable(info.st_mode)) return kPathFileAccessError;
-
   if (static_cast<std::uint64_t>(info.st_size) > limit) return kOutOfMemory;
+  size = static_cast<std::size_t>(info.st_size);
+  fd_number = fd.release();
+  return kNone;
+}
+
+int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes, std::size_t max_bytes) const {
+  using namespace dos_error;
+  const std::size_t limit = std::min(max_bytes, kReadLimitBytes);
+  int fd_number = -1;
+  std::size_t size = 0;
+  if (int error = OpenToRead(name, max_bytes, fd_number, size)) return error;
+  FileDescriptor fd(fd_number);
   std::string data;
   std::size_t length = 0;
   try {
     // One byte more than the size, so that the end is seen without growing.
-    data.resize(static_cast<std::size_t>(info.st_size) + 1);
+    data.resize(size + 1);
     for (;;) {
       if (length == data.size()) {
         if (length > limit) return kOutOfMemory;  // it grew while being read

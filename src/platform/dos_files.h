@@ -98,6 +98,15 @@ class DosFiles {
   int ReadWholeFile(std::string_view name, std::string& bytes,
                     std::size_t max_bytes = kReadLimitBytes) const;
 
+  // Reads a file from start to end, handing it to `piece` in pieces of at most
+  // kPieceBytes in order; `piece` returns false to stop there. Fails as ReadWholeFile
+  // does before any piece is handed on; a read failing later ends the reading with its
+  // error (75 when it has no number of its own). Shows a long file at the speed of the
+  // disk, without holding it all.
+  static constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+  int ReadInPieces(std::string_view name, const std::function<bool(std::string_view)>& piece,
+                   std::size_t max_bytes = kReadLimitBytes) const;
+
   // Creates or replaces a file with `bytes`. The new content is written beside the old
   // file and takes its place only once every byte is written, so a failure (61 disk
   // full, 64, 67, 68, 70, 75 read-only or no access, 76) leaves any old file as it was
@@ -129,6 +138,9 @@ class DosFiles {
   }
 
  private:
+  // Opens a file to read it through: the checks ReadWholeFile makes before reading, its
+  // descriptor and size on success.
+  int OpenToRead(std::string_view name, std::size_t max_bytes, int& fd_number, std::size_t& size) const;
   // Writes `bytes` to `fd` in full, observing the testing write limit; errno on failure.
   int WriteAll(int fd, std::string_view bytes) const;
 

@@ -1,9 +1,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 
 #include "platform/glyphs.h"
 
@@ -12,59 +12,7 @@ namespace wordloom::platform {
 namespace {
 constexpr ModeGeometry kWorkingGeometry{320, 200, 40, kTextRows, 8};
 constexpr ModeGeometry kDocumentGeometry{640, 350, 80, kTextRows, 14};
-}  // namespace
 
-const ModeGeometry& GeometryOf(VideoMode mode) {
-  return mode == VideoMode::kWorking ? kWorkingGeometry : kDocumentGeometry;
-}
-
-Screen::Screen() : geometry_(&kWorkingGeometry) {
-  pixels_.assign(static_cast<std::size_t>(geometry_->width * geometry_->height), 0);
-}
-
-void Screen::SelectMode(VideoMode mode) {
-  mode_ = mode;
-  geometry_ = &GeometryOf(mode);
-  pixels_.assign(static_cast<std::size_t>(geometry_->width * geometry_->height), 0);
-  text_colour = 15;
-  background_ = 0;
-  cursor_row = 1;
-  cursor_column = 1;
-  ++generation_;
-}
-
-std::uint8_t Screen::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= geometry_->width || y >= geometry_->height) return 0;
-  return pixels_[static_cast<std::size_t>(y * geometry_->width + x)];
-}
-
-void Screen::SetPixel(int x, int y, std::uint8_t colour) {
-  if (x < 0 || y < 0 || x >= geometry_->width || y >= geometry_->height) return;
-  auto& pixel = pixels_[static_cast<std::size_t>(y * geometry_->width + x)];
-  if (pixel != colour) {
-    pixel = colour;
-    ++generation_;
-  }
-}
-
-void Screen::ClearTextRows(int first, int last) {
-  const int row_bytes = geometry_->width * geometry_->cell_height;
-  auto begin = pixels_.begin() + (first - 1) * row_bytes;
-  auto end = pixels_.begin() + last * row_bytes;
-  std::fill(begin, end, std::uint8_t{0});
-  ++generation_;
-}
-
-void Screen::ScrollTextRowsUp(int first, int last) {
-  const int row_bytes = geometry_->width * geometry_->cell_height;
-  std::uint8_t* base = pixels_.data();
-  std::memmove(base + (first - 1) * row_bytes, base + first * row_bytes,
-               static_cast<std::size_t>((last - first) * row_bytes));
-  std::fill(base + (last - 1) * row_bytes, base + last * row_bytes, std::uint8_t{0});
-  ++generation_;
-}
-
-namespace {
 // For each glyph row byte, the 8 pixels it stands for as 0xFF (set) or 0x00 bytes, left
 // pixel first in memory, so that a row is drawn as one 8-byte store.
 constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
@@ -82,18 +30,166 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = MakeRowMasks();
 static_assert(std::endian::native == std::endian::little, "row masks assume little-endian bytes");
 }  // namespace
 
-void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
-  const int x0 = (column - 1) * kCellWidth;
-  const int y0 = (row - 1) * geometry_->cell_height;
+const ModeGeometry& GeometryOf(VideoMode mode) {
+  return mode == VideoMode::kWorking ? kWorkingGeometry : kDocumentGeometry;
+}
+
+Screen::Screen() : geometry_(&kWorkingGeometry) { SelectMode(VideoMode::kWorking); }
+
+void Screen::SelectMode(VideoMode mode) {
+  mode_ = mode;
+  geometry_ = &GeometryOf(mode);
+  pixels_.assign(static_cast<std::size_t>(RowBytes() * kTextRows), 0);
+  std::iota(slot_of_row_.begin(), slot_of_row_.end(), 0);
+  for (Row& row : slots_) {
+    row = Row{};
+    row.codes.fill(' ');
+  }
+  text_colour = 15;
+  background_ = 0;
+  cursor_row = 1;
+  cursor_column = 1;
+  ++generation_;
+}
+
+std::uint8_t* Screen::SlotPixels(int slot) const {
+  return pixels_.data() + static_cast<std::ptrdiff_t>(slot) * RowBytes();
+}
+
+void Screen::DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const {
   const int height = geometry_->cell_height;
   const int width = geometry_->width;
   const std::uint8_t* bits = mode_ == VideoMode::kWorking ? WorkingModeGlyphs()[code].data()
                                                           : DocumentModeGlyphs()[code].data();
   const std::uint64_t colour_bytes = std::uint64_t{colour} * 0x0101010101010101ull;
-  std::uint8_t* line = pixels_.data() + y0 * width + x0;
+  std::uint8_t* line = SlotPixels(slot) + (column - 1) * kCellWidth;
   for (int dy = 0; dy < height; ++dy, line += width) {
     const std::uint64_t row_pixels = kRowMasks[bits[dy]] & colour_bytes;
     std::memcpy(line, &row_pixels, sizeof row_pixels);
+  }
+}
+
+void Screen::DrawSlot(int slot) const {
+  Row& row = slots_[static_cast<std::size_t>(slot)];
+  for (int column = row.undrawn_from; column < row.undrawn_to; ++column) {
+    const auto c = static_cast<std::size_t>(column);
+    DrawGlyphPixels(slot, column + 1, row.codes[c], row.colours[c]);
+  }
+  row.undrawn_from = row.undrawn_to = 0;
+}
+
+int Screen::DrawnSlot(int row) const {
+  const int slot = slot_of_row_[static_cast<std::size_t>(row - 1)];
+  if (slots_[static_cast<std::size_t>(slot)].undrawn_to != 0) DrawSlot(slot);
+  return slot;
+}
+
+void Screen::PutSlotsInOrder() const {
+  bool in_order = true;
+  for (int row = 0; row < kTextRows; ++row) in_order &= slot_of_row_[static_cast<std::size_t>(row)] == row;
+  if (in_order) return;
+  const int row_bytes = RowBytes();
+  std::vector<std::uint8_t> ordered(pixels_.size());
+  std::array<Row, kTextRows> rows;
+  for (int row = 0; row < kTextRows; ++row) {
+    const int slot = slot_of_row_[static_cast<std::size_t>(row)];
+    std::memcpy(ordered.data() + static_cast<std::ptrdiff_t>(row) * row_bytes, SlotPixels(slot),
+                static_cast<std::size_t>(row_bytes));
+    rows[static_cast<std::size_t>(row)] = slots_[static_cast<std::size_t>(slot)];
+  }
+  pixels_.swap(ordered);
+  slots_ = rows;
+  std::iota(slot_of_row_.begin(), slot_of_row_.end(), 0);
+}
+
+std::uint8_t Screen::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= geometry_->width || y >= geometry_->height) return 0;
+  const int row = y / geometry_->cell_height + 1;
+  return RowPixels(row)[(y % geometry_->cell_height) * geometry_->width + x];
+}
+
+const std::uint8_t* Screen::RowPixels(int row) const { return SlotPixels(DrawnSlot(row)); }
+
+const std::vector<std::uint8_t>& Screen::pixels() const {
+  PutSlotsInOrder();
+  for (int row = 1; row <= kTextRows; ++row) DrawnSlot(row);
+  return pixels_;
+}
+
+void Screen::SetPixel(int x, int y, std::uint8_t colour) {
+  if (x < 0 || y < 0 || x >= geometry_->width || y >= geometry_->height) return;
+  const int row = y / geometry_->cell_height + 1;
+  const int slot = DrawnSlot(row);
+  auto& pixel = SlotPixels(slot)[(y % geometry_->cell_height) * geometry_->width + x];
+  if (pixel != colour) {
+    pixel = colour;
+    slots_[static_cast<std::size_t>(slot)].text = false;  // no longer glyphs alone
+    ++generation_;
+  }
+}
+
+// Row `row` as text of blanks; its pixels are drawn when next read.
+void Screen::BlankRow(int row) {
+  Row& kept = slots_[static_cast<std::size_t>(slot_of_row_[static_cast<std::size_t>(row - 1)])];
+  kept.text = true;
+  std::fill_n(kept.codes.begin(), geometry_->columns, std::uint8_t{' '});
+  std::fill_n(kept.colours.begin(), geometry_->columns, std::uint8_t{0});
+  kept.undrawn_from = 0;
+  kept.undrawn_to = geometry_->columns;
+}
+
+void Screen::ClearTextRows(int first, int last) {
+  for (int row = first; row <= last; ++row) BlankRow(row);
+  ++generation_;
+}
+
+void Screen::ScrollTextRowsUp(int first, int last) {
+  std::rotate(slot_of_row_.begin() + (first - 1), slot_of_row_.begin() + first,
+              slot_of_row_.begin() + last);
+  BlankRow(last);
+  ++generation_;
+}
+
+void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
+  const int slot = slot_of_row_[static_cast<std::size_t>(row - 1)];
+  Row& kept = slots_[static_cast<std::size_t>(slot)];
+  if (kept.text) {
+    const auto c = static_cast<std::size_t>(column - 1);
+    kept.codes[c] = code;
+    kept.colours[c] = colour;
+    if (kept.undrawn_to == 0) {
+      kept.undrawn_from = column - 1;
+      kept.undrawn_to = column;
+    } else {
+      kept.undrawn_from = std::min(kept.undrawn_from, column - 1);
+      kept.undrawn_to = std::max(kept.undrawn_to, column);
+    }
+  } else {
+    DrawGlyphPixels(slot, column, code, colour);
+  }
+  ++generation_;
+}
+
+void Screen::DrawGlyphs(int row, int column, std::string_view codes, std::uint8_t colour) {
+  if (codes.empty()) return;
+  const int slot = slot_of_row_[static_cast<std::size_t>(row - 1)];
+  Row& kept = slots_[static_cast<std::size_t>(slot)];
+  const int count = static_cast<int>(codes.size());
+  if (kept.text) {
+    const auto c = static_cast<std::size_t>(column - 1);
+    std::memcpy(kept.codes.data() + c, codes.data(), codes.size());
+    std::memset(kept.colours.data() + c, colour, codes.size());
+    if (kept.undrawn_to == 0) {
+      kept.undrawn_from = column - 1;
+      kept.undrawn_to = column - 1 + count;
+    } else {
+      kept.undrawn_from = std::min(kept.undrawn_from, column - 1);
+      kept.undrawn_to = std::max(kept.undrawn_to, column - 1 + count);
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      DrawGlyphPixels(slot, column + i, static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]), colour);
+    }
   }
   ++generation_;
 }

@@ -1,7 +1,14 @@
 // The PC's graphics picture: a grid of colour numbers with a text grid laid over it.
+//
+// A text row that holds nothing but glyphs is kept as its characters and colours; its
+// pixels are drawn from them only when someone reads them (Pixel, RowPixels, pixels).
+// Scrolling moves rows, not pixels. Every reader sees exactly the pixels the PC would
+// show; only the cost differs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace wordloom::platform {
@@ -19,6 +26,7 @@ struct ModeGeometry {
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kTextRows = 25;
+inline constexpr int kMaxTextColumns = 80;
 
 const ModeGeometry& GeometryOf(VideoMode mode);
 
@@ -28,6 +36,9 @@ const ModeGeometry& GeometryOf(VideoMode mode);
 class Screen {
  public:
   Screen();
+  // Copies hold the same picture; the rows are copied as they are kept.
+  Screen(const Screen&) = default;
+  Screen& operator=(const Screen&) = default;
 
   // A real mode switch: every pixel 0, text colour 15, background 0, cursor at 1,1.
   void SelectMode(VideoMode mode);
@@ -35,6 +46,7 @@ class Screen {
   VideoMode mode() const { return mode_; }
   const ModeGeometry& geometry() const { return *geometry_; }
 
+  // Pixels outside the picture read as 0.
   std::uint8_t Pixel(int x, int y) const;
   // Pixels outside the picture are ignored.
   void SetPixel(int x, int y, std::uint8_t colour);
@@ -46,8 +58,15 @@ class Screen {
   // Draws glyph `code` into the cell at (row, column), 1-based: glyph pixels take
   // `colour`, every other pixel of the cell 0.
   void DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colour);
+  // DrawGlyph for each code of `codes` from (row, column) on along the row; the codes
+  // must fit in the row.
+  void DrawGlyphs(int row, int column, std::string_view codes, std::uint8_t colour);
 
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // The pixels of text row `row` (1-based): cell_height lines of `width` pixels. Valid
+  // until the picture next changes or pixels() is called.
+  const std::uint8_t* RowPixels(int row) const;
+  // The whole picture, line by line. Valid until the picture next changes.
+  const std::vector<std::uint8_t>& pixels() const;
 
   int background() const { return background_; }
   void SetBackground(int colour);
@@ -62,9 +81,32 @@ class Screen {
   std::uint64_t generation() const { return generation_; }
 
  private:
+  // One text row's storage. A row kept as text has the glyphs of `codes` in `colours`
+  // for pixels, those of columns undrawn_from..undrawn_to-1 not yet drawn into the slot.
+  struct Row {
+    bool text = true;
+    int undrawn_from = 0;
+    int undrawn_to = 0;
+    std::array<std::uint8_t, kMaxTextColumns> codes{};
+    std::array<std::uint8_t, kMaxTextColumns> colours{};
+  };
+
+  int RowBytes() const { return geometry_->width * geometry_->cell_height; }
+  std::uint8_t* SlotPixels(int slot) const;
+  // Row `row` (1-based) with its glyphs drawn.
+  int DrawnSlot(int row) const;
+  void DrawSlot(int slot) const;
+  void DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const;
+  void BlankRow(int row);
+  // Puts the slots back in the order of the rows, so that pixels_ is the picture.
+  void PutSlotsInOrder() const;
+
   VideoMode mode_ = VideoMode::kWorking;
   const ModeGeometry* geometry_;
-  std::vector<std::uint8_t> pixels_;
+  // The slot that holds each text row; scrolling reorders it.
+  mutable std::array<int, kTextRows> slot_of_row_{};
+  mutable std::array<Row, kTextRows> slots_;
+  mutable std::vector<std::uint8_t> pixels_;  // kTextRows slots of RowBytes()
   int background_ = 0;
   std::uint64_t generation_ = 0;
 };

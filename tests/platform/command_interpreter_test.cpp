@@ -232,6 +232,28 @@ TEST_F(InterpreterTest, TypeStopsAtTheFirstEndOfTextByte) {
   ExpectCursor(1, 6);
 }
 
+// A document longer than one read: its last lines show as they end it, and an end-of-text
+// byte in a later read still ends it.
+TEST_F(InterpreterTest, TypeShowsALongDocumentToItsEndOfTextByte) {
+  std::string document;
+  int lines = 0;
+  while (document.size() < 3 * platform::DosFiles::kPieceBytes) {
+    document += "line " + std::to_string(++lines) + "\r\n";
+  }
+  scratch_.Write("LONG.DOC", document + "tail");
+  platform::RunCommandInterpreter(machine_, "/C type long.doc");
+  EXPECT_EQ(Row(24), Padded("line " + std::to_string(lines), kWide));
+  EXPECT_EQ(Row(25), Padded("tail", kWide));
+  EXPECT_EQ(Row(1), Padded("line " + std::to_string(lines - 23), kWide));
+
+  scratch_.Write("CUT.DOC", document + "\x1A" + document);
+  screen().SelectMode(platform::VideoMode::kDocument);
+  platform::RunCommandInterpreter(machine_, "/C type cut.doc");
+  EXPECT_EQ(Row(24), Padded("line " + std::to_string(lines), kWide));
+  EXPECT_EQ(Row(25), Padded("", kWide));
+  ExpectCursor(25, 1);
+}
+
 TEST_F(InterpreterTest, TypeShowsEveryOtherByteAsItIs) {
   std::string bytes;
   for (int code = 128; code < 208; ++code) bytes += static_cast<char>(code);

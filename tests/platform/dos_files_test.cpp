@@ -176,6 +176,37 @@ TEST_F(DosFilesTest, ReadWholeFileRefusesAFileLongerThanTheCallersLimit) {
   EXPECT_EQ(bytes, "0123456789");
 }
 
+// A file of several pieces arrives whole and in order; stopping ends the reading there;
+// the file is found and refused by the rules of ReadWholeFile.
+TEST_F(DosFilesTest, ReadInPiecesHandsOnTheWholeFileInOrder) {
+  std::string content;
+  for (std::size_t i = 0; content.size() < 2 * DosFiles::kPieceBytes + 77; ++i) content += std::to_string(i) + ",";
+  scratch_.Write("long.doc", content);
+  std::string read;
+  int pieces = 0;
+  EXPECT_EQ(files_.ReadInPieces("LONG.DOC", [&](std::string_view piece) {
+    EXPECT_LE(piece.size(), DosFiles::kPieceBytes);
+    read += piece;
+    ++pieces;
+    return true;
+  }), 0);
+  EXPECT_EQ(read, content);
+  EXPECT_EQ(pieces, 3);
+
+  pieces = 0;
+  EXPECT_EQ(files_.ReadInPieces("long.doc", [&](std::string_view) { return ++pieces < 2; }), 0);
+  EXPECT_EQ(pieces, 2);
+
+  const auto never = [](std::string_view) {
+    ADD_FAILURE() << "a piece of a file that cannot be read";
+    return true;
+  };
+  EXPECT_EQ(files_.ReadInPieces("none.doc", never), 53);
+  EXPECT_EQ(files_.ReadInPieces("long.doc", never, content.size() - 1), 7);
+  fs::create_directory(PathOf("SUB.DOC"));
+  EXPECT_EQ(files_.ReadInPieces("sub.doc", never), 75);
+}
+
 TEST_F(DosFilesTest, ReplaceFileCreatesTheNameInCapitals) {
   ASSERT_EQ(files_.ReplaceFile("abc.crp", "data"), 0);
   EXPECT_EQ(Names(), NameList{"ABC.CRP"});

@@ -1,6 +1,7 @@
 #include "presenters/terminal/terminal_frame.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -155,11 +156,11 @@ bool GlyphBit(const platform::Screen& screen, std::uint8_t code, int x, int y) {
 LinePixels LinesOf(const platform::Screen& screen, int row, int column, const CellReading& reading) {
   const int height = screen.geometry().cell_height;
   const int x0 = (column - 1) * platform::kCellWidth;
-  const int y0 = (row - 1) * height;
   LinePixels lines(height);
+  const std::uint8_t* cell = screen.RowPixels(row) + x0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < platform::kCellWidth; ++x) {
-      const std::uint8_t pixel = screen.Pixel(x0 + x, y0 + y);
+      const std::uint8_t pixel = cell[y * screen.geometry().width + x];
       if (pixel == 0) continue;
       const bool glyph_pixel = reading.kind == CellReading::Kind::kCharacter &&
                                pixel == reading.colour && GlyphBit(screen, reading.code, x, y);
@@ -212,21 +213,60 @@ void ComposeDocumentCell(const platform::Screen& screen, int row, int column, Te
   }
 }
 
+void ComposeCell(const platform::Screen& screen, int row, int column, TerminalFrame& frame) {
+  if (screen.mode() == platform::VideoMode::kWorking) {
+    ComposeWorkingCell(screen, row, column, frame);
+  } else {
+    ComposeDocumentCell(screen, row, column, frame);
+  }
+}
+
+// Whether the cell at `column` (1-based) of two copies of a text row differs.
+static_assert(platform::kCellWidth == sizeof(std::uint64_t));
+bool CellDiffers(const std::uint8_t* now, const std::uint8_t* before, int column, int width, int height) {
+  const int x0 = (column - 1) * platform::kCellWidth;
+  for (int y = 0; y < height; ++y) {
+    std::uint64_t a = 0, b = 0;  // a cell's pixel line is 8 bytes: compared as one word
+    std::memcpy(&a, now + y * width + x0, sizeof a);
+    std::memcpy(&b, before + y * width + x0, sizeof b);
+    if (a != b) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-TerminalFrame ComposeFrame(const platform::Screen& screen) {
-  TerminalFrame frame;
+bool FrameComposer::Update(const platform::Screen& screen) {
   const auto& geometry = screen.geometry();
+  const int row_bytes = geometry.width * geometry.cell_height;
+  changed_cells_.clear();
+  composed_all_ = !valid_ || mode_ != screen.mode() || background_ != screen.background();
+  if (composed_all_) {
+    valid_ = true;
+    mode_ = screen.mode();
+    background_ = screen.background();
+    pixels_.resize(static_cast<std::size_t>(row_bytes * geometry.rows));
+    frame_ = TerminalFrame{};
+  }
   for (int row = 1; row <= geometry.rows; ++row) {
+    const std::uint8_t* now = screen.RowPixels(row);
+    std::uint8_t* before = pixels_.data() + static_cast<std::ptrdiff_t>((row - 1) * row_bytes);
+    if (!composed_all_ && std::memcmp(now, before, static_cast<std::size_t>(row_bytes)) == 0) continue;
     for (int column = 1; column <= geometry.columns; ++column) {
-      if (screen.mode() == platform::VideoMode::kWorking) {
-        ComposeWorkingCell(screen, row, column, frame);
-      } else {
-        ComposeDocumentCell(screen, row, column, frame);
+      if (composed_all_ || CellDiffers(now, before, column, geometry.width, geometry.cell_height)) {
+        ComposeCell(screen, row, column, frame_);
+        changed_cells_.push_back((row - 1) * geometry.columns + (column - 1));
       }
     }
+    std::memcpy(before, now, static_cast<std::size_t>(row_bytes));
   }
-  return frame;
+  return composed_all_ || !changed_cells_.empty();
+}
+
+TerminalFrame ComposeFrame(const platform::Screen& screen) {
+  FrameComposer composer;
+  composer.Update(screen);
+  return composer.frame();
 }
 
 std::string FrameText(const TerminalFrame& frame) {
@@ -249,6 +289,16 @@ std::string FrameText(const TerminalFrame& frame) {
     pending_rows.clear();
   }
   return text;
+}
+
+Emphasis MonochromeEmphasis(const TerminalCell& cell) {
+  Emphasis emphasis;
+  if (cell.character != U' ' || cell.underline) {
+    emphasis.bold = cell.foreground == 15 || cell.foreground == 14 || cell.foreground == 13;
+    emphasis.reverse = cell.foreground == 12;
+  }
+  if (cell.background != 0) emphasis.reverse = !emphasis.reverse;
+  return emphasis;
 }
 
 int AnsiColour(int pc_colour) {

@@ -22,6 +22,7 @@
 #include "platform/palette.h"
 #include "presenters/terminal/terminal_frame.h"
 #include "presenters/terminal/terminal_keys.h"
+#include "presenters/terminal/terminal_layout.h"
 
 // ncursesw declares its wide-character calls only when asked to, before its header.
 #define NCURSES_WIDECHAR 1
@@ -150,6 +151,8 @@ class ColourPairs {
 
   // The colour pair for PC colours `foreground` on `background`, and the attribute that
   // a terminal of 8 colours needs for the bright ones.
+  bool in_use() const { return depth_ != ColourDepth::kNone; }
+
   int PairFor(int foreground, int background, attr_t& attributes) {
     int fg = 0, bg = 0;
     switch (depth_) {
@@ -186,7 +189,7 @@ class ColourPairs {
 
 class TerminalHost final : public platform::Host {
  public:
-  TerminalHost() : decoder_({}) {}
+  explicit TerminalHost(std::shared_ptr<SidePanel> panel) : decoder_({}), panel_(std::move(panel)) {}
   ~TerminalHost() override { Close(); }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -202,29 +205,35 @@ class TerminalHost final : public platform::Host {
 
  private:
   void Close();
-  bool LargeEnough() const;
+  TerminalLayout CurrentLayout() const;
   void WaitForRoom();
   void Present(const platform::Screen& screen);
+  void DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column);
+  void DrawPanel(const platform::Screen& screen, const CellRect& rect, bool redraw_all);
   void DrawCell(int row, int column, const TerminalCell& cell);
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
-  bool SamePictureAsLastEmptyPoll(const platform::Screen& screen);
 
   SCREEN* screen_ = nullptr;
   int fd_ = STDOUT_FILENO;
   termios saved_modes_{};
   ColourPairs colours_;
+  bool can_underline_ = true;
+  bool hides_cursor_ = true;
   KeyDecoder decoder_;
+  std::shared_ptr<SidePanel> panel_;
   std::deque<platform::Key> pending_;  // decoded, not yet in the type-ahead buffer
   bool resized_ = false;
-  std::optional<TerminalFrame> shown_;  // what the terminal shows; nothing: unknown
-  std::uint64_t shown_generation_ = 0;
-  // The picture at the last empty poll.
-  std::optional<std::uint64_t> idle_generation_;
-  platform::VideoMode idle_mode_ = platform::VideoMode::kWorking;
-  int idle_background_ = 0;
-  std::vector<std::uint8_t> idle_pixels_;
+  FrameComposer composer_;
+  // What the terminal shows: nothing when unknown.
+  std::optional<TerminalLayout> shown_layout_;
+  int shown_left_out_ = 0;  // the text row left out, 0 for none
+  TerminalFrame shown_frame_;
+  std::optional<SideArea> shown_panel_;
+  // Whether the picture changed since the program last found no key; polled again over
+  // the same picture, the host may sleep.
+  bool changed_since_empty_poll_ = true;
   std::string final_text_;
 };
 
@@ -260,10 +269,19 @@ bool TerminalHost::Open(std::string& error) {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  // The library would look for typed keys between the lines of every update (a poll and
+  // a write of its own for each line); a picture is sent whole, in one write.
+  typeahead(-1);
+  // A terminal that cannot hide its cursor gets it parked in the bottom right corner,
+  // away from the picture's own cursor box.
+  hides_cursor_ = curs_set(0) != ERR;
+  leaveok(stdscr, hides_cursor_ ? TRUE : FALSE);
   set_escdelay(kEscapeDelayMs);
   colours_.Start();
+  const char* underline = tigetstr("smul");
+  const int no_colour_video = tigetnum("ncv");  // attributes that colours switch off
+  can_underline_ = underline != nullptr && underline != reinterpret_cast<char*>(-1) &&
+                   !(colours_.in_use() && no_colour_video > 0 && (no_colour_video & 2) != 0);
   decoder_ = KeyDecoder(KeyCodesOf([](std::string_view name) {
     const char* sequence = tigetstr(std::string(name).c_str());
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
@@ -289,60 +307,132 @@ void TerminalHost::Close() {
 
 // ---- The picture ----
 
-bool TerminalHost::LargeEnough() const {
+TerminalLayout TerminalHost::CurrentLayout() const {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  return rows >= kFrameRows && columns >= kFrameColumns;
+  return LayOutTerminal(columns, rows, panel_ != nullptr && panel_->Wanted());
 }
 
-// While the terminal is too small the program stands still, and keys typed are dropped:
-// nobody can see what they would do.
+// While the terminal is too small the program stands still: nobody could see what keys
+// would do. They wait, in the order typed, for the terminal to grow; Esc and Ctrl-C end
+// the program at once.
 void TerminalHost::WaitForRoom() {
-  while (!LargeEnough()) {
+  const NextInput next = [this] { return ReadInput(0); };
+  while (!CurrentLayout().fits) {
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
     werase(stdscr);
-    mvwaddstr(stdscr, 0, 0, "WORDLOOM needs a terminal of at least 80 x 25.");
-    mvwaddstr(stdscr, 2, 0, "Please make this one larger.");
+    const auto lines = TooSmallMessage(columns, rows);
+    for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
+      mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), columns);
+    }
+    if (!hides_cursor_) wmove(stdscr, rows - 1, columns - 1);
     wrefresh(stdscr);
-    shown_.reset();
+    shown_layout_.reset();
     resized_ = false;
     if (auto input = ReadInput(-1)) {
-      decoder_.Decode(*input, [this] { return ReadInput(0); });
+      for (const platform::Key& key : decoder_.Decode(*input, next)) {
+        if (key.character == platform::chr::kEsc || key.character == platform::chr::kCtrlC) {
+          throw platform::ProcessExit{0};
+        }
+        pending_.push_back(key);
+      }
     } else if (!resized_ && TerminalGone()) {
       throw platform::ProcessExit{1};
     }
-    pending_.clear();
   }
 }
 
 void TerminalHost::DrawCell(int row, int column, const TerminalCell& cell) {
-  attr_t attributes = cell.underline ? A_UNDERLINE : A_NORMAL;
-  int pair = colours_.PairFor(cell.foreground, cell.background, attributes);
-  const std::array<wchar_t, 2> text = {static_cast<wchar_t>(cell.character), L'\0'};
+  attr_t attributes = A_NORMAL;
+  char32_t character = cell.character;
+  if (cell.underline) {
+    if (can_underline_) {
+      attributes |= A_UNDERLINE;
+    } else if (character == U' ') {
+      character = U'_';  // the line along the bottom, drawn as a character
+    }
+  }
+  int pair = 0;
+  if (colours_.in_use()) {
+    pair = colours_.PairFor(cell.foreground, cell.background, attributes);
+  } else {
+    const Emphasis emphasis = MonochromeEmphasis(cell);
+    if (emphasis.bold) attributes |= A_BOLD;
+    if (emphasis.reverse) attributes |= A_REVERSE;
+  }
+  const std::array<wchar_t, 2> text = {static_cast<wchar_t>(character), L'\0'};
   cchar_t shown{};
   setcchar(&shown, text.data(), attributes, 0, &pair);
   mvwadd_wch(stdscr, row, column, &shown);
 }
 
-// Sends the cells that changed since the last picture, all in one update.
-void TerminalHost::Present(const platform::Screen& screen) {
-  if (resized_) {
-    resized_ = false;
-    shown_.reset();
-  }
-  if (shown_ && shown_generation_ == screen.generation()) return;
-  const TerminalFrame frame = ComposeFrame(screen);
-  if (!shown_) werase(stdscr);
-  for (int row = 0; row < kFrameRows; ++row) {
-    for (int column = 0; column < kFrameColumns; ++column) {
-      const TerminalCell& cell = frame.at(row, column);
-      if (!shown_ || !(shown_->at(row, column) == cell)) DrawCell(row, column, cell);
+// A cell of the frame, 0-based, at its place in the terminal; nothing for the row left out.
+void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column) {
+  if (row + 1 == left_out) return;
+  const int shown_row = left_out == 1 ? row - 1 : row;
+  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, composer_.frame().at(row, column));
+}
+
+void TerminalHost::DrawPanel(const platform::Screen& screen, const CellRect& rect, bool redraw_all) {
+  SideArea area(rect.rows, rect.columns);
+  panel_->Draw(screen, area);
+  for (int row = 0; row < rect.rows; ++row) {
+    for (int column = 0; column < rect.columns; ++column) {
+      const TerminalCell& cell = area.at(row, column);
+      if (redraw_all || !shown_panel_ || !(shown_panel_->at(row, column) == cell)) {
+        DrawCell(rect.top + row, rect.left + column, cell);
+      }
     }
   }
-  if (!shown_) clearok(curscr, TRUE);  // after a resize, repaint from nothing
+  shown_panel_ = std::move(area);
+}
+
+// Sends what changed since the last picture, all in one update: the cells composed again,
+// or everything after a new size, layout or left-out row.
+void TerminalHost::Present(const platform::Screen& screen) {
+  const TerminalLayout layout = CurrentLayout();
+  const bool picture_changed = composer_.Update(screen);
+  const int left_out = layout.picture.rows < kFullPictureRows ? RowLeftOut(screen) : 0;
+  const bool redraw_all = resized_ || !shown_layout_ || !(*shown_layout_ == layout) ||
+                          left_out != shown_left_out_ || composer_.composed_all();
+  const bool panel_changed = !layout.panel.empty() && panel_->Changed();
+  if (!redraw_all && !picture_changed && !panel_changed) return;
+  changed_since_empty_poll_ = true;
+
+  const TerminalFrame& frame = composer_.frame();
+  const bool working = screen.mode() == platform::VideoMode::kWorking;
+  const int columns = screen.geometry().columns;
+  if (redraw_all) {
+    werase(stdscr);
+    for (int row = 0; row < kFrameRows; ++row) {
+      for (int column = 0; column < kFrameColumns; ++column) DrawPictureCell(layout, left_out, row, column);
+    }
+    shown_frame_ = frame;
+    shown_panel_.reset();
+  } else {
+    for (const int cell : composer_.changed_cells()) {
+      const int row = cell / columns;
+      const int first = working ? 2 * (cell % columns) : cell % columns;
+      for (int column = first; column < first + (working ? 2 : 1); ++column) {
+        if (shown_frame_.at(row, column) == frame.at(row, column)) continue;
+        DrawPictureCell(layout, left_out, row, column);
+        shown_frame_.at(row, column) = frame.at(row, column);
+      }
+    }
+  }
+  if (layout.panel.empty()) {
+    shown_panel_.reset();
+  } else {
+    DrawPanel(screen, layout.panel, redraw_all);
+  }
+  if (resized_) clearok(curscr, TRUE);  // after a resize, repaint from nothing
+  resized_ = false;
+  if (!hides_cursor_) wmove(stdscr, getmaxy(stdscr) - 1, getmaxx(stdscr) - 1);
   wnoutrefresh(stdscr);
   doupdate();
-  shown_ = frame;
-  shown_generation_ = screen.generation();
+  shown_layout_ = layout;
+  shown_left_out_ = left_out;
 }
 
 // ---- Keys ----
@@ -371,7 +461,8 @@ bool TerminalHost::MovePending(platform::TypeAheadBuffer& keys) {
 
 // Moves the keys the terminal holds into `keys`, as many as fit; the rest wait in the
 // terminal. With `wait`, first waits for the terminal to have something: a key or a new
-// size. Returns whether a key arrived or the size changed.
+// size, and returns with that (the keys typed after it are collected at the next poll).
+// Returns whether a key arrived or the size changed.
 bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   const NextInput next = [this] { return ReadInput(0); };
   bool arrived = MovePending(keys);
@@ -384,7 +475,7 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
       }
       if (TerminalGone()) throw platform::ProcessExit{1};
     }
-    arrived = MovePending(keys) || resized_;
+    return MovePending(keys) || resized_;
   }
   while (keys.size() < platform::TypeAheadBuffer::kCapacity) {
     const auto input = ReadInput(0);
@@ -396,32 +487,18 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   return arrived || resized_;
 }
 
-// The generation tells cheaply; a program that draws the same pixels again on every pass
-// changes it without changing the picture, and then the pixels tell.
-bool TerminalHost::SamePictureAsLastEmptyPoll(const platform::Screen& screen) {
-  if (idle_generation_ == screen.generation()) return true;
-  const bool same = idle_generation_ && idle_mode_ == screen.mode() &&
-                    idle_background_ == screen.background() && idle_pixels_ == screen.pixels();
-  idle_generation_ = screen.generation();
-  if (!same) {
-    idle_mode_ = screen.mode();
-    idle_background_ = screen.background();
-    idle_pixels_ = screen.pixels();
-  }
-  return same;
-}
-
 void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   WaitForRoom();
   Present(screen);
-  if (Collect(keys, false)) {
-    idle_generation_.reset();
+  if (changed_since_empty_poll_) {
+    changed_since_empty_poll_ = false;  // the program may be about to change the picture
+    if (Collect(keys, false)) changed_since_empty_poll_ = true;  // it has a key to act on first
     return;
   }
-  if (!SamePictureAsLastEmptyPoll(screen)) return;  // the program may be about to change it
   // Polled again over the same picture: nothing the program does can change until the
   // terminal has something, so wait for that instead of spinning.
   Collect(keys, true);
+  changed_since_empty_poll_ = true;
 }
 
 void TerminalHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
@@ -434,15 +511,18 @@ void TerminalHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadB
 
 void TerminalHost::Finish(const platform::Screen& screen) {
   if (screen_ == nullptr) return;
-  if (LargeEnough()) Present(screen);
-  final_text_ = FrameText(ComposeFrame(screen));
+  // The final picture is left on a terminal that can hold it.
+  if (CurrentLayout().fits) {
+    Present(screen);
+    final_text_ = FrameText(ComposeFrame(screen));
+  }
   Close();
 }
 
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error) {
-  auto host = std::make_unique<TerminalHost>();
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error, std::shared_ptr<SidePanel> panel) {
+  auto host = std::make_unique<TerminalHost>(std::move(panel));
   if (!host->Open(error)) return nullptr;
   return host;
 }

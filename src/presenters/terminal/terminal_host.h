@@ -1,4 +1,4 @@
-// The terminal presenter: the picture in a text terminal of at least 80 x 25 through
+// The terminal presenter: the picture in a text terminal of at least 80 x 24 through
 // ncursesw, the keys typed there as PC keys, the terminal's bell.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "presenters/terminal/side_panel.h"
 
 namespace wordloom::terminal {
 
@@ -14,6 +15,12 @@ namespace wordloom::terminal {
 // the program ends (with its final picture left on it as text, as the PC leaves its
 // screen to the prompt), when the host is destroyed, and when the process is killed or
 // crashes. Ctrl-\ stands for Ctrl-Break, which terminals do not send.
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error);
+//
+// The picture is centred in a larger terminal; in one of 24 rows, one text row is left
+// out (RowLeftOut). While the terminal is too small for it, a message says so and keys
+// wait, except Esc and Ctrl-C, which end the program. `panel`, when given, is shown
+// beside the picture in a terminal wide enough for it and while it wants to be.
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error,
+                                                 std::shared_ptr<SidePanel> panel = nullptr);
 
 }  // namespace wordloom::terminal

@@ -147,7 +147,7 @@ bool WindowHost::Open(std::string& error) {
     Close();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kFirstPictureWidth / 2, kFirstPictureHeight / 2);
+  SDL_SetWindowMinimumSize(window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
   for (const SDL_EventType type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
 

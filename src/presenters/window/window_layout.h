@@ -46,6 +46,10 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
+// The smallest the window may be made: the working picture at its own size in the 4:3
+// shape of the PC's monitor.
+inline constexpr WindowSize kMinimumWindowSize{320, 240};
+
 // The window to open for a picture on a display of the given usable size: the largest
 // whole enlargement of the picture, in the chosen shape, that takes at most nine tenths
 // of the display each way; never smaller than the picture itself.

@@ -4,12 +4,13 @@
 //   25 rows of 80 characters (UTF-8), an empty line,
 //   25 rows of foreground colours, an empty line,
 //   25 rows of background colours, an empty line,
-//   25 rows of underlines.
+//   25 rows of underlines, an empty line,
+//   25 rows of attributes.
 //
 // Colours are PC colour numbers as one hex digit; in the foreground grid a blank that is
 // not underlined shows '.', in the background grid black (or the terminal's default)
 // shows '.'. '?' marks a colour that is none of the 16. Underlined cells show '_', others
-// '.'. Bold with one of the 8 basic colours counts as its bright form, as terminals of 8
+// '.'. Attributes: 'b' bold, 'r' reverse, 'B' both, '.' neither. Bold with one of the 8 basic colours counts as its bright form, as terminals of 8
 // colours show it. The ANSI-to-PC colour table is written out here on purpose, apart from the
 // presenter's own, so that a mistake in that one shows.
 //
@@ -31,6 +32,8 @@ struct Cell {
   int foreground = -1;  // PC colour, -1 the terminal's default, 16 unknown
   int background = -1;
   bool underline = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 // ANSI colour index (0..15) to PC colour number.
@@ -55,6 +58,7 @@ struct Attributes {
   int background = -1;
   bool underline = false;
   bool bold = false;
+  bool reverse = false;
 
   int shown_foreground() const {
     return bold && basic_foreground >= 0 ? FromAnsi(basic_foreground + 8) : foreground;
@@ -100,6 +104,8 @@ void ApplySgr(const std::string& params, Attributes& a) {
     if (p == 0) a = Attributes{};
     else if (p == 1) a.bold = true;
     else if (p == 22) a.bold = false;
+    else if (p == 7) a.reverse = true;
+    else if (p == 27) a.reverse = false;
     else if (p == 4) a.underline = true;
     else if (p == 24) a.underline = false;
     else if (p >= 30 && p <= 37) a.foreground = FromAnsi(p - 30);
@@ -132,7 +138,7 @@ std::vector<Cell> ParseLine(const std::string& line, std::size_t columns, Attrib
     if (byte >= 0xF0) length = 4;
     else if (byte >= 0xE0) length = 3;
     else if (byte >= 0xC0) length = 2;
-    cells.push_back(Cell{line.substr(i, length), a.shown_foreground(), a.background, a.underline});
+    cells.push_back(Cell{line.substr(i, length), a.shown_foreground(), a.background, a.underline, a.bold, a.reverse});
     i += length;
   }
   // capture-pane leaves trailing blanks out.
@@ -181,6 +187,11 @@ int main(int argc, char** argv) {
   std::cout << '\n';
   for (const auto& row : grid) {
     for (const Cell& cell : row) std::cout << (cell.underline ? '_' : '.');
+    std::cout << '\n';
+  }
+  std::cout << '\n';
+  for (const auto& row : grid) {
+    for (const Cell& cell : row) std::cout << (cell.bold && cell.reverse ? 'B' : cell.bold ? 'b' : cell.reverse ? 'r' : '.');
     std::cout << '\n';
   }
   return 0;

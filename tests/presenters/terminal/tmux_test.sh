@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The terminal presenter end to end: wordloom --terminal runs in a tmux pane of 80 x 25,
-# keys are typed with send-keys and the screen is read back with capture-pane -e, turned
-# into text, colour and underline grids by terminal_capture_grid. The expected screens
+# The terminal presenter end to end: wordloom --terminal runs in a tmux pane (80 x 24
+# unless a check says otherwise), keys are typed with send-keys and the screen is read
+# back with capture-pane -e, turned into text, colour, underline and attribute grids by
+# terminal_capture_grid. The expected screens
 # below are written out by hand, cell by cell: a working-mode text cell is two terminal
 # columns, its character in the first; the board frame and the cursor box are lines.
 #
@@ -53,19 +54,33 @@ fail() {
 # ---- Running the program ----
 
 dir=""
-# Starts the program in a fresh scratch directory, with TERM=$2 when given. The pane's shell records the terminal
-# settings before and after, and the exit status, and then stays, so that the pane shows
-# what the program left on it.
+pane_columns=80
+pane_rows=24
+# Where the picture's top left cell is in the pane: centred.
+picture_top() { local r=$((pane_rows < 25 ? pane_rows : 25)); echo $(((pane_rows - r) / 2)); }
+picture_left() { echo $(((pane_columns - 80) / 2)); }
+# `text` as it shows on the picture's row in the pane: the picture's left margin first.
+at_left() { printf '%*s%s' "$(picture_left)" "" "$1"; }
+
+# start NAME [TERM] [COLUMNS ROWS]: starts the program in a fresh scratch directory in a
+# pane of that size. The pane's shell records the terminal settings before and after, and
+# the exit status, and then stays, so that the pane shows what the program left on it.
 start() {
   current="$1"
   new_server "$1"
   dir="$work/$1"
+  pane_columns="${3:-80}"
+  pane_rows="${4:-24}"
   mkdir -p "$dir"
   : >"$dir/.bells"
-  tmux_ new-session -d -x 80 -y 25 -s wl \
+  tmux_ new-session -d -x "$pane_columns" -y "$pane_rows" -s wl \
     "cd '$dir' && stty -g >.stty-before; TERM=${2:-$term} '$bin' --terminal; echo \$? >.status; stty -g >.stty-after; exec sleep 600" \; \
     set-hook -t wl alert-bell "run-shell 'echo bell >>$dir/.bells'"
-  wait_row 3 "                 ┌────────────────────────────────────────────┐" || return 1
+  if [ "$pane_columns" -lt 80 ] || [ "$pane_rows" -lt 24 ]; then
+    wait_row 1 "WORDLOOM needs a terminal of at least 80 x 24; this one is" || return 1
+  else
+    wait_row $(($(picture_top) + 3)) "$(at_left "$frame_top")" || return 1
+  fi
 }
 
 # The wordloom process itself, the child of the pane's shell.
@@ -92,17 +107,19 @@ wait_exit() {
 
 # ---- Reading the screen ----
 
-grid() { tmux_ capture-pane -e -p -t wl 2>/dev/null | "$grid_tool"; }
+grid() { tmux_ capture-pane -e -p -t wl 2>/dev/null | "$grid_tool" "$pane_columns" "$pane_rows"; }
 trim() { sed -e 's/[ ]*$//'; }
-text_rows() { grid | sed -n '1,25p' | trim; }
-# Row N (1 to 25) of grid KIND: text, fg, bg or underline; trailing blanks (and, in
-# the other grids, dots) dropped.
+text_rows() { grid | sed -n "1,${pane_rows}p" | trim; }
+# Row N (1 to the pane's height) of grid KIND: text, fg, bg, underline or attributes;
+# trailing blanks (and, in the other grids, dots) dropped.
 grid_row() {
+  local skip=$((pane_rows + 1))
   case "$1" in
     text) grid | sed -n "$2p" | trim ;;
-    fg) grid | sed -n "$((26 + $2))p" | sed -e 's/[.]*$//' ;;
-    bg) grid | sed -n "$((52 + $2))p" | sed -e 's/[.]*$//' ;;
-    underline) grid | sed -n "$((78 + $2))p" | sed -e 's/[.]*$//' ;;
+    fg) grid | sed -n "$((skip + $2))p" | sed -e 's/[.]*$//' ;;
+    bg) grid | sed -n "$((2 * skip + $2))p" | sed -e 's/[.]*$//' ;;
+    underline) grid | sed -n "$((3 * skip + $2))p" | sed -e 's/[.]*$//' ;;
+    attributes) grid | sed -n "$((4 * skip + $2))p" | sed -e 's/[.]*$//' ;;
   esac
 }
 
@@ -119,12 +136,12 @@ wait_row() {
   return 1
 }
 
-# The whole text screen against the 25 rows on standard input (trailing blanks, and
-# blank rows at the end, may be left out). Waits up to 5 s for it.
+# The whole text screen against the rows on standard input, one for each row of the pane
+# (trailing blanks, and blank rows at the end, may be left out). Waits up to 5 s for it.
 expect_screen() {
   local expected actual
-  expected="$(cat | trim; for _ in $(seq 25); do echo; done)"
-  expected="$(printf '%s\n' "$expected" | head -25)"
+  expected="$(cat | trim; for _ in $(seq "$pane_rows"); do echo; done)"
+  expected="$(printf '%s\n' "$expected" | head -"$pane_rows")"
   for _ in $(seq 100); do
     actual="$(text_rows)"
     [ "$actual" = "$expected" ] && return 0
@@ -179,8 +196,9 @@ expect_status() {
 frame_top="                 ┌────────────────────────────────────────────┐"
 frame_bottom="                 └────────────────────────────────────────────┘"
 
+# At 80 x 25 every row shows.
 title_screen() {
-  start title || return
+  start title "" 80 25 || return
   # The title twice per board row, white over light cyan, in the light cyan frame; the
   # light red cursor box on cell 1, which holds a blank.
   expect_screen <<'EOF'
@@ -458,20 +476,100 @@ EOF
   expect_status 0
 }
 
+# A terminal too small for the picture says how small it is and how large it must be;
+# keys typed meanwhile wait and are acted on, in order, once it is large enough again.
 too_small() {
   start resize || return
   press Enter
   type_text "ab"
   tmux_ resize-window -t wl -x 60 -y 20
-  wait_row 1 "WORDLOOM needs a terminal of at least 80 x 25." || return
-  # Keys typed meanwhile are not acted on.
-  type_text "zz"
-  # Far too small: the message wraps within 20 columns, and the program still carries on.
+  pane_columns=60 pane_rows=20
+  expect_screen <<'EOF'
+WORDLOOM needs a terminal of at least 80 x 24; this one is
+60 x 20. Please make it larger.
+
+Esc or Ctrl-C quits.
+EOF
+  type_text "cd"
+  press Right
+  type_text "e"
+  # Far too small: the message wraps at word ends within 20 columns.
   tmux_ resize-window -t wl -x 20 -y 10
-  wait_row 1 "WORDLOOM needs a ter" || return
-  tmux_ resize-window -t wl -x 80 -y 25
-  wait_row 6 "                 │  A B▕ ▕                                    │ F 1 = M e n u" || return
+  pane_columns=20 pane_rows=10
+  wait_row 1 "WORDLOOM needs a" || return
+  wait_row 3 "80 x 24; this one is" || return
+  wait_row 4 "20 x 10. Please make" || return
+  tmux_ resize-window -t wl -x 80 -y 24
+  pane_columns=80 pane_rows=24
+  wait_row 6 "                 │  A B C D   E▕ ▕                            │ F 1 = M e n u" || return
+  expect_bells 0
+  # Esc there ends the program, and the terminal is given back.
+  tmux_ resize-window -t wl -x 60 -y 20
+  pane_columns=60 pane_rows=20
+  wait_row 4 "Esc or Ctrl-C quits." || return
+  press Escape
+  expect_terminal_restored
+  expect_status 0
+}
+
+# Started in a terminal of 60 x 20, Ctrl-C leaves before anything else.
+too_small_from_the_start() {
+  start small-start "" 60 20 || return
+  press C-c
+  expect_terminal_restored
+  expect_status 0
+}
+
+# At 80 x 24 a blank row 25 is left out; the instructions screen's frame reaches into
+# row 25, and its row 1 is blank: row 1 is left out there.
+rows_left_out() {
+  start rows-left-out || return
+  press F7
+  expect_screen <<'EOF'
+                  W O R D L O O M     I N S T R U C T I O N S
+────────────────────────────────────────────────────────────────────────────────
+▏                                                                              ▕
+▏   *   P r e s s   E N T E R   t o   t o g g l e   b e t w e e n   t h e      ▕
+▏       E D I T   a n d   E N T E R   m o d e s .                              ▕
+▏                                                                              ▕
+▏   *   P r e s s   D E L E T E   t o   e r a s e   a l l   e n t r i e s      ▕
+▏       f o r   t h a t   m o d e .                                            ▕
+▏                                                                              ▕
+▏   *   P r e s s   F 1   f o r   u t i l i t i e s   m e n u .                ▕
+▏                                                                              ▕
+▏   *   P r e s s   E S C   t o   q u i t   -   R e t u r n   t o   D O S .    ▕
+▏                                                                              ▕
+▏   *   U s e   b a c k s p a c e   a n d   c u r s o r   k e y s              ▕
+▏       t o   s e l e c t   p o s i t i o n .                                  ▕
+▏                                                                              ▕
+▏                                                                              ▕
+▏                                                                              ▕
+▏                                                                              ▕
+▏                                                                              ▕
+▏   *   P r e s s   a n y   o t h e r   k e y   t o   b e g i n   -            ▕
+▏                                                                              ▕
+▏                                                                              ▕
+└──────────────────────────────────────────────────────────────────────────────┘
+EOF
+  # Any key: the edit screen, whose row 25 is blank again.
+  press x
+  wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
   wait_row 1 "" || return
+  press Escape
+  expect_terminal_restored
+}
+
+# In a terminal larger than the picture, with no panel beside it, the picture is centred:
+# (40 - 25) / 2 = 7 rows above it, (120 - 80) / 2 = 20 columns to its left.
+centred() {
+  start centred "" 120 40 || return
+  press Enter
+  wait_row 9 "$(at_left "                  E D I T / E N T E R     C R Y P T O G R A M")" || return
+  type_text "hi"
+  wait_row 13 "$(at_left "                 │  H I▕ ▕                                    │ F 1 = M e n u")" || return
+  wait_row 7 "" || return
+  wait_row 33 "" || return
+  expect_grid fg 13 ".....................................b..b.bccc....................................b.b.b.b.b.b.b.b"
   press Escape
   expect_terminal_restored
 }
@@ -525,6 +623,53 @@ eight_colours() {
   press Enter
   wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
   expect_grid fg 23 "....................b.b.b.b.b...e.e.e.e.e...b.b...b.b.b.b.b"
+  press Escape
+  expect_terminal_restored
+}
+
+# A terminal without colours (vt100): the coded letters stay plain, the guesses and the
+# white frame of solve mode are bold, the cursor box and the duplicate marker reversed.
+# It cannot hide its cursor: that waits in the bottom right corner, off the picture.
+without_colour() {
+  have_terminfo vt100 || return
+  start vt100 vt100 || return
+  press Enter
+  type_text "hello"
+  press Enter
+  type_text "x"
+  press Right
+  type_text "x"
+  wait_row 22 "  D U P   X      └────────────────────────────────────────────┘" || return
+  expect_grid attributes 3 ".................bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+  expect_grid attributes 5 ".................b..b.rr......................................b"
+  expect_grid attributes 6 ".................b...r.r......................................b"
+  expect_grid attributes 7 ".................b....rr......................................b"
+  expect_grid attributes 22 "..r.r.r...r......bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+  expect_grid underline 6 "......................__"
+  [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is hidden on a terminal that cannot hide it"
+  [ "$(pane_flag cursor_x),$(pane_flag cursor_y)" = "79,23" ] || fail "cursor at $(pane_flag cursor_x),$(pane_flag cursor_y), not in the corner"
+  press Escape
+  expect_terminal_restored
+}
+
+# The Linux console (TERM=linux) has 8 colours and cannot underline in colour: the line
+# along the bottom of a blank cell is drawn as "_" instead, so the cursor box keeps all
+# its sides; the coded letters, guesses and the duplicate marker keep their colours.
+without_underline() {
+  have_terminfo linux || return
+  start linux linux || return
+  wait_row 6 "                 │ ▕_▕      C   R   Y   P   T   O             │" || return
+  expect_grid underline 6 ""
+  press Enter
+  type_text "hello"
+  press Enter
+  type_text "x"
+  press Right
+  type_text "x"
+  wait_row 22 "  D U P   X      └────────────────────────────────────────────┘" || return
+  expect_grid fg 5 "7.7.7...7.7.7.7..f..f.cc......................................f"
+  expect_grid fg 6 ".................f..bcbcb.b.b.................................f"
+  expect_grid fg 22 "..c.c.c...c......ffffffffffffffffffffffffffffffffffffffffffffff"
   press Escape
   expect_terminal_restored
 }
@@ -606,9 +751,14 @@ edit_screen
 solve_screen
 menu_save_and_load
 too_small
+too_small_from_the_start
+rows_left_out
+centred
 idle_costs_nothing
 direct_colour
 eight_colours
+without_colour
+without_underline
 end_by_esc
 end_by_break ctrl-c C-c
 end_by_break ctrl-backslash 'C-\'

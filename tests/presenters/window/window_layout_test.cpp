@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"working mode in 1920x1080", 320, 200, 1920, 1080, kPc, {6, {240, 0, 1440, 1080}}},
         // Taller than 4:3: bars above and below.
         LayoutCase{"working mode in 800x1000", 320, 200, 800, 1000, kPc, {3, {0, 200, 800, 600}}},
+        // The smallest window holds the whole working picture, 1:1 across.
+        LayoutCase{"working mode in the smallest window", 320, 200, kMinimumWindowSize.width,
+                   kMinimumWindowSize.height, kPc, {2, {0, 0, 320, 240}}},
         LayoutCase{"odd window size", 320, 200, 641, 481, kPc, {3, {0, 0, 641, 480}}},
         LayoutCase{"window smaller than the picture", 320, 200, 300, 200, kPc, {1, {17, 0, 266, 200}}},
         // 640 x 350 is drawn in the same 4:3 rectangle.

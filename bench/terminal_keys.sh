@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# CPU of the terminal presenter for a key typed on the edit screen and for the first
+# frame, against a bare ncursesw program (bench/terminal_anchor.cpp) in the same tmux:
+# the anchor writes each key into a cell, moves a two-cell marker and refreshes, and its
+# first frame is one full screen. Keys are typed one at a time, each given time for its
+# own frame. CPU is the process's run time from /proc/PID/schedstat (nanoseconds).
+#   bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="$(realpath "${1:-$here/../build/default/wordloom}")"
+keys="${2:-300}"
+rounds="${3:-3}"
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+export LANG=C.UTF-8
+work="$(mktemp -d)"
+# A tmux server of its own for each run: one just told to go may still be there.
+socket=""
+runs=0
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+trap '[ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --cflags --libs ncursesw)
+term=tmux-256color
+infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+row() { tmux_ capture-pane -p -t bench | sed -n "$1p"; }
+wait_for() {  # row, text it contains
+  for _ in $(seq 200); do
+    case "$(row "$1")" in *"$2"*) return 0 ;; esac
+    sleep 0.01
+  done
+  echo "timed out waiting for '$2' on row $1" >&2
+  exit 1
+}
+
+# measure NAME COMMAND READY_ROW READY_TEXT TYPE [START_KEY EDIT_ROW EDIT_TEXT]: prints
+# the CPU of the first frame and, when TYPE is "keys", of one key, in microseconds.
+measure() {
+  local name="$1" command="$2" ready_row="$3" ready_text="$4" type="$5"
+  shift 5
+  [ -n "$socket" ] && { tmux_ kill-server >/dev/null 2>&1 || true; }
+  runs=$((runs + 1))
+  socket="wordloom-keys-bench-$$-$runs"
+  tmux_ new-session -d -x 80 -y 25 -s bench "cd '$work' && TERM=$term exec $command"
+  wait_for "$ready_row" "$ready_text"
+  sleep 0.3
+  local pid first before after
+  pid="$(tmux_ display -p -t bench '#{pane_pid}')"
+  first="$(cpu_ns "$pid")"
+  if [ "$type" != keys ]; then
+    tmux_ send-keys -t bench Escape
+    echo "$name $((first / 1000)) 0"
+    return
+  fi
+  if [ -n "${1:-}" ]; then
+    tmux_ send-keys -t bench "$1"
+    wait_for "$2" "$3"
+    sleep 0.3
+  fi
+  before="$(cpu_ns "$pid")"
+  local letters=abcdefghijklmnopqrstuvwxyz
+  for i in $(seq "$keys"); do
+    tmux_ send-keys -t bench -l "${letters:$((i % 26)):1}"
+    sleep 0.01
+  done
+  sleep 0.5
+  after="$(cpu_ns "$pid")"
+  tmux_ send-keys -t bench Escape
+  awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" \
+    'BEGIN { printf "%s %.1f %.1f\n", n, f / 1000, (a - b) / k / 1000 }'
+}
+
+echo "round  first frame: wordloom / anchor (us)  per key: wordloom / anchor (us)"
+for round in $(seq "$rounds"); do
+  measure wordloom "'$bin' --terminal" 3 "┌────" keys Enter 2 "E D I T" >"$work/w"
+  measure anchor-screen "'$work/anchor' screen" 25 "─" first >"$work/as"
+  measure anchor-keys "'$work/anchor' keys" 25 "─" keys >"$work/ak"
+  w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
+  read -r _ w_first w_key <<<"$w"
+  read -r _ a_first _ <<<"$a_screen"
+  read -r _ _ a_key <<<"$a_keys"
+  awk -v r="$round" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" 'BEGIN {
+    printf "%5d  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f\n", r, wf, af, wf / af, wk, ak, wk / ak
+  }'
+done
