@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/board_view_source.h"
 #include "app/program_flow.h"
 #include "console/console.h"
 
@@ -10,6 +11,7 @@ int RunOnHost(platform::Host& host, const std::filesystem::path& current_directo
   platform::Machine machine(host, current_directory);
   console::Console console(machine);
   board::Program program(console);
+  machine.SetBoardViewSource([&program](platform::BoardView& view) { FillBoardView(program, view); });
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "console/console.h"
+#include "platform/board_view.h"
 
 namespace wordloom::board {
 
@@ -23,6 +24,10 @@ struct Program {
   // True while the menu runs a file operation: the error handler then reports an error
   // and lets the program go on instead of ending it.
   bool file_operation_running = false;
+  // The screen the program is on, and the guess solve mode refused as a duplicate at its
+  // latest key (empty when it refused none): read by what is shown beside the picture.
+  platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+  std::string refused_guess;
 };
 
 }  // namespace wordloom::board

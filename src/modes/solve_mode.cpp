@@ -32,6 +32,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
   if (IsExtended(key)) return console.Bell();
 
   if (FindDuplicate(board, key) != 0) {
+    program.refused_guess = key;
     console.SetColour(12);
     console.SetTextCursor(22, 2);
     console.WriteText("DUP " + board::Capitals(key), false);
@@ -48,6 +49,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
 void RunSolveMode(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
+  program.screen = platform::ProgramScreen::kSolve;
 
   console.SetColour(board.answer_colour, 0);
   board::DrawBoardFrame(console, board.answer_colour);
@@ -73,6 +75,7 @@ void RunSolveMode(board::Program& program) {
     board::DrawCursorBox(console, board, 0);
     console.SetTextCursor(22, 2);
     console.WriteText("      ", false);
+    program.refused_guess.clear();
 
     if (key == Extended(scan::kDelete)) {
       EraseAllGuesses(program);

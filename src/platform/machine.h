@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "platform/board_view.h"
 #include "platform/dos_files.h"
 #include "platform/pc_keys.h"
 #include "platform/screen.h"
@@ -54,6 +56,12 @@ class Host {
 
   virtual void Bell() = 0;
 
+  // The board as it stands once the program has dealt with a key, given before the next
+  // KeyboardIdle or AwaitKey whenever it has changed. A host that shows something
+  // beside the picture keeps it and returns true; the others return false and are not
+  // given it again.
+  virtual bool ShowBoardView(const BoardView& /*view*/) { return false; }
+
   // The process is ending: show the final picture and give the display back.
   virtual void Finish(const Screen& screen) = 0;
 };
@@ -80,12 +88,25 @@ class Machine {
 
   [[noreturn]] void Exit(int status);
 
+  // Where the board view given to the host comes from: fills the view from the
+  // program's state.
+  using BoardViewSource = std::function<void(BoardView&)>;
+  void SetBoardViewSource(BoardViewSource source) { view_source_ = std::move(source); }
+
  private:
+  // Gives the host the board view when it has changed since it was last given.
+  void PublishBoardView();
+
   Host& host_;
   Screen screen_;
   TypeAheadBuffer keys_;
   DosFiles files_;
   int bells_ = 0;
+  BoardViewSource view_source_;
+  bool host_shows_view_ = true;  // until the host says otherwise
+  bool view_published_ = false;
+  BoardView view_;
+  BoardView scratch_view_;
 };
 
 }  // namespace wordloom::platform
