@@ -1,0 +1,38 @@
+// A full solution of a board, and the next hint.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solver/board_reading.h"
+#include "solver/language.h"
+
+namespace wordloom::solver {
+
+struct Solution {
+  bool consistent = false;              // false: no key fits the locks
+  std::array<char, 26> key{};           // plain letter per coded letter, 0 = not in text
+  std::array<double, 26> confidence{};  // 0..1
+  std::vector<std::string> conflicts;   // e.g. "Q=e and X=e"
+};
+
+// The most likely key for the coded text. With `keep_guesses_as_locks`, the board's
+// guesses stay as they are (a locked letter has confidence 1); when two coded letters
+// share a guess no key fits, and each such pair is named in `conflicts`.
+Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true);
+
+struct Hint {
+  char coded;  // 'Q'
+  char plain;  // 't'
+};
+
+// The most confident letter of the solution among the coded letters without a guess;
+// nothing when every coded letter has a guess or no key fits the guesses.
+std::optional<Hint> NextHint(const Language& language, const BoardReading& reading);
+
+// Below this confidence a solved letter is shown as uncertain.
+inline constexpr double kSureConfidence = 0.9;
+
+}  // namespace wordloom::solver
