@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "assist/assistant.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
 #ifdef WORDLOOM_HAVE_WINDOW
@@ -37,6 +38,9 @@ constexpr std::string_view kUsage =
     "                        4:3 shape of its screen\n"
     "  --terminal            show the program in this terminal, 80 x 25 or larger (the\n"
     "                        default without a display); Ctrl-\\ stands for Ctrl-Break\n"
+    "  --assist              show the assistant's panel beside the picture where there is\n"
+    "                        room (the default; headless: PREFIX.panel.txt with --dump)\n"
+    "  --no-assist           no assistant's panel\n"
     "  --help                show this text\n";
 
 // A short demonstration for a run without a display: type a word, solve a letter.
@@ -49,9 +53,9 @@ int Fail(const std::string& message) {
 
 #ifdef WORDLOOM_HAVE_TERMINAL
 // Runs the program in the terminal on standard input and output.
-int RunInTerminal() {
+int RunInTerminal(wordloom::platform::PanelSource* panel) {
   std::string error;
-  auto host = wordloom::terminal::MakeTerminalHost(error);
+  auto host = wordloom::terminal::MakeTerminalHost(error, panel);
   if (!host) {
     std::cerr << "wordloom: " << error << "\n";
     return 1;
@@ -72,7 +76,8 @@ bool DisplayAvailable() {
 
 // Loads the window module from beside the executable and runs the program in a window.
 // Returns false, with `error` set, when no window can be had.
-bool RunInWindow(bool square_pixels, int& status, std::string& error) {
+bool RunInWindow(bool square_pixels, wordloom::platform::PanelSource* panel, int& status,
+                 std::string& error) {
   std::error_code ignored;
   const auto module = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / kWindowModuleFile;
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -87,7 +92,7 @@ bool RunInWindow(bool square_pixels, int& status, std::string& error) {
     return false;
   }
   char message[512] = "";
-  wordloom::platform::Host* host = open(square_pixels ? 1 : 0, message, sizeof message);
+  wordloom::platform::Host* host = open(square_pixels ? 1 : 0, panel, message, sizeof message);
   if (!host) {
     error = message;
     return false;
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
   bool window = false;
   bool square_pixels = false;
   bool terminal = false;
+  bool assist = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     auto value = [&](std::string& out) {
@@ -142,13 +148,18 @@ int main(int argc, char** argv) {
       square_pixels = true;
     } else if (arg == "--terminal") {
       terminal = true;
+    } else if (arg == "--assist" || arg == "--no-assist") {
+      assist = arg == "--assist";
     } else {
       return Fail("unknown option " + std::string(arg));
     }
   }
+  // The assistant loads its dictionary only once a presenter shows its panel.
+  wordloom::assist::Assistant assistant;
+  wordloom::platform::PanelSource* panel = assist ? &assistant : nullptr;
   // ---- terminal presenter, when asked for ----
 #ifdef WORDLOOM_HAVE_TERMINAL
-  if (terminal) return RunInTerminal();
+  if (terminal) return RunInTerminal(panel);
 #else
   if (terminal) return Fail("this build has no terminal presenter");
 #endif
@@ -157,7 +168,7 @@ int main(int argc, char** argv) {
   if (!headless && !have_script && (window || DisplayAvailable())) {
     int status = 0;
     std::string error;
-    if (RunInWindow(square_pixels, status, error)) return status;
+    if (RunInWindow(square_pixels, panel, status, error)) return status;
     std::cerr << "wordloom: cannot open a window: " << error << "\n";
     if (window) return 1;
   }
@@ -168,7 +179,7 @@ int main(int argc, char** argv) {
   // ---- end of window presenter ----
   // ---- terminal presenter, without a display ----
 #ifdef WORDLOOM_HAVE_TERMINAL
-  if (!headless && !have_script && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInTerminal();
+  if (!headless && !have_script && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInTerminal(panel);
 #endif
   if (!headless) {
     // No interactive presenter in this build: show the demonstration run.
@@ -178,7 +189,7 @@ int main(int argc, char** argv) {
   const auto parsed = wordloom::headless::ParseKeyScript(script);
   if (!parsed.error.empty()) return Fail("bad key script: " + parsed.error);
 
-  wordloom::headless::HeadlessHost host(parsed.steps, dump_prefix);
+  wordloom::headless::HeadlessHost host(parsed.steps, dump_prefix, panel);
   const int status = wordloom::app::RunOnHost(host, std::filesystem::current_path());
   if (!host.error().empty()) {
     std::cerr << "wordloom: " << host.error() << "\n";

@@ -22,6 +22,7 @@
 #include "platform/palette.h"
 #include "presenters/terminal/terminal_frame.h"
 #include "presenters/terminal/terminal_keys.h"
+#include "presenters/terminal/terminal_panel.h"
 
 // ncursesw declares its wide-character calls only when asked to, before its header.
 #define NCURSES_WIDECHAR 1
@@ -184,9 +185,13 @@ class ColourPairs {
 
 // ==== The host ====
 
+// While the panel waits for the dictionary, waits for keys look for it this often; the
+// terminal library offers no way to be woken from another thread.
+constexpr int kPanelLoadingPollMs = 50;
+
 class TerminalHost final : public platform::Host {
  public:
-  TerminalHost() : decoder_({}) {}
+  explicit TerminalHost(platform::PanelSource* panel) : decoder_({}), panel_(panel) {}
   ~TerminalHost() override { Close(); }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -199,6 +204,7 @@ class TerminalHost final : public platform::Host {
     if (screen_ != nullptr) beep();
   }
   void Finish(const platform::Screen& screen) override;
+  bool ShowBoardView(const platform::BoardView& view) override;
 
  private:
   void Close();
@@ -210,6 +216,11 @@ class TerminalHost final : public platform::Host {
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
   bool SamePictureAsLastEmptyPoll(const platform::Screen& screen);
+  // The assistant's panel (terminal_panel.h), drawn apart from the picture.
+  void PresentPanel();
+  void HandleMouse();
+  bool PanelWantsDrawing();
+  int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
 
   SCREEN* screen_ = nullptr;
   int fd_ = STDOUT_FILENO;
@@ -226,6 +237,15 @@ class TerminalHost final : public platform::Host {
   int idle_background_ = 0;
   std::vector<std::uint8_t> idle_pixels_;
   std::string final_text_;
+
+  platform::PanelSource* panel_ = nullptr;
+  std::optional<platform::BoardView> view_;
+  std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
+  std::vector<platform::PanelLine> panel_lines_;
+  std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
+  bool panel_stale_ = true;    // the lines are to be asked for again
+  bool panel_loading_ = false;  // the panel says the dictionary is loading
+  bool panel_woke_ = false;    // a wait ended for the panel's sake
 };
 
 bool TerminalHost::Open(std::string& error) {
@@ -331,7 +351,10 @@ void TerminalHost::Present(const platform::Screen& screen) {
   }
   if (shown_ && shown_generation_ == screen.generation()) return;
   const TerminalFrame frame = ComposeFrame(screen);
-  if (!shown_) werase(stdscr);
+  if (!shown_) {
+    werase(stdscr);
+    shown_panel_.clear();
+  }
   for (int row = 0; row < kFrameRows; ++row) {
     for (int column = 0; column < kFrameColumns; ++column) {
       const TerminalCell& cell = frame.at(row, column);
@@ -356,6 +379,10 @@ std::optional<TerminalInput> TerminalHost::ReadInput(int timeout_ms) {
     resized_ = true;
     return std::nullopt;
   }
+  if (kind == KEY_CODE_YES && value == KEY_MOUSE) {
+    HandleMouse();
+    return std::nullopt;
+  }
   return TerminalInput{kind == KEY_CODE_YES, static_cast<std::uint32_t>(value)};
 }
 
@@ -376,8 +403,8 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   const NextInput next = [this] { return ReadInput(0); };
   bool arrived = MovePending(keys);
   if (wait && !arrived) {
-    while (!resized_) {
-      if (auto input = ReadInput(-1)) {
+    while (!resized_ && !PanelWantsDrawing()) {
+      if (auto input = ReadInput(WaitTimeoutMs())) {
         const auto decoded = decoder_.Decode(*input, next);
         pending_.insert(pending_.end(), decoded.begin(), decoded.end());
         break;
@@ -414,6 +441,7 @@ bool TerminalHost::SamePictureAsLastEmptyPoll(const platform::Screen& screen) {
 void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   WaitForRoom();
   Present(screen);
+  PresentPanel();
   if (Collect(keys, false)) {
     idle_generation_.reset();
     return;
@@ -428,6 +456,7 @@ void TerminalHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadB
   while (keys.empty()) {
     WaitForRoom();
     Present(screen);
+    PresentPanel();
     Collect(keys, true);
   }
 }
@@ -439,10 +468,69 @@ void TerminalHost::Finish(const platform::Screen& screen) {
   Close();
 }
 
+// ---- The assistant's panel ----
+
+bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
+  if (panel_ == nullptr) return false;
+  view_ = view;
+  panel_stale_ = true;
+  return true;
+}
+
+// The panel has something new to show while the program waits: a hint asked for by a
+// click, or the dictionary it said was loading.
+bool TerminalHost::PanelWantsDrawing() {
+  if (panel_loading_ && panel_->Ready()) {
+    panel_loading_ = false;
+    panel_stale_ = true;
+    panel_woke_ = true;
+  }
+  return panel_woke_;
+}
+
+void TerminalHost::PresentPanel() {
+  panel_woke_ = false;
+  if (panel_ == nullptr || !view_) return;
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const auto place = PlacePanel(columns, rows);
+  if (place != panel_place_) {
+    panel_place_ = place;
+    shown_panel_.clear();
+    panel_stale_ = true;
+    // Clicks are reported only while there is a panel to click on.
+    mouseinterval(0);
+    mousemask(place ? BUTTON1_PRESSED : 0, nullptr);
+  }
+  if (!place || (!panel_stale_ && !shown_panel_.empty())) return;
+  panel_lines_ = panel_->Lines(*view_, place->columns, place->rows);
+  panel_loading_ = !panel_->Ready();
+  panel_stale_ = false;
+  auto cells = ComposePanel(panel_lines_, *place);
+  for (int row = 0; row < place->rows; ++row) {
+    for (int column = 0; column < place->columns; ++column) {
+      const auto i = static_cast<std::size_t>(row * place->columns + column);
+      if (shown_panel_.empty() || !(shown_panel_[i] == cells[i])) DrawCell(row, place->column + column, cells[i]);
+    }
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  shown_panel_ = std::move(cells);
+}
+
+void TerminalHost::HandleMouse() {
+  MEVENT event{};
+  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0 || !panel_place_) return;
+  if (!ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
+  panel_->AskHint();
+  panel_stale_ = true;
+  panel_woke_ = true;
+}
+
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error) {
-  auto host = std::make_unique<TerminalHost>();
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error, platform::PanelSource* panel) {
+  auto host = std::make_unique<TerminalHost>(panel);
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -14,6 +14,9 @@ namespace wordloom::terminal {
 // the program ends (with its final picture left on it as text, as the PC leaves its
 // screen to the prompt), when the host is destroyed, and when the process is killed or
 // crashes. Ctrl-\ stands for Ctrl-Break, which terminals do not send.
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error);
+// With `panel`, a terminal of at least 110 columns shows the assistant's panel beside the
+// picture.
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error,
+                                                 platform::PanelSource* panel = nullptr);
 
 }  // namespace wordloom::terminal
