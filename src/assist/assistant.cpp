@@ -82,8 +82,8 @@ void Assistant::AskHint() {
 }
 
 void Assistant::UpdateHint(const platform::BoardView& view) {
-  if (hint_view_ && *hint_view_ != view) {
-    // The board changed: the hint was for the board as it was.
+  if (hint_view_ && (hint_view_->cipher != view.cipher || hint_view_->answer != view.answer)) {
+    // The cells changed: the hint was for the board as it was.
     hint_view_.reset();
     hint_ = HintLine{};
   }
