@@ -63,8 +63,10 @@ TEST(BoardView, FollowsEveryKey) {
   const auto& seen = host.before_key;
   ASSERT_EQ(seen.size(), 11u);  // each key's, and the menu's wait for one more
   EXPECT_EQ(seen[0].screen, ProgramScreen::kTitle);
-  EXPECT_EQ(seen[1].screen, ProgramScreen::kEdit);
-  EXPECT_EQ(seen[1].cursor, 1);
+  // The main loop polls once before it runs edit mode: the title is gone, the cells empty.
+  EXPECT_EQ(seen[1].screen, ProgramScreen::kTitle);
+  EXPECT_EQ(seen[1].cipher[0], " ");
+  EXPECT_EQ(seen[2].screen, ProgramScreen::kEdit);
   EXPECT_EQ(seen[2].cipher[0], "a");
   EXPECT_EQ(seen[2].cursor, 2);
   EXPECT_EQ(seen[3].cipher[1], "b");
@@ -78,7 +80,7 @@ TEST(BoardView, FollowsEveryKey) {
   EXPECT_EQ(seen[7].answer[1], " ");
   EXPECT_EQ(seen[8].refused_guess, "");
   EXPECT_EQ(seen[8].cursor, 3);
-  EXPECT_EQ(seen[9].screen, ProgramScreen::kEdit);
+  EXPECT_EQ(seen[9].screen, ProgramScreen::kSolve);  // the main loop's poll again
   EXPECT_EQ(seen[10].screen, ProgramScreen::kMenu);
   // A view is given only when it differs from the one before.
   for (std::size_t i = 1; i < host.views.size(); ++i) EXPECT_FALSE(host.views[i] == host.views[i - 1]) << i;
