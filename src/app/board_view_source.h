@@ -6,7 +6,8 @@
 
 namespace wordloom::app {
 
-// Copies the cells, the cursor, the screen and the latest refused guess into `view`.
-void FillBoardView(const board::Program& program, platform::BoardView& view);
+// Brings `view` up to date with the cells, the cursor, the screen and the latest refused
+// guess; returns whether anything changed.
+bool FillBoardView(const board::Program& program, platform::BoardView& view);
 
 }  // namespace wordloom::app

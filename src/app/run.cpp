@@ -11,7 +11,7 @@ int RunOnHost(platform::Host& host, const std::filesystem::path& current_directo
   platform::Machine machine(host, current_directory);
   console::Console console(machine);
   board::Program program(console);
-  machine.SetBoardViewSource([&program](platform::BoardView& view) { FillBoardView(program, view); });
+  machine.SetBoardViewSource([&program](platform::BoardView& view) { return FillBoardView(program, view); });
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {

@@ -1,6 +1,8 @@
 #include "assist/panel_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string_view>
 
 namespace wordloom::assist {
@@ -35,39 +37,35 @@ PanelLine Line(std::string text, std::uint8_t colour, int columns) {
   return line;
 }
 
-std::string Padded(int value, std::size_t width) {
-  std::string text = std::to_string(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
 // Each coded letter of the text, most frequent first: "Q 12 t", or "." for no guess,
 // four to a line at the least width; letters without a guess in their own colour.
 std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int columns) {
-  std::vector<int> letters;
+  std::array<int, 26> letters{};
+  std::size_t count = 0;
   for (int k = 0; k < 26; ++k) {
-    if (reading.counts[static_cast<std::size_t>(k)] > 0) letters.push_back(k);
+    if (reading.counts[static_cast<std::size_t>(k)] > 0) letters[count++] = k;
   }
-  std::stable_sort(letters.begin(), letters.end(), [&](int a, int b) {
+  std::stable_sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
     return reading.counts[static_cast<std::size_t>(a)] > reading.counts[static_cast<std::size_t>(b)];
   });
-  constexpr int kEntryWidth = 6;
-  constexpr int kGap = 2;
-  const int per_line = std::max(1, (columns + kGap) / (kEntryWidth + kGap));
-  std::vector<PanelLine> lines;
-  for (std::size_t i = 0; i < letters.size(); ++i) {
-    if (i % static_cast<std::size_t>(per_line) == 0) {
-      lines.push_back(Line("", kTextColour, columns));
-    } else {
-      lines.back().text += std::string(kGap, ' ');
-      lines.back().colours.resize(lines.back().text.size(), kTextColour);
+  constexpr std::size_t kEntryWidth = 6;
+  constexpr std::size_t kGap = 2;
+  const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) / (kEntryWidth + kGap));
+  std::vector<PanelLine> lines((count + per_line - 1) / per_line);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& line = lines[i / per_line];
+    if (i % per_line != 0) {
+      line.text.append(kGap, ' ');
+      line.colours.resize(line.text.size(), kTextColour);
     }
     const auto k = static_cast<std::size_t>(letters[i]);
     const char guess = reading.guesses[k];
-    std::string entry(1, static_cast<char>('A' + letters[i]));
-    entry += Padded(reading.counts[k], 3) + " " + std::string(1, guess ? guess : '.');
-    auto& line = lines.back();
-    line.text += entry;
+    const int n = std::min(reading.counts[k], 999);
+    const char entry[kEntryWidth] = {static_cast<char>('A' + letters[i]),
+                                     n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                                     static_cast<char>('0' + n % 10), ' ', guess ? guess : '.'};
+    line.text.append(entry, kEntryWidth);
     line.colours.resize(line.text.size(), guess ? kTextColour : kUnguessedColour);
   }
   return lines;
@@ -98,27 +96,58 @@ std::optional<std::string> DuplicateText(const platform::BoardView& view) {
 }
 
 // The fitting words in lines of at most `columns`, and "... N more" when not all are
-// shown, in at most `rows` lines.
+// shown, in at most `rows` lines. Lines are measured first and written once.
 std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows) {
   const auto width = static_cast<std::size_t>(columns);
-  for (std::size_t shown = list.words.size();; --shown) {
-    std::vector<std::string> lines;
-    auto add = [&](const std::string& item) {
-      if (!lines.empty() && lines.back().size() + 1 + item.size() <= width) {
-        lines.back() += " " + item;
+  const auto most_rows = static_cast<std::size_t>(std::max(rows, 1));
+  // The line each word goes on, greedily, as far as the rows go.
+  std::vector<std::size_t> line_of;
+  std::vector<std::size_t> used;  // characters on each line
+  for (const auto& word : list.words) {
+    const std::size_t length = std::min(word.size(), width);
+    if (!used.empty() && used.back() + 1 + length <= width) {
+      used.back() += 1 + length;
+    } else if (used.size() < most_rows) {
+      used.push_back(length);
+    } else {
+      break;
+    }
+    line_of.push_back(used.size() - 1);
+  }
+  // Room for "... N more": take words off the end until it fits on the last line or
+  // on a line of its own.
+  std::string more;
+  auto more_text = [&] { return "... " + std::to_string(list.total - line_of.size()) + " more"; };
+  if (list.total > line_of.size()) {
+    for (;;) {
+      more = more_text();
+      const bool fits_last = !used.empty() && used.back() + 1 + more.size() <= width;
+      if (fits_last || used.size() < most_rows || line_of.empty()) break;
+      const std::size_t last = line_of.back();
+      line_of.pop_back();
+      const std::size_t length = std::min(list.words[line_of.size()].size(), width);
+      if (used[last] == length) {
+        used.pop_back();
       } else {
-        lines.push_back(item.substr(0, width));
+        used[last] -= 1 + length;
       }
-    };
-    for (std::size_t i = 0; i < shown; ++i) add(list.words[i]);
-    if (list.total > shown) add("... " + std::to_string(list.total - shown) + " more");
-    if (static_cast<int>(lines.size()) <= rows || shown == 0) {
-      std::vector<PanelLine> out;
-      for (auto& text : lines) out.push_back(Line(std::move(text), kTextColour, columns));
-      if (static_cast<int>(out.size()) > rows) out.resize(static_cast<std::size_t>(std::max(rows, 0)));
-      return out;
     }
   }
+  std::vector<PanelLine> out(used.size());
+  for (std::size_t i = 0; i < line_of.size(); ++i) {
+    auto& text = out[line_of[i]].text;
+    if (!text.empty()) text += ' ';
+    text.append(list.words[i], 0, width);
+  }
+  if (!more.empty()) {
+    if (!out.empty() && out.back().text.size() + 1 + more.size() <= width) {
+      out.back().text += " " + more;
+    } else if (out.size() < most_rows) {
+      out.emplace_back().text = more.substr(0, width);
+    }
+  }
+  for (auto& line : out) line.colour = kTextColour;
+  return out;
 }
 
 PanelLine HintLineOf(const HintLine& hint, int columns) {
@@ -158,6 +187,11 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
                                   WordSource* words, const HintLine& hint) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint);
+}
+
+std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
+                                  int columns, int rows, WordSource* words, const HintLine& hint) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -165,13 +199,13 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, 
     lines.push_back(Line(std::string(kElsewhereText), kTextColour, columns));
     return lines;
   }
-  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  lines.reserve(static_cast<std::size_t>(rows));
   lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
   if (const auto duplicate = DuplicateText(view)) lines.push_back(Line(*duplicate, kWarningColour, columns));
-  const auto letter_lines = LetterLines(reading, columns);
+  auto letter_lines = LetterLines(reading, columns);
   if (!letter_lines.empty()) {
     lines.emplace_back();
-    lines.insert(lines.end(), letter_lines.begin(), letter_lines.end());
+    std::move(letter_lines.begin(), letter_lines.end(), std::back_inserter(lines));
   }
   lines.emplace_back();
 
@@ -188,12 +222,12 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, 
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
-      const auto list = words->Fitting(coded, reading.guesses, per_line * static_cast<std::size_t>(word_rows));
+      const auto& list = words->Fitting(coded, reading.guesses, per_line * static_cast<std::size_t>(word_rows));
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {
-        const auto word_lines = WordLines(list, columns, word_rows);
-        lines.insert(lines.end(), word_lines.begin(), word_lines.end());
+        auto word_lines = WordLines(list, columns, word_rows);
+        std::move(word_lines.begin(), word_lines.end(), std::back_inserter(lines));
       }
     }
   }

@@ -35,8 +35,9 @@ struct HintLine {
 class WordSource {
  public:
   virtual ~WordSource() = default;
-  virtual solver::CandidateList Fitting(const std::string& coded_word,
-                                        const std::array<char, 26>& guesses, std::size_t limit) = 0;
+  // Valid until the next call.
+  virtual const solver::CandidateList& Fitting(const std::string& coded_word,
+                                               const std::array<char, 26>& guesses, std::size_t limit) = 0;
 };
 
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
@@ -47,6 +48,10 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads.
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
+                                            WordSource* words, const HintLine& hint);
+// The same with the board already read (`reading` is ReadBoard of the view's cells).
+std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
+                                            const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint);
 
 // The board cells of a view, as the solver reads them.

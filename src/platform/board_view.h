@@ -31,6 +31,9 @@ struct BoardView {
   int cursor = 1;  // the board cursor's cell, 1 to 120
   // The guess refused as a duplicate at the latest key in solve mode, else empty.
   std::string refused_guess;
+  // Grows whenever a cipher or answer cell changes, so that a reader can tell a moved
+  // cursor from a changed board without comparing the cells.
+  std::uint64_t cells_generation = 0;
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 
@@ -53,8 +56,8 @@ class PanelSource {
  public:
   virtual ~PanelSource() = default;
 
-  // The panel for `view`, `columns` wide and at most `rows` lines.
-  virtual std::vector<PanelLine> Lines(const BoardView& view, int columns, int rows) = 0;
+  // The panel for `view`, `columns` wide and at most `rows` lines; valid until the next call.
+  virtual const std::vector<PanelLine>& Lines(const BoardView& view, int columns, int rows) = 0;
 
   // A click on the hint line: the next Lines() for the same view shows one hint.
   virtual void AskHint() = 0;

@@ -1,6 +1,5 @@
 #include "platform/machine.h"
 
-#include <utility>
 
 namespace wordloom::platform {
 
@@ -41,9 +40,7 @@ void Machine::Bell() {
 
 void Machine::PublishBoardView() {
   if (!host_shows_view_ || !view_source_) return;
-  view_source_(scratch_view_);
-  if (view_published_ && scratch_view_ == view_) return;
-  std::swap(view_, scratch_view_);
+  if (!view_source_(view_) && view_published_) return;
   view_published_ = true;
   host_shows_view_ = host_.ShowBoardView(view_);
 }

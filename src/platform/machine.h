@@ -58,8 +58,9 @@ class Host {
 
   // The board as it stands once the program has dealt with a key, given before the next
   // KeyboardIdle or AwaitKey whenever it has changed. A host that shows something
-  // beside the picture keeps it and returns true; the others return false and are not
-  // given it again.
+  // beside the picture returns true, and may keep the reference: the view lives as long
+  // as the machine and is brought up to date in place. The others return false and are
+  // not given it again.
   virtual bool ShowBoardView(const BoardView& /*view*/) { return false; }
 
   // The process is ending: show the final picture and give the display back.
@@ -88,9 +89,9 @@ class Machine {
 
   [[noreturn]] void Exit(int status);
 
-  // Where the board view given to the host comes from: fills the view from the
-  // program's state.
-  using BoardViewSource = std::function<void(BoardView&)>;
+  // Where the board view given to the host comes from: brings the view up to date with
+  // the program's state and returns whether that changed it.
+  using BoardViewSource = std::function<bool(BoardView&)>;
   void SetBoardViewSource(BoardViewSource source) { view_source_ = std::move(source); }
 
  private:
@@ -106,7 +107,6 @@ class Machine {
   bool host_shows_view_ = true;  // until the host says otherwise
   bool view_published_ = false;
   BoardView view_;
-  BoardView scratch_view_;
 };
 
 }  // namespace wordloom::platform

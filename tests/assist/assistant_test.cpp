@@ -59,6 +59,28 @@ TEST(LanguageWords, ANewGuessIsSeenAtOnce) {
   for (const auto& word : after.words) EXPECT_EQ(word.substr(0, 2), "tw") << word;
 }
 
+// Guesses made one after another narrow what fits, and taking one back widens it again:
+// the answers stay solver::Candidates' own at every step.
+TEST(LanguageWords, AgreesWithTheSolverAsGuessesComeAndGo) {
+  LanguageWords words(solver::EnglishLanguage());
+  const auto& english = solver::EnglishLanguage();
+  const std::vector<std::array<char, 26>> steps = {
+      {}, Guesses({{'X', 't'}}), Guesses({{'X', 't'}, {'Z', 'e'}}), Guesses({{'X', 't'}, {'Z', 'e'}, {'Q', 'h'}}),
+      Guesses({{'X', 't'}, {'Q', 'h'}}),                        // one taken back
+      Guesses({{'X', 's'}, {'Q', 'h'}}),                        // one changed
+      Guesses({{'X', 's'}, {'Q', 'h'}, {'W', 'h'}}),             // two coded letters, one plain letter
+      Guesses({{'X', 's'}, {'Q', 'h'}, {'W', 'h'}, {'V', 'a'}}),
+  };
+  for (const char* coded : {"XQV", "XQZ", "VWXYZ", "QX'V", "WXXV"}) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const auto expected = solver::Candidates(english, coded, steps[i], 40);
+      const auto& got = words.Fitting(coded, steps[i], 40);
+      EXPECT_EQ(got.total, expected.total) << coded << " step " << i;
+      EXPECT_EQ(got.words, expected.words) << coded << " step " << i;
+    }
+  }
+}
+
 // A dictionary that arrives only when the test lets it.
 std::promise<void>* release = nullptr;
 const solver::Language& HeldBackLanguage() {
@@ -110,6 +132,7 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   EXPECT_EQ(assistant.Lines(moved, 30, 25).back().text, expected);  // the cells are the same
   BoardView guessed = moved;
   guessed.answer[0] = "a";
+  ++guessed.cells_generation;
   EXPECT_EQ(assistant.Lines(guessed, 30, 25).back().text, "Hint: click here");
 }
 

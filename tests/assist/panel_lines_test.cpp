@@ -45,17 +45,19 @@ class StandInWords : public WordSource {
   std::array<char, 26> asked_guesses{};
   std::size_t asked_limit = 0;
 
-  solver::CandidateList Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
-                                std::size_t limit) override {
+  const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
+                                       std::size_t limit) override {
     asked_word = coded_word;
     asked_guesses = guesses;
     asked_limit = limit;
-    solver::CandidateList list;
     const auto& all = words[coded_word];
     list.total = all.size();
     list.words.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.size())));
     return list;
   }
+
+ private:
+  solver::CandidateList list;
 };
 
 std::vector<std::string> Texts(const std::vector<platform::PanelLine>& lines) {

@@ -14,9 +14,8 @@ HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefi
 // for the dictionary, so that the same keys always give the same panel.
 bool HeadlessHost::ShowBoardView(const platform::BoardView& view) {
   if (!panel_) return false;
-  view_ = view;
   panel_->WaitUntilReady();
-  panel_lines_ = panel_->Lines(view_, kPanelColumns, kPanelRows);
+  panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
   return true;
 }
 
@@ -52,9 +51,9 @@ void HeadlessHost::WriteDump(const platform::Screen& screen, const std::string& 
   if (!text) error_ = "cannot write " + prefix + ".txt";
   std::string png_error;
   if (!WritePng(screen, prefix + ".png", png_error)) error_ = png_error;
-  if (!panel_) return;
+  if (!panel_ || !panel_lines_) return;
   std::ofstream panel(prefix + ".panel.txt", std::ios::binary);
-  for (const auto& line : panel_lines_) panel << line.text << '\n';
+  for (const auto& line : *panel_lines_) panel << line.text << '\n';
   if (!panel) error_ = "cannot write " + prefix + ".panel.txt";
 }
 

@@ -51,8 +51,7 @@ class HeadlessHost : public platform::Host {
   std::string error_;
   platform::Screen final_screen_;
   platform::PanelSource* panel_ = nullptr;
-  platform::BoardView view_;
-  std::vector<platform::PanelLine> panel_lines_;
+  const std::vector<platform::PanelLine>* panel_lines_ = nullptr;
 };
 
 }  // namespace wordloom::headless

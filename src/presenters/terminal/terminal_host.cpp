@@ -239,7 +239,7 @@ class TerminalHost final : public platform::Host {
   std::string final_text_;
 
   platform::PanelSource* panel_ = nullptr;
-  std::optional<platform::BoardView> view_;
+  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
   std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
   std::vector<platform::PanelLine> panel_lines_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
@@ -472,7 +472,7 @@ void TerminalHost::Finish(const platform::Screen& screen) {
 
 bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
   if (panel_ == nullptr) return false;
-  view_ = view;
+  view_ = &view;
   panel_stale_ = true;
   return true;
 }

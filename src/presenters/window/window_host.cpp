@@ -109,7 +109,7 @@ class WindowHost final : public platform::Host {
   Uint32 audio_event_ = 0;
 
   platform::PanelSource* panel_ = nullptr;
-  std::optional<platform::BoardView> view_;
+  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
   std::vector<platform::PanelLine> panel_lines_;
   PanelLayout panel_layout_;  // as last drawn
   bool panel_stale_ = true;   // the lines are to be asked for again
@@ -345,7 +345,7 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
 
 bool WindowHost::ShowBoardView(const platform::BoardView& view) {
   if (!panel_) return false;
-  view_ = view;
+  view_ = &view;
   panel_stale_ = true;
   return true;
 }
