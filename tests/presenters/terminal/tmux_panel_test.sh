@@ -141,6 +141,22 @@ for r in 26 27 28 29 30; do
   [ -z "$(text_at "$r" 1)" ] || fail "row $r is not blank: [$(text_at "$r" 1)]"
 done
 
+# An idle program with its panel sleeps: the edit screen polls in a tight loop.
+pid="$(pgrep -P "$(tmux_ display -p -t wl '#{pane_pid}')" | head -1)"
+if [ -n "$pid" ]; then
+  before="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  sleep 2
+  after="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  # A spinning poll would burn 2 seconds' worth; allow a twentieth of that.
+  if [ $((after - before)) -gt $(( $(getconf CLK_TCK) / 10 )) ]; then
+    fail "idle with the panel, the program used $((after - before)) ticks of CPU in 2 s"
+  else
+    echo "ok: idle for 2 s with the panel cost $((after - before)) ticks"
+  fi
+else
+  fail "no program in the pane"
+fi
+
 # A click on the hint line (row 8, column 85): X10 mouse report, button 1 pressed at
 # column and row each plus 33.
 tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
