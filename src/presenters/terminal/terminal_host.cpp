@@ -218,6 +218,9 @@ class TerminalHost final : public platform::Host {
   bool SamePictureAsLastEmptyPoll(const platform::Screen& screen);
   // The assistant's panel (terminal_panel.h), drawn apart from the picture.
   void PresentPanel();
+  // Whether the panel takes the columns right of the picture (the picture then stands at
+  // the left rather than in the middle).
+  bool PanelShown() const;
   void HandleMouse();
   bool PanelWantsDrawing();
   int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
@@ -488,12 +491,18 @@ bool TerminalHost::PanelWantsDrawing() {
   return panel_woke_;
 }
 
+bool TerminalHost::PanelShown() const {
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  return panel_ != nullptr && PlacePanel(columns, rows).has_value();
+}
+
 void TerminalHost::PresentPanel() {
   panel_woke_ = false;
   if (panel_ == nullptr || !view_) return;
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  const auto place = PlacePanel(columns, rows);
+  const auto place = PanelShown() ? PlacePanel(columns, rows) : std::nullopt;
   if (place != panel_place_) {
     panel_place_ = place;
     shown_panel_.clear();
