@@ -352,13 +352,16 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
 }
 
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {
-  const Solution solution = Solve(language, reading, true);
+  return HintFrom(reading, Solve(language, reading, true));
+}
+
+std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution) {
   if (!solution.consistent) return std::nullopt;
   std::optional<Hint> hint;
   double best = -1;
   for (std::size_t c = 0; c < 26; ++c) {
     if (reading.counts[c] == 0 || reading.guesses[c] != 0 || solution.key[c] == 0) continue;
-    // The more often a letter stands in the text, the more a hint for it helps.
+    // Among equally sure letters, the one standing most often in the text helps most.
     const double rank = solution.confidence[c] + 1e-3 * reading.counts[c];
     if (rank > best) {
       best = rank;

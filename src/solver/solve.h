@@ -32,6 +32,9 @@ struct Hint {
 // nothing when every coded letter has a guess or no key fits the guesses.
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading);
 
+// The same from a solution already found for the reading (with its guesses as locks).
+std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution);
+
 // Below this confidence a solved letter is shown as uncertain.
 inline constexpr double kSureConfidence = 0.9;
 
