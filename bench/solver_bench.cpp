@@ -47,6 +47,11 @@ int main(int argc, char** argv) {
         cells.cipher[i] = std::string(1, line[i]);
       }
     }
+    {
+      std::string truth(26, 'a');
+      for (int i = 0; i < 26; ++i) truth[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+      setenv("T_TRUE_KEY", truth.c_str(), 1);
+    }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);
     const solver::Solution solution = solver::Solve(language, reading);
@@ -70,8 +75,13 @@ int main(int argc, char** argv) {
     right += cell_right;
     if (cell_right == cell_letters) ++solved;
     if (verbose || cell_right != cell_letters) {
-      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n", cell_right == cell_letters ? "ok  " : "FAIL", cell_right,
-                  cell_letters, ms, line.c_str(), decoded.c_str());
+      std::array<char, 26> true_key{};
+      for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+      const double true_score = solver::ScoreKey(language, reading, true_key);
+      const double found_score = solver::ScoreKey(language, reading, solution.key);
+      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s\n",
+                  cell_right == cell_letters ? "ok  " : "FAIL", cell_right, cell_letters, ms, line.c_str(),
+                  decoded.c_str(), true_score, found_score, true_score > found_score ? "SEARCH" : "MODEL");
     }
   }
   std::sort(times_ms.begin(), times_ms.end());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -23,15 +25,21 @@ namespace {
 
 // ==== Scoring constants (natural logs) ====
 // A word left unmatched during the search; its letters are scored later.
-constexpr double kUnmatchedWord = -17.0;
-constexpr double kUnmatchedPerLetter = -1.0;
+double Tune(const char* name, double value) { const char* v = std::getenv(name); return v ? std::atof(v) : value; }
+const double kUnmatchedWord = Tune("T_UW", -17.0);
+const double kUnmatchedPerLetter = Tune("T_UL", -1.0);
 // A word outside the dictionary in a full key, on top of its letters' four-gram score.
-constexpr double kOutsideWord = -9.0;
+const double kOutsideWord = Tune("T_OW", -9.0);
+// Word frequencies count for less during the search, so that a rare word of the text
+// is not crowded out by common ones before the other words confirm it.
+const double kSearchWordWeight = Tune("T_SW", 1.0);
+// A possessive "'s" on a dictionary word that the dictionary lacks with it.
+const double kPossessive = Tune("T_PS", -2.5);
 // A coded letter standing for itself: allowed, but newspapers avoid it.
-constexpr double kSelfKey = -1.5;
-constexpr std::size_t kBeamWidth = 200;
-constexpr std::size_t kCandidatesPerWord = 1500;
-constexpr std::size_t kRefinedKeys = 4;
+const double kSelfKey = Tune("T_SK", -1.5);
+const std::size_t kBeamWidth = static_cast<std::size_t>(Tune("T_BW", 200));
+const std::size_t kCandidatesPerWord = static_cast<std::size_t>(Tune("T_CW", 1500));
+const std::size_t kRefinedKeys = static_cast<std::size_t>(Tune("T_RK", 4));
 
 using Key = std::array<std::int8_t, 26>;  // plain letter per coded letter, -1 = none
 
@@ -105,12 +113,36 @@ class Problem {
     for (std::uint32_t c = 0; c < 26; ++c) {
       if (locks_[c] >= 0) covered |= Bit(static_cast<int>(c));
     }
+    // The search order, and for each step the word pairs of the text whose second
+    // word becomes known there.
     std::vector<bool> done(units_.size(), false);
+    std::vector<std::size_t> order, step_of(units_.size());
     for (std::size_t step = 0; step < units_.size(); ++step) {
       const std::size_t u = NextUnit(done, covered);
       done[u] = true;
+      covered |= units_[u].letters;
+      order.push_back(u);
+      step_of[u] = step;
+    }
+    std::vector<std::vector<std::size_t>> pairs_at(units_.size());  // token index of the pair's second word
+    for (std::size_t t = 1; t < tokens_.size(); ++t) {
+      if (tokens_[t].after_break) continue;
+      const auto a = static_cast<std::size_t>(tokens_[t - 1].unit), b = static_cast<std::size_t>(tokens_[t].unit);
+      pairs_at[std::max(step_of[a], step_of[b])].push_back(t);
+    }
+    const auto pair_score = [&](const Key& key, std::size_t step) {
+      double total = 0;
+      for (const std::size_t t : pairs_at[step]) {
+        const auto& first = Lookup(Decode(units_[static_cast<std::size_t>(tokens_[t - 1].unit)].coded, key)).second;
+        if (!first) continue;
+        const auto& second = Lookup(Decode(units_[static_cast<std::size_t>(tokens_[t].unit)].coded, key)).second;
+        if (second) total += language_.PairBonus(*first, *second);
+      }
+      return total;
+    };
+    for (std::size_t step = 0; step < units_.size(); ++step) {
+      const std::size_t u = order[step];
       const Unit& unit = units_[u];
-      covered |= unit.letters;
       next.clear();
       for (const State& state : beam) {
         bool complete = true;
@@ -118,7 +150,9 @@ class Problem {
           if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
         }
         if (complete) {
-          next.push_back({state.key, state.used, state.score + unit.occurrences * WordScore(Decode(unit.coded, state.key))});
+          next.push_back({state.key, state.used,
+                          state.score + unit.occurrences * kSearchWordWeight * WordScore(Decode(unit.coded, state.key)) +
+                              pair_score(state.key, step)});
           continue;
         }
         next.push_back({state.key, state.used,
@@ -141,11 +175,23 @@ class Problem {
             }
           }
           if (!fits) continue;
-          grown.score += unit.occurrences * language_.WordLogProbability(id);
+          grown.score += unit.occurrences * kSearchWordWeight * language_.WordLogProbability(id) + pair_score(grown.key, step);
           next.push_back(grown);
         }
       }
       std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
+      if (const char* truth = (std::getenv("T_DEBUG") ? std::getenv("T_TRUE_KEY") : nullptr)) {
+        int rank = -1;
+        for (std::size_t r = 0; r < next.size() && rank < 0; ++r) {
+          bool ok = true;
+          for (char c : unit.coded) {
+            const int l = LetterIndex(c);
+            if (l >= 0 && next[r].key[static_cast<std::size_t>(l)] != truth[l] - 'a') ok = false;
+          }
+          if (ok) rank = static_cast<int>(r);
+        }
+        std::fprintf(stderr, "step %zu unit %s states %zu true rank %d best %.2f\n", step, unit.coded.c_str(), next.size(), rank, next.empty() ? 0.0 : next[0].score);
+      }
       beam.clear();
       std::unordered_set<std::string> seen;
       for (const State& state : next) {
@@ -273,8 +319,16 @@ class Problem {
     if (found != cache_.end()) return found->second;
     std::pair<double, std::optional<WordId>> entry;
     entry.second = language_.Find(plain);
-    entry.first = entry.second ? language_.WordLogProbability(*entry.second)
-                               : kOutsideWord + language_.LetterLogProbability(plain);
+    if (entry.second) {
+      entry.first = language_.WordLogProbability(*entry.second);
+    } else if (plain.ends_with("'s") && language_.Find(plain.substr(0, plain.size() - 2))) {
+      // A possessive the dictionary lacks, of a word (often a name) that it has.
+      entry.first = language_.WordLogProbability(*language_.Find(plain.substr(0, plain.size() - 2))) + kPossessive;
+    } else {
+      std::string_view stem = plain;
+      if (stem.ends_with("'s")) stem.remove_suffix(2);
+      entry.first = kOutsideWord + language_.LetterLogProbability(stem);
+    }
     return cache_.emplace(plain, entry).first->second;
   }
 
@@ -349,6 +403,15 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
     solution.confidence[i] = rival < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(rival - best_score));
   }
   return solution;
+}
+
+double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key) {
+  Key locks;
+  locks.fill(-1);
+  Problem problem(language, reading, locks);
+  Key full;
+  for (std::size_t c = 0; c < 26; ++c) full[c] = key[c] ? static_cast<std::int8_t>(key[c] - 'a') : -1;
+  return problem.Score(full);
 }
 
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {

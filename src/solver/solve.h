@@ -23,6 +23,10 @@ struct Solution {
 // share a guess no key fits, and each such pair is named in `conflicts`.
 Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true);
 
+// How likely the text reads under `key` (plain letter per coded letter; natural log, up
+// to a constant): the measure Solve() maximises, with the board's guesses as locks.
+double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
+
 struct Hint {
   char coded;  // 'Q'
   char plain;  // 't'

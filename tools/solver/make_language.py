@@ -19,7 +19,8 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u64 pair_keys[pair_count]            (first id << 32 | second id), sorted; 8-aligned
     f32 pair_bonus[pair_count]           log of the word-pair model's gain over the unigram
     f32 pair_miss                        the same for a pair never seen
-    u16 quadgrams[27^4]                  -log p(letter | three before) * 256, letters a-z, 26 = gap
+    u16 quadgrams[27^4]                  -log p(letter | three before) * 256 within a word, letters a-z,
+                                         26 = gap (three before the word, one after)
     pool                                 the words' bytes
 """
 import argparse
@@ -144,9 +145,10 @@ def build():
                 if prev is not None:
                     pairs[(prev, w)] += weight
                 prev = w
-            stream = " " + " ".join(w.replace("'", "") for w in words) + " "
-            for i in range(len(stream) - 3):
-                grams[stream[i:i + 4]] += weight
+            for w in words:  # each word on its own: the grams score words outside the dictionary
+                padded = "   " + w.replace("'", "") + " "
+                for i in range(len(padded) - 3):
+                    grams[padded[i:i + 4]] += weight
 
     prior = {}
     for path, pseudo in DICTS:
