@@ -1,23 +1,53 @@
 // Accuracy of the solver on quotations read from standard input, one a line: each is
 // encoded with a random key in which no letter stands for itself, laid on the board in
-// reading order and solved. Prints one line per puzzle (solved?, letters right, ms) and a
-// summary.
+// reading order and solved. Prints the puzzles not fully solved (with every puzzle under
+// --verbose) and a summary line.
+//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR]
+// --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "solver/board_reading.h"
 #include "solver/language.h"
 #include "solver/solve.h"
 
+namespace {
+
+// A puzzle file line by the format's rules: a letter unquoted (a quoted "X" stands for a
+// lone double quote), anything else quoted.
+std::string FileLine(char cell) {
+  if (cell == '"') return "\"X\"\r\n";
+  if (wordloom::solver::LetterIndex(cell) >= 0) return std::string(1, cell) + "\r\n";
+  return std::string("\"") + cell + "\"\r\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  const unsigned seed = argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 1;
-  const bool verbose = argc > 2;
+  unsigned seed = 1;
+  bool verbose = false;
+  std::string puzzle_folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--seed" && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--puzzles" && i + 1 < argc) {
+      puzzle_folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+      return 2;
+    }
+  }
   std::mt19937 random(seed);
   const solver::Language& language = solver::EnglishLanguage();
   std::string line;
@@ -47,10 +77,11 @@ int main(int argc, char** argv) {
         cells.cipher[i] = std::string(1, line[i]);
       }
     }
-    {
-      std::string truth(26, 'a');
-      for (int i = 0; i < 26; ++i) truth[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
-      setenv("T_TRUE_KEY", truth.c_str(), 1);
+    if (!puzzle_folder.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/p%03d.crp", puzzles);
+      std::ofstream file(puzzle_folder + name, std::ios::binary);
+      for (std::size_t i = 0; i < 120; ++i) file << FileLine(i < line.size() ? cells.cipher[i][0] : ' ') << FileLine(' ');
     }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -180,18 +179,6 @@ class Problem {
         }
       }
       std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
-      if (const char* truth = (std::getenv("T_DEBUG") ? std::getenv("T_TRUE_KEY") : nullptr)) {
-        int rank = -1;
-        for (std::size_t r = 0; r < next.size() && rank < 0; ++r) {
-          bool ok = true;
-          for (char c : unit.coded) {
-            const int l = LetterIndex(c);
-            if (l >= 0 && next[r].key[static_cast<std::size_t>(l)] != truth[l] - 'a') ok = false;
-          }
-          if (ok) rank = static_cast<int>(r);
-        }
-        std::fprintf(stderr, "step %zu unit %s states %zu true rank %d best %.2f\n", step, unit.coded.c_str(), next.size(), rank, next.empty() ? 0.0 : next[0].score);
-      }
       beam.clear();
       std::unordered_set<std::string> seen;
       for (const State& state : next) {

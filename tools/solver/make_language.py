@@ -4,12 +4,15 @@
     tools/solver/make_language.py                 writes src/solver/data/english.wlng
     tools/solver/make_language.py --check         exits 1 when that file is out of date
     tools/solver/make_language.py --quotations N  prints N held-out quotations, one a line
+                                                  (the solver benchmark's puzzles)
 
 Sources (Debian packages): wamerican-small, wamerican, wamerican-large, wamerican-huge
-(the words and their frequency classes), fortunes (quotations), bible-kjv (its `bible`
-program prints the King James text), wordnet-base (glosses and examples). A quarter of the
-fortunes, chosen by a checksum of their text, are held out of the statistics: the solver's
-benchmark draws its quotations from them.
+(the words and their frequency classes), fortunes (quotations), fortune-anarchism and
+fortunes-bofh-excuses (more of them), bible-kjv (its `bible` program prints the King James
+text), wordnet-base (glosses and examples), dict-gcide, dict-jargon and dict-foldoc
+(dictionary texts). A quarter of the fortunes package's fortunes, chosen by a checksum of
+their text, are held out of the statistics: the solver's benchmark draws its quotations
+from them, and a text of the other sources that reads as one of them is left out too.
 
 The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the reader:
     "WLNG" u32 version, u32 word_count, u32 pool_bytes, u32 pair_count
@@ -26,6 +29,7 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
 import argparse
 import collections
 import glob
+import gzip
 import math
 import os
 import re
@@ -46,6 +50,10 @@ DICTS = [  # file, pseudo-count for a word of that class that the corpora never 
 HUGE = "/usr/share/dict/american-english-huge"
 FORTUNES = "/usr/share/games/fortunes"
 SKIPPED_FORTUNE_FILES = {"art", "ascii-art"}
+# Fortune files of other packages: statistics only, never benchmark quotations.
+EXTRA_FORTUNE_FILES = {"anarchism": 1.0, "bofh-excuses": 1.0}
+DICTD = "/usr/share/dictd"
+DICTD_WEIGHTS = {"gcide": 0.25, "jargon": 0.5, "foldoc": 0.5}
 WORDNET = "/usr/share/wordnet"
 # Corpus weights: the King James text is large and old-fashioned, so it counts for less.
 BIBLE_WEIGHT = 0.3
@@ -55,11 +63,14 @@ WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*")
 CLAUSE_RE = re.compile(r"[.!?;:()\"]|--|\n\s*\n")
 
 
-def fortunes():
-    """Every fortune as (file, text), in a fixed order."""
+def fortunes(extra=False):
+    """Every fortune of the fortunes package (or, with `extra`, of the other fortune
+    packages) as (file, text), in a fixed order."""
     for path in sorted(glob.glob(os.path.join(FORTUNES, "*"))):
         name = os.path.basename(path)
         if "." in name or name in SKIPPED_FORTUNE_FILES or not os.path.isfile(path):
+            continue
+        if (name in EXTRA_FORTUNE_FILES) != extra:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             for text in f.read().split("\n%\n"):
@@ -73,8 +84,11 @@ def held_out(text):
 
 
 def quotation(text):
-    """A fortune as a one-line quotation, or None when it is not one (art, dialogue, ...)."""
+    """A fortune as a one-line quotation as a newspaper would print it, or None when it is
+    not one (art, dialogue, chat logs, program code, ...)."""
     if any(ord(c) > 126 or (ord(c) < 32 and c not in "\n\t") for c in text):
+        return None
+    if re.search(r"[<>{}\[\]#*/\\|_=~@^`$%&+]", text):
         return None
     lines = text.split("\n")
     attribution = ""
@@ -96,9 +110,21 @@ def quotation(text):
 
 def corpus_texts():
     """(weight, text) of every text the statistics are built from."""
+    benchmark = set()
     for _, text in fortunes():
-        if not held_out(text):
+        if held_out(text):
+            benchmark.add(quotation(text))
+        else:
             yield 1.0, text
+    for name, text in fortunes(extra=True):
+        if quotation(text) not in benchmark or quotation(text) is None:
+            yield EXTRA_FORTUNE_FILES[name], text
+    for name, weight in DICTD_WEIGHTS.items():
+        with gzip.open(os.path.join(DICTD, name + ".dict.dz"), "rt", encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for paragraph in text.split("\n\n"):
+            if quotation(paragraph) not in benchmark or quotation(paragraph) is None:
+                yield weight, paragraph
     bible = subprocess.run(["bible", "-f", "Gen1:1-Rev22:21"], capture_output=True, text=True, check=True)
     for line in bible.stdout.splitlines():
         yield BIBLE_WEIGHT, line.split(" ", 1)[1] if " " in line else line
@@ -223,15 +249,16 @@ def main():
     parser.add_argument("--quotations", type=int, metavar="N")
     args = parser.parse_args()
     if args.quotations is not None:
-        seen = set()
-        for _, text in fortunes():
-            if held_out(text):
-                q = quotation(text)
-                if q and q not in seen:
-                    seen.add(q)
-                    print(q)
-                    if len(seen) >= args.quotations:
-                        break
+        # Half with an attribution, half without, in the order of their checksums.
+        found = sorted({q for _, text in fortunes() if held_out(text) for q in [quotation(text)] if q},
+                       key=lambda q: (zlib.crc32(q.encode()), q))
+        signed = [q for q in found if " -- " in q]
+        unsigned = [q for q in found if " -- " not in q]
+        chosen = []
+        for pair in zip(signed, unsigned):
+            chosen.extend(pair)
+        for q in chosen[:args.quotations]:
+            print(q)
         return 0
     data = build()
     if args.check:
