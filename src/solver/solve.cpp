@@ -47,6 +47,10 @@ struct Unit {
   int occurrences = 0;
   std::vector<std::uint32_t> candidates;
   std::uint32_t letters = 0;  // bit per coded letter
+  std::vector<int> distinct;  // its different coded letters, in order
+  // For each candidate, the plain letter of each of `distinct`, so the search never
+  // has to spell the words again.
+  std::vector<std::int8_t> readings;
 };
 
 struct Token {  // a unit's place in the text
@@ -72,7 +76,10 @@ class Problem {
         while (!part.empty() && part.front() == '\'') part.erase(part.begin());
         if (part.empty()) continue;
         auto [it, added] = index.try_emplace(part, static_cast<int>(units_.size()));
-        if (added) units_.push_back(Unit{.coded = part, .occurrences = 0, .candidates = {}, .letters = 0});
+        if (added) {
+          units_.emplace_back();
+          units_.back().coded = part;
+        }
         ++units_[static_cast<std::size_t>(it->second)].occurrences;
         tokens_.push_back(Token{it->second, after_break});
         after_break = false;
@@ -88,6 +95,19 @@ class Problem {
       }
       text_letters_ |= unit.letters;
       unit.candidates = CandidateIds(language, unit.coded, guesses, kCandidatesPerWord);
+      std::vector<std::size_t> positions;
+      for (std::size_t i = 0; i < unit.coded.size(); ++i) {
+        const int c = LetterIndex(unit.coded[i]);
+        if (c >= 0 && std::find(unit.distinct.begin(), unit.distinct.end(), c) == unit.distinct.end()) {
+          unit.distinct.push_back(c);
+          positions.push_back(i);
+        }
+      }
+      unit.readings.reserve(unit.candidates.size() * positions.size());
+      for (const std::uint32_t id : unit.candidates) {
+        const std::string_view word = language.Word(id);
+        for (const std::size_t i : positions) unit.readings.push_back(static_cast<std::int8_t>(word[i] - 'a'));
+      }
     }
   }
 
@@ -156,34 +176,38 @@ class Problem {
         }
         next.push_back({state.key, state.used,
                         state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
-        for (const std::uint32_t id : unit.candidates) {
-          const std::string_view word = language_.Word(id);
-          State grown = state;
+        const std::size_t width = unit.distinct.size();
+        for (std::size_t n = 0; n < unit.candidates.size(); ++n) {
+          const std::int8_t* reading = unit.readings.data() + n * width;
+          std::uint32_t used_now = state.used;
           bool fits = true;
-          for (std::size_t i = 0; i < word.size() && fits; ++i) {
-            const int c = LetterIndex(unit.coded[i]);
-            if (c < 0) continue;
-            const auto p = static_cast<std::int8_t>(word[i] - 'a');
-            std::int8_t& k = grown.key[static_cast<std::size_t>(c)];
-            if (k == p) continue;
-            if (k >= 0 || (grown.used & Bit(p))) {
-              fits = false;
+          for (std::size_t j = 0; j < width && fits; ++j) {
+            const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
+            if (k >= 0) {
+              fits = k == reading[j];
             } else {
-              k = p;
-              grown.used |= Bit(p);
+              fits = !(used_now & Bit(reading[j]));
+              used_now |= Bit(reading[j]);
             }
           }
           if (!fits) continue;
-          grown.score += unit.occurrences * kSearchWordWeight * language_.WordLogProbability(id) + pair_score(grown.key, step);
+          State grown = state;
+          grown.used = used_now;
+          for (std::size_t j = 0; j < width; ++j) grown.key[static_cast<std::size_t>(unit.distinct[j])] = reading[j];
+          grown.score += unit.occurrences * kSearchWordWeight * language_.WordLogProbability(unit.candidates[n]) +
+                         pair_score(grown.key, step);
           next.push_back(grown);
         }
       }
-      std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
+      const auto better = [](const State& a, const State& b) { return a.score > b.score; };
+      // Room for the duplicates that the beam drops.
+      const std::size_t kept = std::min(next.size(), 4 * kBeamWidth);
+      std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kept), next.end(), better);
       beam.clear();
-      std::unordered_set<std::string> seen;
-      for (const State& state : next) {
-        if (beam.size() >= kBeamWidth) break;
-        if (seen.insert(std::string(state.key.begin(), state.key.end())).second) beam.push_back(state);
+      std::unordered_set<std::string_view> seen;
+      for (std::size_t r = 0; r < kept && beam.size() < kBeamWidth; ++r) {
+        const std::string_view key(reinterpret_cast<const char*>(next[r].key.data()), next[r].key.size());
+        if (seen.insert(key).second) beam.push_back(next[r]);
       }
     }
     std::vector<Key> keys;
