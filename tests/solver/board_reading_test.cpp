@@ -79,6 +79,26 @@ TEST(ReadBoard, MarksWordsAfterPunctuationButNotAfterBlanks) {
   EXPECT_FALSE(reading.words[3].after_break);
 }
 
+TEST(ReadBoard, TheWordsAfterTheLastDoubleHyphenAreTheAttribution) {
+  const struct {
+    std::string_view cipher;
+    std::vector<bool> in_attribution;
+  } cases[] = {
+      {"AB -- CD EF", {false, true, true}},
+      {"AB -- CD, EF -- GH", {false, false, false, true}},  // only the last one counts
+      {"AB--CD", {false, true}},
+      {"AB-CD EF", {false, false}},           // a hyphen inside a word
+      {"AB - CD", {false, false}},            // a lone hyphen
+      {"AB -- C D E F G H I", {false, false, false, false, false, false, false, false}},  // too long
+  };
+  for (const auto& c : cases) {
+    const BoardReading reading = ReadBoard(CellsFromText(c.cipher));
+    std::vector<bool> marks;
+    for (const CodedWord& word : reading.words) marks.push_back(word.in_attribution);
+    EXPECT_EQ(marks, c.in_attribution) << c.cipher;
+  }
+}
+
 TEST(ReadBoard, AGuessIsTheOneLetterAllGuessedCellsHold) {
   //                                         cipher           answer
   const BoardReading reading = ReadBoard(CellsFromText("QXQ RRR SS TT UU", "e e dDd  y ab 7?"));

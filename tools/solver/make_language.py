@@ -18,6 +18,7 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     "WLNG" u32 version, u32 word_count, u32 pool_bytes, u32 pair_count
     u32 word_offsets[word_count + 1]     into the pool, words sorted by bytes
     f32 word_logp[word_count]            natural log of the word's probability
+    f32 name_logp[word_count]            the same among the names of attributions ("-- Mark Twain")
     u32 by_pattern[word_count]           word ids sorted by pattern, most likely first
     u64 pair_keys[pair_count]            (first id << 32 | second id), sorted; 8-aligned
     f32 pair_bonus[pair_count]           log of the word-pair model's gain over the unigram
@@ -40,7 +41,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUTPUT = os.path.join(ROOT, "src", "solver", "data", "english.wlng")
-VERSION = 1
+VERSION = 2
 
 DICTS = [  # file, pseudo-count for a word of that class that the corpora never show
     ("/usr/share/dict/american-english-small", 3.0),
@@ -106,6 +107,31 @@ def quotation(text):
     if not 20 <= len(full) <= 120 or letters < 12:
         return None
     return full
+
+
+def attribution_names():
+    """How often each word stands in the attribution line of a corpus fortune."""
+    names = collections.Counter()
+    for _, text in fortunes():
+        if held_out(text):
+            continue
+        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
+        if m:
+            names.update(WORD_RE.findall(re.split(r"[,(\[]", m.group(1))[0].lower()))
+    return names
+
+
+def capitalized_entries():
+    """Words that the lists spell with a capital (names, mostly), with the pseudo-count of
+    their list."""
+    found = {}
+    for path, pseudo in DICTS + [(HUGE, 0.1)]:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                w = line.strip()
+                if w[:1].isupper() and WORD_RE.fullmatch(w.lower()):
+                    found.setdefault(w.lower(), pseudo)
+    return found
 
 
 def corpus_texts():
@@ -190,11 +216,22 @@ def build():
     for c in "bcdefghjklmnopqrstuvwxyz":
         prior.pop(c, None)
 
+    names = attribution_names()
+    name_prior = capitalized_entries()
+    for w, c in names.items():  # names of attributions missing from the lists
+        if w not in prior and c >= 2 and len(w) > 1:
+            prior[w] = 0.1
+
     mass = {w: counts[w] + p for w, p in prior.items()}
     total = sum(mass.values())
     words = sorted(prior, key=lambda w: w.encode())
     ids = {w: i for i, w in enumerate(words)}
     logp = [math.log(mass[w] / total) for w in words]
+    # A name: seen in attributions, or spelt with a capital in the lists; other words
+    # (initials, "anonymous", ...) keep a small share.
+    name_mass = {w: names.get(w, 0) + name_prior.get(w, 0.0) + 0.01 * mass[w] / total * 1e4 for w in words}
+    name_total = sum(name_mass.values())
+    name_logp = [math.log(name_mass[w] / name_total) for w in words]
     by_pattern = sorted(range(len(words)), key=lambda i: (pattern(words[i]).encode(), -logp[i], words[i]))
 
     pair_list = []
@@ -229,6 +266,7 @@ def build():
     out += b"WLNG" + struct.pack("<IIII", VERSION, len(words), len(pool), len(pair_list))
     out += struct.pack("<%dI" % len(offsets), *offsets)
     out += struct.pack("<%df" % len(logp), *logp)
+    out += struct.pack("<%df" % len(name_logp), *name_logp)
     out += struct.pack("<%dI" % len(by_pattern), *by_pattern)
     while len(out) % 8:  # the reader aligns each array to its item size
         out += b"\0"
