@@ -1,23 +1,53 @@
 // Accuracy of the solver on quotations read from standard input, one a line: each is
 // encoded with a random key in which no letter stands for itself, laid on the board in
-// reading order and solved. Prints one line per puzzle (solved?, letters right, ms) and a
-// summary.
+// reading order and solved. Prints the puzzles not fully solved (with every puzzle under
+// --verbose) and a summary line.
+//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR]
+// --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "solver/board_reading.h"
 #include "solver/language.h"
 #include "solver/solve.h"
 
+namespace {
+
+// A puzzle file line by the format's rules: a letter unquoted (a quoted "X" stands for a
+// lone double quote), anything else quoted.
+std::string FileLine(char cell) {
+  if (cell == '"') return "\"X\"\r\n";
+  if (wordloom::solver::LetterIndex(cell) >= 0) return std::string(1, cell) + "\r\n";
+  return std::string("\"") + cell + "\"\r\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  const unsigned seed = argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 1;
-  const bool verbose = argc > 2;
+  unsigned seed = 1;
+  bool verbose = false;
+  std::string puzzle_folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--seed" && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--puzzles" && i + 1 < argc) {
+      puzzle_folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+      return 2;
+    }
+  }
   std::mt19937 random(seed);
   const solver::Language& language = solver::EnglishLanguage();
   std::string line;
@@ -47,6 +77,12 @@ int main(int argc, char** argv) {
         cells.cipher[i] = std::string(1, line[i]);
       }
     }
+    if (!puzzle_folder.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/p%03d.crp", puzzles);
+      std::ofstream file(puzzle_folder + name, std::ios::binary);
+      for (std::size_t i = 0; i < 120; ++i) file << FileLine(i < line.size() ? cells.cipher[i][0] : ' ') << FileLine(' ');
+    }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);
     const solver::Solution solution = solver::Solve(language, reading);
@@ -70,8 +106,13 @@ int main(int argc, char** argv) {
     right += cell_right;
     if (cell_right == cell_letters) ++solved;
     if (verbose || cell_right != cell_letters) {
-      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n", cell_right == cell_letters ? "ok  " : "FAIL", cell_right,
-                  cell_letters, ms, line.c_str(), decoded.c_str());
+      std::array<char, 26> true_key{};
+      for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+      const double true_score = solver::ScoreKey(language, reading, true_key);
+      const double found_score = solver::ScoreKey(language, reading, solution.key);
+      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s\n",
+                  cell_right == cell_letters ? "ok  " : "FAIL", cell_right, cell_letters, ms, line.c_str(),
+                  decoded.c_str(), true_score, found_score, true_score > found_score ? "SEARCH" : "MODEL");
     }
   }
   std::sort(times_ms.begin(), times_ms.end());

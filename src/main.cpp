@@ -9,6 +9,7 @@
 
 #include "app/run.h"
 #include "assist/assistant.h"
+#include "commands/commands.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
 #ifdef WORDLOOM_HAVE_WINDOW
@@ -107,6 +108,23 @@ bool RunInWindow(bool square_pixels, wordloom::platform::PanelSource* panel, int
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The solver's companion commands, until the whole command line moves onto CLI11.
+  if (argc > 1) {
+    const std::string_view command = argv[1];
+    if (command == "show" || command == "words" || command == "hint" || command == "solve" || command == "check") {
+      CLI::App app("wordloom");
+      app.require_subcommand(1);
+      int status = 0;
+      wordloom::commands::AddSolverCommands(app, status);
+      try {
+        app.parse(argc, argv);
+      } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+      }
+      return status;
+    }
+  }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   bool headless = false;
   std::string script;

@@ -28,6 +28,8 @@ BoardReading ReadBoard(const BoardCells& cells) {
   reading.word_of_cell.fill(-1);
   bool in_word = false;
   bool broken = false;  // a non-blank separator since the last word
+  std::size_t attribution_start = 0;  // index of the first word after the last "--", if any
+  bool dash = false;    // the previous separator cell was a hyphen
   for (int i = 0; i < kBoardCells; ++i) {
     const std::string& cell = cells.cipher[static_cast<std::size_t>(i)];
     const int letter = CellLetter(cell);
@@ -44,12 +46,20 @@ BoardReading ReadBoard(const BoardCells& cells) {
     } else {
       in_word = false;
       if (!IsBlank(cell)) broken = true;
+      if (cell == "-" && dash) attribution_start = reading.words.size() + 1;
+      dash = cell == "-";
       continue;
     }
+    dash = false;
     CodedWord& word = reading.words.back();
     word.text += letter >= 0 ? static_cast<char>('A' + letter) : cell[0];
     word.cells.push_back(i);
     reading.word_of_cell[static_cast<std::size_t>(i)] = static_cast<int>(reading.words.size() - 1);
+  }
+
+  constexpr std::size_t kMaxAttributionWords = 6;
+  if (attribution_start > 0 && reading.words.size() + 1 - attribution_start <= kMaxAttributionWords) {
+    for (std::size_t w = attribution_start - 1; w < reading.words.size(); ++w) reading.words[w].in_attribution = true;
   }
 
   // Guesses: the one letter that every guessed cell of a coded letter holds.

@@ -22,6 +22,9 @@ struct CodedWord {
   // A separator other than blanks (punctuation, a digit, a long cell) stands before the
   // word: the word starts a new clause, so it is no word pair with the one before.
   bool after_break = false;
+  // The word stands after the last "--" of the text, among at most six words: the
+  // attribution of a quotation, names mostly.
+  bool in_attribution = false;
 };
 
 struct BoardReading {

@@ -14,7 +14,7 @@ namespace wordloom::solver {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
 
@@ -62,6 +62,7 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.pair_count_ = header[3];
   language.word_offsets_ = reader.Take<std::uint32_t>(language.word_count_ + 1);
   language.word_logp_ = reader.Take<float>(language.word_count_);
+  language.name_logp_ = reader.Take<float>(language.word_count_);
   language.by_pattern_ = reader.Take<std::uint32_t>(language.word_count_);
   language.pair_keys_ = reader.Take<std::uint64_t>(language.pair_count_);
   language.pair_bonus_ = reader.Take<float>(language.pair_count_);

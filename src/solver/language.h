@@ -24,6 +24,8 @@ class Language {
   std::string_view Word(WordId id) const;
   // Natural log of the word's probability in running text.
   double WordLogProbability(WordId id) const { return word_logp_[id]; }
+  // The same among the names that sign quotations ("-- Mark Twain").
+  double NameLogProbability(WordId id) const { return name_logp_[id]; }
   // The id of a word in lower case, or nothing when it is not in the dictionary.
   std::optional<WordId> Find(std::string_view word) const;
   // The ids of every word whose Pattern() is `pattern`, most likely first.
@@ -41,6 +43,7 @@ class Language {
   std::uint32_t pair_count_ = 0;
   const std::uint32_t* word_offsets_ = nullptr;
   const float* word_logp_ = nullptr;
+  const float* name_logp_ = nullptr;
   const std::uint32_t* by_pattern_ = nullptr;
   const std::uint64_t* pair_keys_ = nullptr;
   const float* pair_bonus_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <tuple>
@@ -27,10 +28,19 @@ constexpr double kUnmatchedWord = -17.0;
 constexpr double kUnmatchedPerLetter = -1.0;
 // A word outside the dictionary in a full key, on top of its letters' four-gram score.
 constexpr double kOutsideWord = -9.0;
+// A possessive "'s" on a dictionary word that the dictionary lacks with it.
+constexpr double kPossessive = -2.5;
+// In an attribution: the share of names among its words, and the cost of a word outside
+// the dictionary (names often are).
+constexpr double kNameShare = 0.8;
+constexpr double kOutsideName = -6.0;
 // A coded letter standing for itself: allowed, but newspapers avoid it.
 constexpr double kSelfKey = -1.5;
+// The beam: wider for texts of few words, whose search costs little per state.
 constexpr std::size_t kBeamWidth = 200;
-constexpr std::size_t kCandidatesPerWord = 1500;
+constexpr std::size_t kMaxBeamWidth = 1200;
+constexpr double kBeamWork = 4000;  // beam width times words
+constexpr std::size_t kCandidatesPerWord = 4000;
 constexpr std::size_t kRefinedKeys = 4;
 
 using Key = std::array<std::int8_t, 26>;  // plain letter per coded letter, -1 = none
@@ -40,6 +50,16 @@ struct Unit {
   int occurrences = 0;
   std::vector<std::uint32_t> candidates;
   std::uint32_t letters = 0;  // bit per coded letter
+  std::vector<int> distinct;  // its different coded letters, in order
+  // For each candidate, the plain letter of each of `distinct`, so the search never
+  // has to spell the words again.
+  std::vector<std::int8_t> readings;
+  std::vector<double> log_probability;  // of each candidate, here
+  // For each of `distinct`, the candidates grouped by the plain letter they give it:
+  // group p of letter j is by_letter[j][group_start[j][p] .. group_start[j][p + 1]).
+  std::vector<std::vector<std::uint32_t>> by_letter;
+  std::vector<std::array<std::uint32_t, 27>> group_start;
+  bool attribution = false;             // in the attribution, where names are likely
 };
 
 struct Token {  // a unit's place in the text
@@ -64,8 +84,12 @@ class Problem {
         while (!part.empty() && part.back() == '\'') part.pop_back();
         while (!part.empty() && part.front() == '\'') part.erase(part.begin());
         if (part.empty()) continue;
-        auto [it, added] = index.try_emplace(part, static_cast<int>(units_.size()));
-        if (added) units_.push_back(Unit{.coded = part, .occurrences = 0, .candidates = {}, .letters = 0});
+        auto [it, added] = index.try_emplace(part + (word.in_attribution ? "@" : ""), static_cast<int>(units_.size()));
+        if (added) {
+          units_.emplace_back();
+          units_.back().coded = part;
+          units_.back().attribution = word.in_attribution;
+        }
         ++units_[static_cast<std::size_t>(it->second)].occurrences;
         tokens_.push_back(Token{it->second, after_break});
         after_break = false;
@@ -80,7 +104,45 @@ class Problem {
         if (LetterIndex(c) >= 0) unit.letters |= Bit(LetterIndex(c));
       }
       text_letters_ |= unit.letters;
-      unit.candidates = CandidateIds(language, unit.coded, guesses, kCandidatesPerWord);
+      if (unit.attribution) {
+        // Ranked as names: look further down the list of words, which ranks by frequency.
+        unit.candidates = CandidateIds(language, unit.coded, guesses, 20 * kCandidatesPerWord);
+        std::stable_sort(unit.candidates.begin(), unit.candidates.end(), [&](std::uint32_t a, std::uint32_t b) {
+          return InAttribution(a) > InAttribution(b);
+        });
+        if (unit.candidates.size() > kCandidatesPerWord) unit.candidates.resize(kCandidatesPerWord);
+      } else {
+        unit.candidates = CandidateIds(language, unit.coded, guesses, kCandidatesPerWord);
+      }
+      for (const std::uint32_t id : unit.candidates) {
+        unit.log_probability.push_back(unit.attribution ? InAttribution(id) : language.WordLogProbability(id));
+      }
+      std::vector<std::size_t> positions;
+      for (std::size_t i = 0; i < unit.coded.size(); ++i) {
+        const int c = LetterIndex(unit.coded[i]);
+        if (c >= 0 && std::find(unit.distinct.begin(), unit.distinct.end(), c) == unit.distinct.end()) {
+          unit.distinct.push_back(c);
+          positions.push_back(i);
+        }
+      }
+      unit.readings.reserve(unit.candidates.size() * positions.size());
+      for (const std::uint32_t id : unit.candidates) {
+        const std::string_view word = language.Word(id);
+        for (const std::size_t i : positions) unit.readings.push_back(static_cast<std::int8_t>(word[i] - 'a'));
+      }
+      const std::size_t distinct = unit.distinct.size();
+      for (std::size_t j = 0; j < distinct; ++j) {
+        std::array<std::uint32_t, 27> start{};
+        for (std::size_t n = 0; n < unit.candidates.size(); ++n) ++start[static_cast<std::size_t>(unit.readings[n * distinct + j]) + 1];
+        for (std::size_t p = 1; p < 27; ++p) start[p] += start[p - 1];
+        std::vector<std::uint32_t> grouped(unit.candidates.size());
+        std::array<std::uint32_t, 27> fill = start;
+        for (std::size_t n = 0; n < unit.candidates.size(); ++n) {
+          grouped[fill[static_cast<std::size_t>(unit.readings[n * distinct + j])]++] = static_cast<std::uint32_t>(n);
+        }
+        unit.by_letter.push_back(std::move(grouped));
+        unit.group_start.push_back(start);
+      }
     }
   }
 
@@ -100,17 +162,43 @@ class Problem {
       if (p >= 0) used |= Bit(p);
     }
     std::vector<State> beam{{start, used, 0.0}};
+    const std::size_t width = std::clamp(static_cast<std::size_t>(kBeamWork / static_cast<double>(units_.size())),
+                                         kBeamWidth, kMaxBeamWidth);
     std::vector<State> next;
     std::uint32_t covered = 0;
     for (std::uint32_t c = 0; c < 26; ++c) {
       if (locks_[c] >= 0) covered |= Bit(static_cast<int>(c));
     }
+    // The search order, and for each step the word pairs of the text whose second
+    // word becomes known there.
     std::vector<bool> done(units_.size(), false);
+    std::vector<std::size_t> order, step_of(units_.size());
     for (std::size_t step = 0; step < units_.size(); ++step) {
       const std::size_t u = NextUnit(done, covered);
       done[u] = true;
+      covered |= units_[u].letters;
+      order.push_back(u);
+      step_of[u] = step;
+    }
+    std::vector<std::vector<std::size_t>> pairs_at(units_.size());  // token index of the pair's second word
+    for (std::size_t t = 1; t < tokens_.size(); ++t) {
+      if (tokens_[t].after_break) continue;
+      const auto a = static_cast<std::size_t>(tokens_[t - 1].unit), b = static_cast<std::size_t>(tokens_[t].unit);
+      pairs_at[std::max(step_of[a], step_of[b])].push_back(t);
+    }
+    const auto pair_score = [&](const Key& key, std::size_t step) {
+      double total = 0;
+      for (const std::size_t t : pairs_at[step]) {
+        const auto& first = Lookup(units_[static_cast<std::size_t>(tokens_[t - 1].unit)], key).second;
+        if (!first) continue;
+        const auto& second = Lookup(units_[static_cast<std::size_t>(tokens_[t].unit)], key).second;
+        if (second) total += language_.PairBonus(*first, *second);
+      }
+      return total;
+    };
+    for (std::size_t step = 0; step < units_.size(); ++step) {
+      const std::size_t u = order[step];
       const Unit& unit = units_[u];
-      covered |= unit.letters;
       next.clear();
       for (const State& state : beam) {
         bool complete = true;
@@ -118,39 +206,61 @@ class Problem {
           if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
         }
         if (complete) {
-          next.push_back({state.key, state.used, state.score + unit.occurrences * WordScore(Decode(unit.coded, state.key))});
+          next.push_back({state.key, state.used,
+                          state.score + unit.occurrences * Lookup(unit, state.key).first +
+                              pair_score(state.key, step)});
           continue;
         }
         next.push_back({state.key, state.used,
                         state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
-        for (const std::uint32_t id : unit.candidates) {
-          const std::string_view word = language_.Word(id);
-          State grown = state;
+        const std::size_t distinct = unit.distinct.size();
+        // Only the candidates that agree with a letter the state has fixed already.
+        std::span<const std::uint32_t> group;
+        for (std::size_t j = 0; j < distinct; ++j) {
+          const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
+          if (k < 0) continue;
+          const auto& groups = unit.group_start[j];
+          const std::span<const std::uint32_t> here(unit.by_letter[j].data() + groups[static_cast<std::size_t>(k)],
+                                                    groups[static_cast<std::size_t>(k) + 1] - groups[static_cast<std::size_t>(k)]);
+          if (group.data() == nullptr || here.size() < group.size()) group = here;
+        }
+        std::vector<std::uint32_t> all;
+        if (group.data() == nullptr) {
+          all.resize(unit.candidates.size());
+          for (std::size_t n = 0; n < all.size(); ++n) all[n] = static_cast<std::uint32_t>(n);
+          group = all;
+        }
+        for (const std::uint32_t n : group) {
+          const std::int8_t* reading = unit.readings.data() + n * distinct;
+          std::uint32_t used_now = state.used;
           bool fits = true;
-          for (std::size_t i = 0; i < word.size() && fits; ++i) {
-            const int c = LetterIndex(unit.coded[i]);
-            if (c < 0) continue;
-            const auto p = static_cast<std::int8_t>(word[i] - 'a');
-            std::int8_t& k = grown.key[static_cast<std::size_t>(c)];
-            if (k == p) continue;
-            if (k >= 0 || (grown.used & Bit(p))) {
-              fits = false;
+          for (std::size_t j = 0; j < distinct && fits; ++j) {
+            const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
+            if (k >= 0) {
+              fits = k == reading[j];
             } else {
-              k = p;
-              grown.used |= Bit(p);
+              fits = !(used_now & Bit(reading[j]));
+              used_now |= Bit(reading[j]);
             }
           }
           if (!fits) continue;
-          grown.score += unit.occurrences * language_.WordLogProbability(id);
+          State grown = state;
+          grown.used = used_now;
+          for (std::size_t j = 0; j < distinct; ++j) grown.key[static_cast<std::size_t>(unit.distinct[j])] = reading[j];
+          grown.score += unit.occurrences * unit.log_probability[n] +
+                         pair_score(grown.key, step);
           next.push_back(grown);
         }
       }
-      std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
+      const auto better = [](const State& a, const State& b) { return a.score > b.score; };
+      // Room for the duplicates that the beam drops.
+      const std::size_t kept = std::min(next.size(), 4 * width);
+      std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kept), next.end(), better);
       beam.clear();
-      std::unordered_set<std::string> seen;
-      for (const State& state : next) {
-        if (beam.size() >= kBeamWidth) break;
-        if (seen.insert(std::string(state.key.begin(), state.key.end())).second) beam.push_back(state);
+      std::unordered_set<std::string_view> seen;
+      for (std::size_t r = 0; r < kept && beam.size() < width; ++r) {
+        const std::string_view key(reinterpret_cast<const char*>(next[r].key.data()), next[r].key.size());
+        if (seen.insert(key).second) beam.push_back(next[r]);
       }
     }
     std::vector<Key> keys;
@@ -163,8 +273,7 @@ class Problem {
     double total = 0;
     std::optional<WordId> previous;
     for (const Token& token : tokens_) {
-      const std::string plain = Decode(units_[static_cast<std::size_t>(token.unit)].coded, key);
-      const auto& [score, id] = Lookup(plain);
+      const auto& [score, id] = Lookup(units_[static_cast<std::size_t>(token.unit)], key);
       total += score;
       if (id && previous && !token.after_break) total += language_.PairBonus(*previous, *id);
       previous = id;
@@ -265,17 +374,36 @@ class Problem {
     return plain;
   }
 
-  // A fully decoded word's score: its frequency, or its letters when it is no word.
-  double WordScore(const std::string& plain) { return Lookup(plain).first; }
+  // A dictionary word's log probability in an attribution: a name, or now and then another word.
+  double InAttribution(WordId id) const {
+    const double word = language_.WordLogProbability(id), name = language_.NameLogProbability(id);
+    const double top = std::max(word, name);
+    return top + std::log((1 - kNameShare) * std::exp(word - top) + kNameShare * std::exp(name - top));
+  }
 
-  const std::pair<double, std::optional<WordId>>& Lookup(const std::string& plain) {
+  // The unit's score as `key` reads it: its frequency, or its letters when it is no word;
+  // and the word, when it is one.
+  const std::pair<double, std::optional<WordId>>& Lookup(const Unit& unit, const Key& key) {
+    std::string plain = Decode(unit.coded, key);
+    if (unit.attribution) plain += '@';
     auto found = cache_.find(plain);
     if (found != cache_.end()) return found->second;
+    std::string_view text = plain;
+    if (unit.attribution) text.remove_suffix(1);
+    const auto frequency = [&](WordId id) { return unit.attribution ? InAttribution(id) : language_.WordLogProbability(id); };
     std::pair<double, std::optional<WordId>> entry;
-    entry.second = language_.Find(plain);
-    entry.first = entry.second ? language_.WordLogProbability(*entry.second)
-                               : kOutsideWord + language_.LetterLogProbability(plain);
-    return cache_.emplace(plain, entry).first->second;
+    entry.second = language_.Find(text);
+    std::string_view stem = text;
+    if (stem.ends_with("'s")) stem.remove_suffix(2);
+    if (entry.second) {
+      entry.first = frequency(*entry.second);
+    } else if (const auto base = stem.size() < text.size() ? language_.Find(stem) : std::nullopt) {
+      // A possessive the dictionary lacks, of a word (often a name) that it has.
+      entry.first = frequency(*base) + kPossessive;
+    } else {
+      entry.first = (unit.attribution ? kOutsideName : kOutsideWord) + language_.LetterLogProbability(stem);
+    }
+    return cache_.emplace(std::move(plain), entry).first->second;
   }
 
   const Language& language_;
@@ -351,14 +479,26 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   return solution;
 }
 
+double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key) {
+  Key locks;
+  locks.fill(-1);
+  Problem problem(language, reading, locks);
+  Key full;
+  for (std::size_t c = 0; c < 26; ++c) full[c] = key[c] ? static_cast<std::int8_t>(key[c] - 'a') : -1;
+  return problem.Score(full);
+}
+
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {
-  const Solution solution = Solve(language, reading, true);
+  return HintFrom(reading, Solve(language, reading, true));
+}
+
+std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution) {
   if (!solution.consistent) return std::nullopt;
   std::optional<Hint> hint;
   double best = -1;
   for (std::size_t c = 0; c < 26; ++c) {
     if (reading.counts[c] == 0 || reading.guesses[c] != 0 || solution.key[c] == 0) continue;
-    // The more often a letter stands in the text, the more a hint for it helps.
+    // Among equally sure letters, the one standing most often in the text helps most.
     const double rank = solution.confidence[c] + 1e-3 * reading.counts[c];
     if (rank > best) {
       best = rank;

@@ -23,6 +23,10 @@ struct Solution {
 // share a guess no key fits, and each such pair is named in `conflicts`.
 Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true);
 
+// How likely the text reads under `key` (plain letter per coded letter; natural log, up
+// to a constant): the measure Solve() maximises, with the board's guesses as locks.
+double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
+
 struct Hint {
   char coded;  // 'Q'
   char plain;  // 't'
@@ -31,6 +35,9 @@ struct Hint {
 // The most confident letter of the solution among the coded letters without a guess;
 // nothing when every coded letter has a guess or no key fits the guesses.
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading);
+
+// The same from a solution already found for the reading (with its guesses as locks).
+std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution);
 
 // Below this confidence a solved letter is shown as uncertain.
 inline constexpr double kSureConfidence = 0.9;

@@ -4,27 +4,33 @@
     tools/solver/make_language.py                 writes src/solver/data/english.wlng
     tools/solver/make_language.py --check         exits 1 when that file is out of date
     tools/solver/make_language.py --quotations N  prints N held-out quotations, one a line
+                                                  (the solver benchmark's puzzles)
 
 Sources (Debian packages): wamerican-small, wamerican, wamerican-large, wamerican-huge
-(the words and their frequency classes), fortunes (quotations), bible-kjv (its `bible`
-program prints the King James text), wordnet-base (glosses and examples). A quarter of the
-fortunes, chosen by a checksum of their text, are held out of the statistics: the solver's
-benchmark draws its quotations from them.
+(the words and their frequency classes), fortunes (quotations), fortune-anarchism and
+fortunes-bofh-excuses (more of them), bible-kjv (its `bible` program prints the King James
+text), wordnet-base (glosses and examples), dict-gcide, dict-jargon and dict-foldoc
+(dictionary texts). A quarter of the fortunes package's fortunes, chosen by a checksum of
+their text, are held out of the statistics: the solver's benchmark draws its quotations
+from them, and a text of the other sources that reads as one of them is left out too.
 
 The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the reader:
     "WLNG" u32 version, u32 word_count, u32 pool_bytes, u32 pair_count
     u32 word_offsets[word_count + 1]     into the pool, words sorted by bytes
     f32 word_logp[word_count]            natural log of the word's probability
+    f32 name_logp[word_count]            the same among the names of attributions ("-- Mark Twain")
     u32 by_pattern[word_count]           word ids sorted by pattern, most likely first
     u64 pair_keys[pair_count]            (first id << 32 | second id), sorted; 8-aligned
     f32 pair_bonus[pair_count]           log of the word-pair model's gain over the unigram
     f32 pair_miss                        the same for a pair never seen
-    u16 quadgrams[27^4]                  -log p(letter | three before) * 256, letters a-z, 26 = gap
+    u16 quadgrams[27^4]                  -log p(letter | three before) * 256 within a word, letters a-z,
+                                         26 = gap (three before the word, one after)
     pool                                 the words' bytes
 """
 import argparse
 import collections
 import glob
+import gzip
 import math
 import os
 import re
@@ -35,7 +41,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUTPUT = os.path.join(ROOT, "src", "solver", "data", "english.wlng")
-VERSION = 1
+VERSION = 2
 
 DICTS = [  # file, pseudo-count for a word of that class that the corpora never show
     ("/usr/share/dict/american-english-small", 3.0),
@@ -45,6 +51,10 @@ DICTS = [  # file, pseudo-count for a word of that class that the corpora never 
 HUGE = "/usr/share/dict/american-english-huge"
 FORTUNES = "/usr/share/games/fortunes"
 SKIPPED_FORTUNE_FILES = {"art", "ascii-art"}
+# Fortune files of other packages: statistics only, never benchmark quotations.
+EXTRA_FORTUNE_FILES = {"anarchism": 1.0, "bofh-excuses": 1.0}
+DICTD = "/usr/share/dictd"
+DICTD_WEIGHTS = {"gcide": 0.25, "jargon": 0.5, "foldoc": 0.5}
 WORDNET = "/usr/share/wordnet"
 # Corpus weights: the King James text is large and old-fashioned, so it counts for less.
 BIBLE_WEIGHT = 0.3
@@ -54,11 +64,14 @@ WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*")
 CLAUSE_RE = re.compile(r"[.!?;:()\"]|--|\n\s*\n")
 
 
-def fortunes():
-    """Every fortune as (file, text), in a fixed order."""
+def fortunes(extra=False):
+    """Every fortune of the fortunes package (or, with `extra`, of the other fortune
+    packages) as (file, text), in a fixed order."""
     for path in sorted(glob.glob(os.path.join(FORTUNES, "*"))):
         name = os.path.basename(path)
         if "." in name or name in SKIPPED_FORTUNE_FILES or not os.path.isfile(path):
+            continue
+        if (name in EXTRA_FORTUNE_FILES) != extra:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             for text in f.read().split("\n%\n"):
@@ -72,8 +85,11 @@ def held_out(text):
 
 
 def quotation(text):
-    """A fortune as a one-line quotation, or None when it is not one (art, dialogue, ...)."""
+    """A fortune as a one-line quotation as a newspaper would print it, or None when it is
+    not one (art, dialogue, chat logs, program code, ...)."""
     if any(ord(c) > 126 or (ord(c) < 32 and c not in "\n\t") for c in text):
+        return None
+    if re.search(r"[<>{}\[\]#*/\\|_=~@^`$%&+]", text):
         return None
     lines = text.split("\n")
     attribution = ""
@@ -93,11 +109,48 @@ def quotation(text):
     return full
 
 
+def attribution_names():
+    """How often each word stands in the attribution line of a corpus fortune."""
+    names = collections.Counter()
+    for _, text in fortunes():
+        if held_out(text):
+            continue
+        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
+        if m:
+            names.update(WORD_RE.findall(re.split(r"[,(\[]", m.group(1))[0].lower()))
+    return names
+
+
+def capitalized_entries():
+    """Words that the lists spell with a capital (names, mostly), with the pseudo-count of
+    their list."""
+    found = {}
+    for path, pseudo in DICTS + [(HUGE, 0.1)]:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                w = line.strip()
+                if w[:1].isupper() and WORD_RE.fullmatch(w.lower()):
+                    found.setdefault(w.lower(), pseudo)
+    return found
+
+
 def corpus_texts():
     """(weight, text) of every text the statistics are built from."""
+    benchmark = set()
     for _, text in fortunes():
-        if not held_out(text):
+        if held_out(text):
+            benchmark.add(quotation(text))
+        else:
             yield 1.0, text
+    for name, text in fortunes(extra=True):
+        if quotation(text) not in benchmark or quotation(text) is None:
+            yield EXTRA_FORTUNE_FILES[name], text
+    for name, weight in DICTD_WEIGHTS.items():
+        with gzip.open(os.path.join(DICTD, name + ".dict.dz"), "rt", encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for paragraph in text.split("\n\n"):
+            if quotation(paragraph) not in benchmark or quotation(paragraph) is None:
+                yield weight, paragraph
     bible = subprocess.run(["bible", "-f", "Gen1:1-Rev22:21"], capture_output=True, text=True, check=True)
     for line in bible.stdout.splitlines():
         yield BIBLE_WEIGHT, line.split(" ", 1)[1] if " " in line else line
@@ -144,9 +197,10 @@ def build():
                 if prev is not None:
                     pairs[(prev, w)] += weight
                 prev = w
-            stream = " " + " ".join(w.replace("'", "") for w in words) + " "
-            for i in range(len(stream) - 3):
-                grams[stream[i:i + 4]] += weight
+            for w in words:  # each word on its own: the grams score words outside the dictionary
+                padded = "   " + w.replace("'", "") + " "
+                for i in range(len(padded) - 3):
+                    grams[padded[i:i + 4]] += weight
 
     prior = {}
     for path, pseudo in DICTS:
@@ -162,11 +216,22 @@ def build():
     for c in "bcdefghjklmnopqrstuvwxyz":
         prior.pop(c, None)
 
+    names = attribution_names()
+    name_prior = capitalized_entries()
+    for w, c in names.items():  # names of attributions missing from the lists
+        if w not in prior and c >= 2 and len(w) > 1:
+            prior[w] = 0.1
+
     mass = {w: counts[w] + p for w, p in prior.items()}
     total = sum(mass.values())
     words = sorted(prior, key=lambda w: w.encode())
     ids = {w: i for i, w in enumerate(words)}
     logp = [math.log(mass[w] / total) for w in words]
+    # A name: seen in attributions, or spelt with a capital in the lists; other words
+    # (initials, "anonymous", ...) keep a small share.
+    name_mass = {w: names.get(w, 0) + name_prior.get(w, 0.0) + 0.01 * mass[w] / total * 1e4 for w in words}
+    name_total = sum(name_mass.values())
+    name_logp = [math.log(name_mass[w] / name_total) for w in words]
     by_pattern = sorted(range(len(words)), key=lambda i: (pattern(words[i]).encode(), -logp[i], words[i]))
 
     pair_list = []
@@ -201,6 +266,7 @@ def build():
     out += b"WLNG" + struct.pack("<IIII", VERSION, len(words), len(pool), len(pair_list))
     out += struct.pack("<%dI" % len(offsets), *offsets)
     out += struct.pack("<%df" % len(logp), *logp)
+    out += struct.pack("<%df" % len(name_logp), *name_logp)
     out += struct.pack("<%dI" % len(by_pattern), *by_pattern)
     while len(out) % 8:  # the reader aligns each array to its item size
         out += b"\0"
@@ -221,15 +287,16 @@ def main():
     parser.add_argument("--quotations", type=int, metavar="N")
     args = parser.parse_args()
     if args.quotations is not None:
-        seen = set()
-        for _, text in fortunes():
-            if held_out(text):
-                q = quotation(text)
-                if q and q not in seen:
-                    seen.add(q)
-                    print(q)
-                    if len(seen) >= args.quotations:
-                        break
+        # Half with an attribution, half without, in the order of their checksums.
+        found = sorted({q for _, text in fortunes() if held_out(text) for q in [quotation(text)] if q},
+                       key=lambda q: (zlib.crc32(q.encode()), q))
+        signed = [q for q in found if " -- " in q]
+        unsigned = [q for q in found if " -- " not in q]
+        chosen = []
+        for pair in zip(signed, unsigned):
+            chosen.extend(pair)
+        for q in chosen[:args.quotations]:
+            print(q)
         return 0
     data = build()
     if args.check:
