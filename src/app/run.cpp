@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/board_view_source.h"
 #include "app/program_flow.h"
 #include "console/console.h"
 
@@ -11,6 +12,7 @@ int RunOnHost(platform::Host& host, const std::filesystem::path& current_directo
   console::Console console(machine);
   board::Program program(console);
   program.watcher = options.watcher;
+  machine.SetBoardViewSource([&program](platform::BoardView& view) { return FillBoardView(program, view); });
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "console/console.h"
+#include "platform/board_view.h"
 
 namespace wordloom::board {
 
@@ -41,6 +42,10 @@ struct Program {
   bool file_operation_running = false;
   // Whoever keeps the board history; none in most runs.
   BoardWatcher* watcher = nullptr;
+  // The screen the program is on, and the guess solve mode refused as a duplicate at its
+  // latest key (empty when it refused none): read by what is shown beside the picture.
+  platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+  std::string refused_guess;
 };
 
 // Tells the program's watcher, if it has one, that `board` is about to be lost.

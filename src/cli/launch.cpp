@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "assist/assistant.h"
 #include "cli/program_files.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/window/window_module.h"
@@ -22,23 +23,25 @@ int Fail(const std::string& message, int status) {
   return status;
 }
 
-int RunHeadless(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run) {
-  headless::HeadlessHost host(line.key_script, line.dump_prefix);
+int RunHeadless(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run,
+                platform::PanelSource* panel) {
+  headless::HeadlessHost host(line.key_script, line.dump_prefix, panel);
   const int status = run(host, options);
   if (!host.error().empty()) return Fail(host.error(), 1);
   if (line.dump_prefix.empty() && !host.text_dumps().empty()) std::cout << host.text_dumps().back();
   return status;
 }
 
-int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run) {
+int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run, platform::PanelSource* panel) {
 #ifdef WORDLOOM_HAVE_TERMINAL
   std::string error;
-  auto host = terminal::MakeTerminalHost(error);
+  auto host = terminal::MakeTerminalHost(error, panel);
   if (!host) return Fail(error, 1);
   return run(*host, options);
 #else
   (void)options;
   (void)run;
+  (void)panel;
   return Fail("this build has no terminal presenter", 2);
 #endif
 }
@@ -46,7 +49,7 @@ int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run) {
 // Loads the window module and runs the program in a window. False, with `error` set,
 // when no window can be had.
 bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run,
-                 int& status, std::string& error) {
+                 platform::PanelSource* panel, int& status, std::string& error) {
   void* handle = nullptr;
   error = "no window module found";
   for (const auto& module : WindowModuleCandidates()) {
@@ -64,7 +67,7 @@ bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const 
     return false;
   }
   char message[512] = "";
-  platform::Host* host = open(line.square_pixels ? 1 : 0, message, sizeof message);
+  platform::Host* host = open(line.square_pixels ? 1 : 0, panel, message, sizeof message);
   if (!host) {
     error = message;
     return false;
@@ -98,25 +101,29 @@ Surroundings CurrentSurroundings() {
 
 int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run) {
   const PresenterPlan plan = ChoosePresenter(line.presenter, CurrentSurroundings());
+  // The assistant loads its dictionary only once a presenter shows its panel; each
+  // presenter shows it where it has room.
+  assist::Assistant assistant;
+  platform::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;
   switch (plan.first) {
     case Presenter::kNone:
       return Fail(plan.error, 2);
     case Presenter::kHeadless:
-      return RunHeadless(line, options, run);
+      return RunHeadless(line, options, run, panel);
     case Presenter::kTerminal:
-      return RunInTerminal(options, run);
+      return RunInTerminal(options, run, panel);
     case Presenter::kWindow:
       break;
   }
   int status = 0;
   std::string error;
-  if (RunInWindow(line, options, run, status, error)) return status;
+  if (RunInWindow(line, options, run, panel, status, error)) return status;
   if (plan.fallback != Presenter::kTerminal) {
     if (line.presenter == PresenterRequest::kWindow) return Fail("cannot open a window: " + error, 1);
     return Fail("cannot open a window (" + error + "), and there is no terminal (or --headless)", 2);
   }
   std::cerr << "wordloom: cannot open a window (" << error << "); using the terminal\n";
-  return RunInTerminal(options, run);
+  return RunInTerminal(options, run, panel);
 }
 
 }  // namespace wordloom::cli

@@ -51,6 +51,7 @@ class AutosavingHost : public platform::Host {
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void Bell() override { inner_.Bell(); }
   void Finish(const platform::Screen& screen) override { inner_.Finish(screen); }
+  bool ShowBoardView(const platform::BoardView& view) override { return inner_.ShowBoardView(view); }
 
  private:
   platform::Host& inner_;

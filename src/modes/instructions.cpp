@@ -60,6 +60,7 @@ void ShowDocumentation(console::Console& console) {
 
 void RunInstructionsScreen(board::Program& program) {
   auto& console = program.console;
+  program.screen = platform::ProgramScreen::kInstructions;
   DrawInstructions(console);
   if (program.documentation_flag != 1) {
     console.WaitKey();
@@ -71,7 +72,10 @@ void RunInstructionsScreen(board::Program& program) {
   do {
     key = console.PollKey();
   } while (key.empty());
-  if (key == kF7Key) ShowDocumentation(console);
+  if (key == kF7Key) {
+    program.screen = platform::ProgramScreen::kDocument;
+    ShowDocumentation(console);
+  }
 }
 
 }  // namespace wordloom::modes

@@ -33,6 +33,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
   if (IsExtended(key)) return console.Bell();
 
   if (FindDuplicate(board, key) != 0) {
+    program.refused_guess = key;
     console.SetColour(12);
     console.SetTextCursor(22, 2);
     console.WriteGlyphs("DUP " + board::Capitals(key), false);
@@ -49,6 +50,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
 void RunSolveMode(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
+  program.screen = platform::ProgramScreen::kSolve;
 
   console.SetColour(board.answer_colour, 0);
   board::DrawBoardFrame(console, board.answer_colour);
@@ -74,6 +76,7 @@ void RunSolveMode(board::Program& program) {
     board::DrawCursorBox(console, board, 0);
     console.SetTextCursor(22, 2);
     console.WriteText("      ", false);
+    program.refused_guess.clear();
     // Caps Lock must not make a guess a capital, which would never leave the panel.
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
 

@@ -6,8 +6,18 @@
 
 namespace wordloom::headless {
 
-HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix)
-    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)) {}
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
+                           platform::PanelSource* panel)
+    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)), panel_(dump_prefix_.empty() ? nullptr : panel) {}
+
+// The panel follows every key, as it does beside a live picture; a scripted run waits
+// for the dictionary, so that the same keys always give the same panel.
+bool HeadlessHost::ShowBoardView(const platform::BoardView& view) {
+  if (!panel_) return false;
+  panel_->WaitUntilReady();
+  panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  return true;
+}
 
 void HeadlessHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   // A first empty poll, or one over a changed picture: the program is still drawing.
@@ -44,6 +54,10 @@ void HeadlessHost::WriteDump(const platform::Screen& screen, const std::string& 
   if (!text) error_ = "cannot write " + prefix + ".txt";
   std::string png_error;
   if (!WritePng(screen, prefix + ".png", png_error)) error_ = png_error;
+  if (!panel_ || !panel_lines_) return;
+  std::ofstream panel(prefix + ".panel.txt", std::ios::binary);
+  for (const auto& line : *panel_lines_) panel << line.text << '\n';
+  if (!panel) error_ = "cannot write " + prefix + ".panel.txt";
 }
 
 void HeadlessHost::Finish(const platform::Screen& screen) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/board_view.h"
 #include "platform/machine.h"
 #include "platform/quiet_polls.h"
 #include "presenters/headless/key_script.h"
@@ -17,12 +18,19 @@ namespace wordloom::headless {
 
 class HeadlessHost : public platform::Host {
  public:
-  // `dump_prefix` empty: no files; the final text dump goes to `final_text` only.
-  HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix);
+  // `dump_prefix` empty: no files; the final text dump goes to `final_text` only. With
+  // `panel` and a prefix, each dump also writes the panel beside the picture as text
+  // (PREFIX.panel.txt), kPanelColumns x kPanelRows.
+  HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
+               platform::PanelSource* panel = nullptr);
+
+  static constexpr int kPanelColumns = 30;
+  static constexpr int kPanelRows = 25;
 
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void Bell() override { ++bells_; }
+  bool ShowBoardView(const platform::BoardView& view) override;
   void Finish(const platform::Screen& screen) override;
 
   // Every dump written so far, in order, the final one last.
@@ -47,6 +55,8 @@ class HeadlessHost : public platform::Host {
   std::vector<std::string> text_dumps_;
   std::string error_;
   platform::Screen final_screen_;
+  platform::PanelSource* panel_ = nullptr;
+  const std::vector<platform::PanelLine>* panel_lines_ = nullptr;
 };
 
 }  // namespace wordloom::headless

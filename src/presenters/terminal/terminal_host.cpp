@@ -23,6 +23,7 @@
 #include "presenters/terminal/terminal_frame.h"
 #include "presenters/terminal/terminal_keys.h"
 #include "presenters/terminal/terminal_layout.h"
+#include "presenters/terminal/terminal_panel.h"
 
 // ncursesw declares its wide-character calls only when asked to, before its header.
 #define NCURSES_WIDECHAR 1
@@ -187,9 +188,13 @@ class ColourPairs {
 
 // ==== The host ====
 
+// While the panel waits for the dictionary, waits for keys look for it this often; the
+// terminal library offers no way to be woken from another thread.
+constexpr int kPanelLoadingPollMs = 50;
+
 class TerminalHost final : public platform::Host {
  public:
-  explicit TerminalHost(std::shared_ptr<SidePanel> panel) : decoder_({}), panel_(std::move(panel)) {}
+  explicit TerminalHost(platform::PanelSource* panel) : decoder_({}), panel_(panel) {}
   ~TerminalHost() override { Close(); }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -202,6 +207,7 @@ class TerminalHost final : public platform::Host {
     if (screen_ != nullptr) beep();
   }
   void Finish(const platform::Screen& screen) override;
+  bool ShowBoardView(const platform::BoardView& view) override;
 
  private:
   void Close();
@@ -209,7 +215,12 @@ class TerminalHost final : public platform::Host {
   void WaitForRoom();
   void Present(const platform::Screen& screen);
   void DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column);
-  void DrawPanel(const platform::Screen& screen, const CellRect& rect, bool redraw_all);
+  // The assistant's panel (terminal_panel.h), drawn beside the picture.
+  void DrawPanel(const CellRect& rect, bool redraw_all);
+  void HandleMouse();
+  void ForgetPanelPlace();
+  bool PanelWantsDrawing();
+  int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
   void DrawCell(int row, int column, const TerminalCell& cell);
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
@@ -222,7 +233,13 @@ class TerminalHost final : public platform::Host {
   bool can_underline_ = true;
   bool hides_cursor_ = true;
   KeyDecoder decoder_;
-  std::shared_ptr<SidePanel> panel_;
+  platform::PanelSource* panel_ = nullptr;
+  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  std::vector<platform::PanelLine> panel_lines_;
+  std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
+  bool panel_stale_ = true;     // the lines are to be asked for again
+  bool panel_loading_ = false;  // the panel says the dictionary is loading
+  bool panel_woke_ = false;     // a wait ended for the panel's sake
   std::deque<platform::Key> pending_;  // decoded, not yet in the type-ahead buffer
   bool resized_ = false;
   FrameComposer composer_;
@@ -230,7 +247,7 @@ class TerminalHost final : public platform::Host {
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
   TerminalFrame shown_frame_;
-  std::optional<SideArea> shown_panel_;
+  std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -310,7 +327,7 @@ void TerminalHost::Close() {
 TerminalLayout TerminalHost::CurrentLayout() const {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  return LayOutTerminal(columns, rows, panel_ != nullptr && panel_->Wanted());
+  return LayOutTerminal(columns, rows, panel_ != nullptr);
 }
 
 // While the terminal is too small the program stands still: nobody could see what keys
@@ -374,18 +391,35 @@ void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, i
   DrawCell(layout.picture.top + shown_row, layout.picture.left + column, composer_.frame().at(row, column));
 }
 
-void TerminalHost::DrawPanel(const platform::Screen& screen, const CellRect& rect, bool redraw_all) {
-  SideArea area(rect.rows, rect.columns);
-  panel_->Draw(screen, area);
-  for (int row = 0; row < rect.rows; ++row) {
-    for (int column = 0; column < rect.columns; ++column) {
-      const TerminalCell& cell = area.at(row, column);
-      if (redraw_all || !shown_panel_ || !(shown_panel_->at(row, column) == cell)) {
-        DrawCell(rect.top + row, rect.left + column, cell);
-      }
+void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
+  const PanelPlace place{rect.left, rect.columns, rect.rows};
+  if (place != panel_place_) {
+    panel_place_ = place;
+    redraw_all = true;
+    // Clicks are reported only while there is a panel to click on.
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED, nullptr);
+  }
+  if (redraw_all) shown_panel_.clear();
+  if (view_ == nullptr || (!panel_stale_ && !shown_panel_.empty())) return;
+  panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
+  panel_loading_ = !panel_->Ready();
+  panel_stale_ = false;
+  auto cells = ComposePanel(panel_lines_, place);
+  for (int row = 0; row < place.rows; ++row) {
+    for (int column = 0; column < place.columns; ++column) {
+      const auto i = static_cast<std::size_t>(row * place.columns + column);
+      if (shown_panel_.empty() || !(shown_panel_[i] == cells[i])) DrawCell(rect.top + row, rect.left + column, cells[i]);
     }
   }
-  shown_panel_ = std::move(area);
+  shown_panel_ = std::move(cells);
+}
+
+void TerminalHost::ForgetPanelPlace() {
+  if (!panel_place_) return;
+  panel_place_.reset();
+  shown_panel_.clear();
+  mousemask(0, nullptr);
 }
 
 // Sends what changed since the last picture, all in one update: the cells composed again,
@@ -396,7 +430,8 @@ void TerminalHost::Present(const platform::Screen& screen) {
   const int left_out = layout.picture.rows < kFullPictureRows ? RowLeftOut(screen) : 0;
   const bool redraw_all = resized_ || !shown_layout_ || !(*shown_layout_ == layout) ||
                           left_out != shown_left_out_ || composer_.composed_all();
-  const bool panel_changed = !layout.panel.empty() && panel_->Changed();
+  panel_woke_ = false;
+  const bool panel_changed = !layout.panel.empty() && (panel_stale_ || !panel_place_);
   if (!redraw_all && !picture_changed && !panel_changed) return;
   changed_since_empty_poll_ = true;
 
@@ -409,7 +444,6 @@ void TerminalHost::Present(const platform::Screen& screen) {
       for (int column = 0; column < kFrameColumns; ++column) DrawPictureCell(layout, left_out, row, column);
     }
     shown_frame_ = frame;
-    shown_panel_.reset();
   } else {
     for (const int cell : composer_.changed_cells()) {
       const int row = cell / columns;
@@ -422,9 +456,9 @@ void TerminalHost::Present(const platform::Screen& screen) {
     }
   }
   if (layout.panel.empty()) {
-    shown_panel_.reset();
+    ForgetPanelPlace();
   } else {
-    DrawPanel(screen, layout.panel, redraw_all);
+    DrawPanel(layout.panel, redraw_all);
   }
   if (resized_) clearok(curscr, TRUE);  // after a resize, repaint from nothing
   resized_ = false;
@@ -444,6 +478,10 @@ std::optional<TerminalInput> TerminalHost::ReadInput(int timeout_ms) {
   if (kind == ERR) return std::nullopt;
   if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
     resized_ = true;
+    return std::nullopt;
+  }
+  if (kind == KEY_CODE_YES && value == KEY_MOUSE) {
+    HandleMouse();
     return std::nullopt;
   }
   return TerminalInput{kind == KEY_CODE_YES, static_cast<std::uint32_t>(value)};
@@ -467,15 +505,15 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   const NextInput next = [this] { return ReadInput(0); };
   bool arrived = MovePending(keys);
   if (wait && !arrived) {
-    while (!resized_) {
-      if (auto input = ReadInput(-1)) {
+    while (!resized_ && !PanelWantsDrawing()) {
+      if (auto input = ReadInput(WaitTimeoutMs())) {
         const auto decoded = decoder_.Decode(*input, next);
         pending_.insert(pending_.end(), decoded.begin(), decoded.end());
         break;
       }
       if (TerminalGone()) throw platform::ProcessExit{1};
     }
-    return MovePending(keys) || resized_;
+    return MovePending(keys) || resized_ || panel_woke_;
   }
   while (keys.size() < platform::TypeAheadBuffer::kCapacity) {
     const auto input = ReadInput(0);
@@ -519,10 +557,39 @@ void TerminalHost::Finish(const platform::Screen& screen) {
   Close();
 }
 
+// ---- The assistant's panel ----
+
+bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
+  if (panel_ == nullptr) return false;
+  view_ = &view;
+  panel_stale_ = true;
+  return true;
+}
+
+// The panel has something new to show while the program waits: a hint asked for by a
+// click, or the dictionary it said was loading.
+bool TerminalHost::PanelWantsDrawing() {
+  if (panel_loading_ && panel_->Ready()) {
+    panel_loading_ = false;
+    panel_stale_ = true;
+    panel_woke_ = true;
+  }
+  return panel_woke_;
+}
+
+void TerminalHost::HandleMouse() {
+  MEVENT event{};
+  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0 || !panel_place_) return;
+  if (!ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
+  panel_->AskHint();
+  panel_stale_ = true;
+  panel_woke_ = true;
+}
+
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error, std::shared_ptr<SidePanel> panel) {
-  auto host = std::make_unique<TerminalHost>(std::move(panel));
+std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error, platform::PanelSource* panel) {
+  auto host = std::make_unique<TerminalHost>(panel);
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "presenters/terminal/side_panel.h"
+#include "platform/board_view.h"
 
 namespace wordloom::terminal {
 
@@ -18,9 +18,9 @@ namespace wordloom::terminal {
 //
 // The picture is centred in a larger terminal; in one of 24 rows, one text row is left
 // out (RowLeftOut). While the terminal is too small for it, a message says so and keys
-// wait, except Esc and Ctrl-C, which end the program. `panel`, when given, is shown
-// beside the picture in a terminal wide enough for it and while it wants to be.
+// wait, except Esc and Ctrl-C, which end the program. With `panel`, a terminal of at
+// least 110 columns shows the assistant's panel beside the picture.
 std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error,
-                                                 std::shared_ptr<SidePanel> panel = nullptr);
+                                                 platform::PanelSource* panel = nullptr);
 
 }  // namespace wordloom::terminal

@@ -13,8 +13,9 @@ TerminalLayout LayOutTerminal(int columns, int rows, bool panel_wanted) {
   layout.picture = CellRect{(rows - picture_rows) / 2, (columns - kPictureColumns) / 2, picture_rows,
                             kPictureColumns};
   if (panel_wanted && columns >= kLeastColumnsWithPanel) {
+    layout.picture.top = 0;
     layout.picture.left = 0;
-    layout.panel = CellRect{0, kPictureColumns + 1, rows, columns - kPictureColumns - 1};
+    layout.panel = CellRect{0, kPictureColumns, rows, columns - kPictureColumns};
   }
   return layout;
 }

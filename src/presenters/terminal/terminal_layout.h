@@ -24,8 +24,8 @@ struct CellRect {
 inline constexpr int kPictureColumns = 80;
 inline constexpr int kFullPictureRows = 25;
 inline constexpr int kLeastPictureRows = 24;
-// A panel beside the picture needs a terminal this wide; the picture then stands at the
-// left, one blank column between it and the panel.
+// A panel beside the picture needs a terminal this wide (30 columns beside the picture's
+// 80); the picture then stands at the top left and the panel right beside it.
 inline constexpr int kLeastColumnsWithPanel = 110;
 
 struct TerminalLayout {
@@ -36,8 +36,8 @@ struct TerminalLayout {
 };
 
 // The layout of a terminal of `columns` x `rows`. Without a panel the picture is centred
-// (an odd cell to spare goes below and right of it); with one, it stands at the left,
-// centred from top to bottom, and the panel takes the rest of the width, the whole height.
+// (an odd cell to spare goes below and right of it); with one, it stands at the top left,
+// and the panel takes the rest of the width, the whole height.
 TerminalLayout LayOutTerminal(int columns, int rows, bool panel_wanted);
 
 // The text row (1-based) left out when only 24 of the 25 fit: row 25 when all its pixels

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "presenters/window/bell_tone.h"
 #include "presenters/window/idle_gate.h"
 #include "presenters/window/window_keys.h"
+#include "presenters/window/window_panel.h"
 
 namespace wordloom::window {
 
@@ -45,9 +47,16 @@ Uint32 PostAudioCheck(Uint32 /*interval*/, void* event_type) {
   return 0;  // once
 }
 
+// Runs on the assistant's loading thread: wakes the window to show what has come.
+void PostPanelReady(void* event_type) {
+  SDL_Event event{};
+  event.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(event_type));
+  SDL_PushEvent(&event);
+}
+
 class WindowHost final : public platform::Host {
  public:
-  explicit WindowHost(PixelShape shape) : shape_(shape) {}
+  WindowHost(PixelShape shape, platform::PanelSource* panel) : shape_(shape), panel_(panel) {}
   ~WindowHost() override { Close(); }
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -58,6 +67,7 @@ class WindowHost final : public platform::Host {
   void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) override;
   void Bell() override;
   void Finish(const Screen& screen) override;
+  bool ShowBoardView(const platform::BoardView& view) override;
 
  private:
   // Each returns whether keys were typed into `keys`.
@@ -68,6 +78,9 @@ class WindowHost final : public platform::Host {
 
   void PresentIfNeeded(const Screen& screen);
   void ToggleFullScreen();
+  // The assistant's panel (window_panel.h), drawn beside the picture.
+  void DrawPanel(const PanelLayout& layout);
+  void ClickPanel(int window_x, int window_y);
   void ScheduleAudioCheck(Uint32 delay_ms);
   void CheckAudio();
   void CloseAudio();
@@ -94,6 +107,16 @@ class WindowHost final : public platform::Host {
   SDL_TimerID audio_timer_ = 0;
   Uint64 last_bell_ms_ = 0;
   Uint32 audio_event_ = 0;
+
+  platform::PanelSource* panel_ = nullptr;
+  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  std::vector<platform::PanelLine> panel_lines_;
+  PanelLayout panel_layout_;  // as last drawn
+  bool panel_stale_ = true;   // the lines are to be asked for again
+  SDL_Texture* panel_texture_ = nullptr;
+  int panel_texture_width_ = 0;
+  int panel_texture_height_ = 0;
+  Uint32 panel_event_ = 0;
 };
 
 // The SDL video drivers for the displays the environment names, or nothing for SDL's own
@@ -138,7 +161,8 @@ bool WindowHost::Open(std::string& error) {
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   const WindowSize size =
-      InitialWindowSize(kFirstPictureWidth, kFirstPictureHeight, usable.w, usable.h, shape_);
+      panel_ ? InitialWindowSizeWithPanel(usable.w, usable.h, shape_)
+             : InitialWindowSize(kFirstPictureWidth, kFirstPictureHeight, usable.w, usable.h, shape_);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -152,6 +176,11 @@ bool WindowHost::Open(std::string& error) {
   SDL_StartTextInput();
 
   audio_event_ = SDL_RegisterEvents(1);
+  if (panel_) {
+    panel_event_ = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);  // a click on the hint line
+    panel_->CallWhenReady(PostPanelReady, reinterpret_cast<void*>(static_cast<std::uintptr_t>(panel_event_)));
+  }
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -161,6 +190,9 @@ bool WindowHost::Open(std::string& error) {
 
 void WindowHost::Close() {
   CloseAudio();
+  if (panel_) panel_->CallWhenReady(nullptr, nullptr);
+  if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+  panel_texture_ = nullptr;
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -245,11 +277,17 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
       return Type(translator_.KeyUp(event.key.keysym.sym), keys);
     case SDL_TEXTINPUT:
       return Type(translator_.Text(event.text.text), keys);
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) ClickPanel(event.button.x, event.button.y);
+      return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture's contents went with the device: make it afresh.
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = nullptr;
       texture_current_ = false;
+      if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+      panel_texture_ = nullptr;
+      panel_stale_ = true;
       repaint_ = true;
       return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -257,6 +295,7 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
       return false;
     default:
       if (event.type == audio_event_) CheckAudio();
+      if (panel_ && event.type == panel_event_) panel_stale_ = true;
       return false;
   }
 }
@@ -273,15 +312,18 @@ bool WindowHost::Type(const std::vector<Key>& typed, TypeAheadBuffer& keys) {
 
 void WindowHost::PresentIfNeeded(const Screen& screen) {
   const bool changed = !texture_current_ || screen.generation() != texture_generation_;
-  if (!changed && !repaint_) return;
+  if (!changed && !repaint_ && !(panel_ && panel_stale_)) return;
   repaint_ = false;
 
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
   const auto& geometry = screen.geometry();
+  const PanelLayout with_panel =
+      panel_ ? LayOutWithPanel(geometry.width, geometry.height, output_width, output_height, shape_) : PanelLayout{};
   const PictureLayout layout =
-      LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
+      panel_ ? with_panel.picture
+             : LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
   if (layout.target.width == 0 || layout.target.height == 0) return;  // minimised
 
   const int width = geometry.width * layout.factor;
@@ -315,7 +357,67 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (panel_) DrawPanel(with_panel);
   SDL_RenderPresent(renderer_);
+}
+
+// ---- The assistant's panel ----
+
+bool WindowHost::ShowBoardView(const platform::BoardView& view) {
+  if (!panel_) return false;
+  view_ = &view;
+  panel_stale_ = true;
+  return true;
+}
+
+void WindowHost::DrawPanel(const PanelLayout& layout) {
+  if (!view_ || layout.target.width <= 0 || layout.target.height <= 0) return;
+  const bool resized = layout.columns != panel_layout_.columns || layout.rows != panel_layout_.rows ||
+                       layout.factor != panel_layout_.factor;
+  panel_layout_ = layout;
+  const int width = layout.columns * kPanelGlyphWidth * layout.factor;
+  const int height = layout.rows * kPanelGlyphHeight * layout.factor;
+  if (!panel_texture_ || width != panel_texture_width_ || height != panel_texture_height_) {
+    if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+    panel_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       width, height);
+    panel_texture_width_ = width;
+    panel_texture_height_ = height;
+    panel_stale_ = true;
+    if (!panel_texture_) return;
+  }
+  if (panel_stale_ || resized) {
+    panel_lines_ = panel_->Lines(*view_, layout.columns, layout.rows);
+    panel_stale_ = false;
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(panel_texture_, nullptr, &pixels, &pitch_bytes) != 0) return;
+    const auto glyphs = DrawPanelPixels(panel_lines_, layout.columns, layout.rows);
+    ExpandColourNumbers(glyphs.data(), layout.columns * kPanelGlyphWidth, layout.rows * kPanelGlyphHeight,
+                        layout.factor, static_cast<std::uint32_t*>(pixels),
+                        pitch_bytes / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(panel_texture_);
+  }
+  // Shrunk as the picture is: sharp when exact, filtered otherwise.
+  const bool exact = layout.target.width == width && layout.target.height == height;
+  SDL_SetTextureScaleMode(panel_texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const SDL_Rect target{layout.target.x, layout.target.y, layout.target.width, layout.target.height};
+  SDL_RenderCopy(renderer_, panel_texture_, nullptr, &target);
+}
+
+void WindowHost::ClickPanel(int window_x, int window_y) {
+  if (!panel_) return;
+  // Mouse positions are in window units; the layout is in the renderer's pixels, which
+  // differ on a display of high density.
+  int window_width = 0, window_height = 0, output_width = 0, output_height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  if (window_width <= 0 || window_height <= 0) return;
+  const int row = PanelRowAt(panel_layout_, window_x * output_width / window_width,
+                             window_y * output_height / window_height);
+  if (row < 0 || row >= static_cast<int>(panel_lines_.size()) || !panel_lines_[static_cast<std::size_t>(row)].hint) return;
+  panel_->AskHint();
+  panel_stale_ = true;
 }
 
 void WindowHost::ToggleFullScreen() {
@@ -400,7 +502,7 @@ bool DisplayAvailable() {
 }
 
 std::unique_ptr<platform::Host> OpenWindowHost(const WindowOptions& options, std::string& error) {
-  auto host = std::make_unique<WindowHost>(options.shape);
+  auto host = std::make_unique<WindowHost>(options.shape, options.panel);
   if (!host->Open(error)) return nullptr;
   return host;
 }

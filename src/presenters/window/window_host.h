@@ -12,6 +12,7 @@ namespace wordloom::window {
 
 struct WindowOptions {
   PixelShape shape = PixelShape::kPcScreen;
+  platform::PanelSource* panel = nullptr;  // the assistant's panel beside the picture
 };
 
 // True when there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY set).

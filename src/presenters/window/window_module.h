@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "platform/board_view.h"
 #include "platform/machine.h"
 
 // The module's file name; the program looks for it beside its own executable.
@@ -12,9 +13,11 @@ inline constexpr const char* kWindowModuleFile = "wordloom-window.so";
 
 extern "C" {
 // Opens the window; nullptr, with a message in `error` (`error_size` bytes, terminated),
-// when it cannot. `square_pixels` non-zero keeps the PC's pixels square.
-using WordloomOpenWindowFunction = wordloom::platform::Host* (*)(int square_pixels, char* error,
-                                                                 std::size_t error_size);
+// when it cannot. `square_pixels` non-zero keeps the PC's pixels square. With `panel`, the
+// assistant's panel is shown beside the picture.
+using WordloomOpenWindowFunction = wordloom::platform::Host* (*)(int square_pixels,
+                                                                 wordloom::platform::PanelSource* panel,
+                                                                 char* error, std::size_t error_size);
 // Closes a window opened by the module.
 using WordloomCloseWindowFunction = void (*)(wordloom::platform::Host* host);
 }

@@ -8,7 +8,6 @@
 #include <ostream>
 #include <random>
 
-#include "presenters/terminal/side_panel.h"
 #include "presenters/terminal/terminal_frame.h"
 
 namespace wordloom::terminal {
@@ -56,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"100 x 24", 100, 24, false, {true, {0, 10, 24, 80}, {}}},
         // A panel needs 110 columns; below that the picture stays centred without it.
         LayoutCase{"panel wanted in 109 columns", 109, 30, true, {true, {2, 14, 25, 80}, {}}},
-        LayoutCase{"panel in 110 x 30", 110, 30, true, {true, {2, 0, 25, 80}, {0, 81, 30, 29}}},
-        LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 0, 24, 80}, {0, 81, 24, 69}}},
+        LayoutCase{"panel in 110 x 30", 110, 30, true, {true, {0, 0, 25, 80}, {0, 80, 30, 30}}},
+        LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 0, 24, 80}, {0, 80, 24, 70}}},
         LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}));
 
 // ---- The row left out of 24 ----
@@ -177,21 +176,6 @@ TEST(MonochromeEmphasis, KeepsCodedLettersGuessesAndMarkersApart) {
   EXPECT_EQ(MonochromeEmphasis(cell(U' ', 12, true)), (Emphasis{false, true}));
   EXPECT_EQ(MonochromeEmphasis(cell(U' ', 12)), (Emphasis{false, false}));  // blank stays blank
   EXPECT_EQ(MonochromeEmphasis(cell(U'L', 0, false, 12)), (Emphasis{false, true}));
-}
-
-// ---- The panel's cells ----
-
-TEST(SideArea, PutWritesCharactersAndClipsAtTheEdge) {
-  SideArea area(2, 5);
-  EXPECT_EQ(area.Put(0, 1, "h\xC3\xA9llo", 14), 6);
-  EXPECT_EQ(area.at(0, 0).character, U' ');
-  EXPECT_EQ(area.at(0, 1), (TerminalCell{U'h', 14, 0, false}));
-  EXPECT_EQ(area.at(0, 2).character, U'é');
-  EXPECT_EQ(area.at(0, 4).character, U'l');
-  area.Put(5, 0, "gone");  // outside: nothing
-  area.Put(1, -1, "\xFFxy");
-  EXPECT_EQ(area.at(1, 0).character, U'x');
-  EXPECT_EQ(area.at(1, 1).character, U'y');
 }
 
 }  // namespace

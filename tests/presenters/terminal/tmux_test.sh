@@ -62,7 +62,7 @@ picture_left() { echo $(((pane_columns - 80) / 2)); }
 # `text` as it shows on the picture's row in the pane: the picture's left margin first.
 at_left() { printf '%*s%s' "$(picture_left)" "" "$1"; }
 
-# start NAME [TERM] [COLUMNS ROWS]: starts the program in a fresh scratch directory in a
+# start NAME [TERM] [COLUMNS ROWS [OPTIONS]]: starts the program in a fresh scratch directory in a
 # pane of that size. The pane's shell records the terminal settings before and after, and
 # the exit status, and then stays, so that the pane shows what the program left on it.
 start() {
@@ -74,7 +74,7 @@ start() {
   mkdir -p "$dir"
   : >"$dir/.bells"
   tmux_ new-session -d -x "$pane_columns" -y "$pane_rows" -s wl \
-    "cd '$dir' && stty -g >.stty-before; TERM=${2:-$term} '$bin' --terminal; echo \$? >.status; stty -g >.stty-after; exec sleep 600" \; \
+    "cd '$dir' && stty -g >.stty-before; TERM=${2:-$term} '$bin' --terminal ${5:-}; echo \$? >.status; stty -g >.stty-after; exec sleep 600" \; \
     set-hook -t wl alert-bell "run-shell 'echo bell >>$dir/.bells'"
   if [ "$pane_columns" -lt 80 ] || [ "$pane_rows" -lt 24 ]; then
     wait_row 1 "WORDLOOM needs a terminal of at least 80 x 24; this one is" || return 1
@@ -562,7 +562,7 @@ EOF
 # In a terminal larger than the picture, with no panel beside it, the picture is centred:
 # (40 - 25) / 2 = 7 rows above it, (120 - 80) / 2 = 20 columns to its left.
 centred() {
-  start centred "" 120 40 || return
+  start centred "" 120 40 --no-assist || return
   press Enter
   wait_row 9 "$(at_left "                  E D I T / E N T E R     C R Y P T O G R A M")" || return
   type_text "hi"

@@ -78,7 +78,7 @@ window_id=""
 
 # start_window [options...]: runs wordloom in the window and waits for the window.
 start_window() {
-  (cd "$work/run" && exec "$wordloom" --window "$@") >"$work/app.log" 2>&1 &
+  (cd "$work/run" && exec "$wordloom" --window --no-assist "$@") >"$work/app.log" 2>&1 &
   app_pid=$!
   window_id=""
   for _ in $(seq 100); do

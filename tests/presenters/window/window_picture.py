@@ -3,9 +3,14 @@
 
     window_picture.py compare SHOT.xwd REFERENCE.png REFERENCE.txt SHAPE [FAILED.png]
     window_picture.py topng SHOT.xwd OUT.png
+    window_picture.py panel SHOT.xwd WIDTH HEIGHT SHAPE ROW
 
 SHAPE is "pc" (the picture fills the largest 4:3 rectangle of the window) or "square"
-(the largest whole enlargement of the picture). Scaling may blend neighbouring PC
+(the largest whole enlargement of the picture); "pc-panel" and "square-panel" are the
+same in the share of the window that the assistant's panel leaves, the pair centred (the
+bars then are only those left of the panel). "panel" prints how many pixels right of a
+picture of WIDTH x HEIGHT are lit, and the window pixel at the middle of the panel's
+line ROW (0-based), for a click. Scaling may blend neighbouring PC
 pixels only where a window pixel straddles their border: every window pixel that lies
 wholly inside one PC pixel must show the standard colour of that pixel's number in the
 headless PNG (number 0: the background colour from the text dump). The bars beside the
@@ -135,6 +140,21 @@ def picture_rect(picture_width, picture_height, window_width, window_height, sha
     return (window_width - width) // 2, (window_height - height) // 2, width, height
 
 
+# The panel is 30 glyphs of 8 x 14 pixels of the 320 x 200 picture, beside it.
+PANEL_WIDTH = 30 * 8
+
+
+def panel_layout(picture_width, picture_height, window_width, window_height, shape):
+    """(picture rect, panel x, panel y, glyph height) with the panel beside the picture."""
+    base = shape[:-len("-panel")]
+    room = window_width * 320 // (320 + PANEL_WIDTH)
+    _, frame_y, frame_width, frame_height = picture_rect(320, 200, room, window_height, base)
+    left = max(0, (window_width - frame_width - PANEL_WIDTH * frame_width // 320) // 2)
+    _, y, width, height = picture_rect(picture_width, picture_height, room, window_height, base)
+    rect = (left + (frame_width - width) // 2, y, width, height)
+    return rect, left + frame_width, frame_y, 14 * frame_height / 200
+
+
 def background_of(dump_path):
     state = open(dump_path, encoding="utf-8").readline().split()
     return int(state[state.index("background") + 1])
@@ -155,7 +175,11 @@ def compare(shot_path, png_path, dump_path, shape, failed_path=None):
     shot = read_xwd(shot_path)
     width, height, numbers = read_indexed_png(png_path)
     background = background_of(dump_path)
-    left, top, rect_width, rect_height = picture_rect(width, height, shot.width, shot.height, shape)
+    with_panel = shape.endswith("-panel")
+    if with_panel:
+        (left, top, rect_width, rect_height), _, _, _ = panel_layout(width, height, shot.width, shot.height, shape)
+    else:
+        left, top, rect_width, rect_height = picture_rect(width, height, shot.width, shot.height, shape)
     columns = [inside(x, width, left, rect_width) for x in range(width)]
     rows = [inside(y, height, top, rect_height) for y in range(height)]
     wrong, checked = [], 0
@@ -181,7 +205,7 @@ def compare(shot_path, png_path, dump_path, shape, failed_path=None):
     if checked < width * height // 3:
         wrong.append("only %d of %d PC pixels own a whole window pixel" % (checked, width * height))
     # The bars beside the picture.
-    bars = [(x, y) for y in range(shot.height) for x in range(shot.width)
+    bars = [(x, y) for y in range(shot.height) for x in range(left + rect_width if with_panel else shot.width)
             if not (left <= x < left + rect_width and top <= y < top + rect_height)]
     for wx, wy in bars:
         if shot.at(wx, wy) != (0, 0, 0) and len(wrong) < 12:
@@ -198,9 +222,21 @@ def compare(shot_path, png_path, dump_path, shape, failed_path=None):
     return 0
 
 
+def panel(shot_path, picture_width, picture_height, shape, row):
+    shot = read_xwd(shot_path)
+    (left, _, rect_width, _), panel_x, panel_y, glyph_height = panel_layout(
+        picture_width, picture_height, shot.width, shot.height, shape)
+    lit = sum(1 for y in range(shot.height) for x in range(left + rect_width, shot.width)
+              if shot.at(x, y) != (0, 0, 0))
+    print(lit, panel_x + 40, int(panel_y + (row + 0.5) * glyph_height))
+    return 0
+
+
 def main(argv):
     if len(argv) >= 5 and argv[0] == "compare":
         return compare(argv[1], argv[2], argv[3], argv[4], argv[5] if len(argv) > 5 else None)
+    if len(argv) == 6 and argv[0] == "panel":
+        return panel(argv[1], int(argv[2]), int(argv[3]), argv[4], int(argv[5]))
     if len(argv) == 3 and argv[0] == "topng":
         write_png(argv[2], read_xwd(argv[1]))
         return 0

@@ -9,9 +9,10 @@
 extern "C" {
 
 __attribute__((visibility("default"))) wordloom::platform::Host* WordloomOpenWindow(
-    int square_pixels, char* error, std::size_t error_size) {
+    int square_pixels, wordloom::platform::PanelSource* panel, char* error, std::size_t error_size) {
   wordloom::window::WindowOptions options;
   if (square_pixels) options.shape = wordloom::window::PixelShape::kSquare;
+  options.panel = panel;
   std::string message;
   auto host = wordloom::window::OpenWindowHost(options, message);
   if (!host && error && error_size > 0) {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# What the assistant's panel costs per key once its dictionary is loaded, counted by
+# callgrind: the same runs as instructions_per_key.sh, each with the panel (the headless
+# run keeps it up to date after every key when --dump is given) and with --no-assist.
+# Each figure is a run with the keys less the same run without them, divided by the
+# number of keys, so the dictionary's loading is in both and drops out.
+#   bench/panel_per_key.sh [path/to/wordloom]
+set -euo pipefail
+bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
+command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+count() {  # instructions of one headless run: options, then the key script
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --headless $1 --keys "$2" --dump "$work/d" \
+    >/dev/null 2>"$work/cg.log"
+  grep -E '^summary:|^totals:' "$work/cg.out" | head -1 | awk '{print $2}'
+}
+
+cryptogram="ZKC BFSXR YAJHM PJD QTWNL JVCA ZKC GSEI EJO ZKCM ZKC OJO ZJJX ZKC FSZ SMI ZKC IJO AQM SHSI SPZCA ZKC ESZ SMI ZKC ASZ GJSZ"
+cryptogram="${cryptogram:0:120}"
+guesses=""
+moves=""
+position=0
+for letter in a b c d e f g h i j k l m n o p q r s t u v w x y z; do
+  while [ "${cryptogram:position:1}" = " " ]; do guesses+="<Right>"; moves+="<Right>"; position=$((position + 1)); done
+  guesses+="$letter<Right>"
+  moves+="<Right>"
+  position=$((position + 1))
+done
+move_count=$(grep -o '<Right>' <<<"$moves" | wc -l)
+
+printf '%-40s %14s %14s %7s\n' "per key" "--no-assist" "panel" "ratio"
+for options in "--no-assist" ""; do
+  base_edit=$(count "$options" "x")
+  typed=$(count "$options" "x$cryptogram")
+  base_solve=$(count "$options" "x$cryptogram<Enter>")
+  solved=$(count "$options" "x$cryptogram<Enter>$guesses")
+  moved=$(count "$options" "x$cryptogram<Enter>$moves")
+  results+=("$(( (typed - base_edit) / 120 )) $(( (solved - moved) / 26 )) $(( (moved - base_solve) / move_count ))")
+done
+read -r off_type off_guess off_move <<<"${results[0]}"
+read -r on_type on_guess on_move <<<"${results[1]}"
+row() { printf '%-40s %14d %14d %7s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", b / a }')"; }
+row "typing a 120-character cryptogram" "$off_type" "$on_type"
+row "solve-mode guess" "$off_guess" "$on_guess"
+row "solve-mode cursor move" "$off_move" "$on_move"

@@ -1,0 +1,241 @@
+#include "assist/panel_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
+
+namespace wordloom::assist {
+
+namespace {
+
+using platform::PanelLine;
+using platform::ProgramScreen;
+
+constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
+
+// Cell texts may hold any byte: the panel shows printable ASCII only, letters in capitals.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c >= 'a' && c <= 'z') {
+      out += static_cast<char>(c - 'a' + 'A');
+    } else if (c >= ' ' && c <= '~') {
+      out += c;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+PanelLine Line(std::string text, std::uint8_t colour, int columns) {
+  if (text.size() > static_cast<std::size_t>(columns)) text.resize(static_cast<std::size_t>(columns));
+  PanelLine line;
+  line.text = std::move(text);
+  line.colour = colour;
+  return line;
+}
+
+// Each coded letter of the text, most frequent first: "Q 12 t", or "." for no guess,
+// four to a line at the least width; letters without a guess in their own colour.
+std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int columns) {
+  std::array<int, 26> letters{};
+  std::size_t count = 0;
+  for (int k = 0; k < 26; ++k) {
+    if (reading.counts[static_cast<std::size_t>(k)] > 0) letters[count++] = k;
+  }
+  std::stable_sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
+    return reading.counts[static_cast<std::size_t>(a)] > reading.counts[static_cast<std::size_t>(b)];
+  });
+  constexpr std::size_t kEntryWidth = 6;
+  constexpr std::size_t kGap = 2;
+  const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) / (kEntryWidth + kGap));
+  std::vector<PanelLine> lines((count + per_line - 1) / per_line);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& line = lines[i / per_line];
+    if (i % per_line != 0) {
+      line.text.append(kGap, ' ');
+      line.colours.resize(line.text.size(), kTextColour);
+    }
+    const auto k = static_cast<std::size_t>(letters[i]);
+    const char guess = reading.guesses[k];
+    const int n = std::min(reading.counts[k], 999);
+    const char entry[kEntryWidth] = {static_cast<char>('A' + letters[i]),
+                                     n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                                     static_cast<char>('0' + n % 10), ' ', guess ? guess : '.'};
+    line.text.append(entry, kEntryWidth);
+    line.colours.resize(line.text.size(), guess ? kTextColour : kUnguessedColour);
+  }
+  return lines;
+}
+
+std::string ProgressText(const solver::BoardReading& reading) {
+  int coded = 0;
+  int guessed = 0;
+  for (std::size_t k = 0; k < 26; ++k) {
+    if (reading.counts[k] == 0) continue;
+    ++coded;
+    if (reading.guesses[k]) ++guessed;
+  }
+  if (coded == 0) return "No coded letters yet";
+  return "Guessed " + std::to_string(guessed) + " of " + std::to_string(coded) + " letters";
+}
+
+// "T is the guess for coded Q": the coded text of the first answer cell holding the
+// refused guess, the cell the duplicate check stopped at.
+std::optional<std::string> DuplicateText(const platform::BoardView& view) {
+  if (view.refused_guess.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < view.answer.size(); ++i) {
+    if (view.answer[i] == view.refused_guess) {
+      return Shown(view.refused_guess) + " is the guess for coded " + Shown(view.cipher[i]);
+    }
+  }
+  return std::nullopt;
+}
+
+// The fitting words in lines of at most `columns`, and "... N more" when not all are
+// shown, in at most `rows` lines. Lines are measured first and written once.
+std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows) {
+  const auto width = static_cast<std::size_t>(columns);
+  const auto most_rows = static_cast<std::size_t>(std::max(rows, 1));
+  // The line each word goes on, greedily, as far as the rows go.
+  std::vector<std::size_t> line_of;
+  std::vector<std::size_t> used;  // characters on each line
+  for (const auto& word : list.words) {
+    const std::size_t length = std::min(word.size(), width);
+    if (!used.empty() && used.back() + 1 + length <= width) {
+      used.back() += 1 + length;
+    } else if (used.size() < most_rows) {
+      used.push_back(length);
+    } else {
+      break;
+    }
+    line_of.push_back(used.size() - 1);
+  }
+  // Room for "... N more": take words off the end until it fits on the last line or
+  // on a line of its own.
+  std::string more;
+  auto more_text = [&] { return "... " + std::to_string(list.total - line_of.size()) + " more"; };
+  if (list.total > line_of.size()) {
+    for (;;) {
+      more = more_text();
+      const bool fits_last = !used.empty() && used.back() + 1 + more.size() <= width;
+      if (fits_last || used.size() < most_rows || line_of.empty()) break;
+      const std::size_t last = line_of.back();
+      line_of.pop_back();
+      const std::size_t length = std::min(list.words[line_of.size()].size(), width);
+      if (used[last] == length) {
+        used.pop_back();
+      } else {
+        used[last] -= 1 + length;
+      }
+    }
+  }
+  std::vector<PanelLine> out(used.size());
+  for (std::size_t i = 0; i < line_of.size(); ++i) {
+    auto& text = out[line_of[i]].text;
+    if (!text.empty()) text += ' ';
+    text.append(list.words[i], 0, width);
+  }
+  if (!more.empty()) {
+    if (!out.empty() && out.back().text.size() + 1 + more.size() <= width) {
+      out.back().text += " " + more;
+    } else if (out.size() < most_rows) {
+      out.emplace_back().text = more.substr(0, width);
+    }
+  }
+  for (auto& line : out) line.colour = kTextColour;
+  return out;
+}
+
+PanelLine HintLineOf(const HintLine& hint, int columns) {
+  std::string text = "Hint: ";
+  switch (hint.state) {
+    case HintLine::State::kOffered: text += "click here"; break;
+    case HintLine::State::kLoading: text += "loading"; break;
+    case HintLine::State::kNone: text += "none found"; break;
+    case HintLine::State::kShown:
+      text += std::string(1, hint.hint.coded) + " = " + std::string(1, hint.hint.plain);
+      break;
+  }
+  PanelLine line = Line(std::move(text), kHintColour, columns);
+  line.hint = true;
+  return line;
+}
+
+}  // namespace
+
+solver::BoardCells CellsOf(const platform::BoardView& view) {
+  solver::BoardCells cells;
+  cells.cipher = view.cipher;
+  cells.answer = view.answer;
+  return cells;
+}
+
+int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading) {
+  const int cell = view.cursor - 1;
+  if (cell < 0 || cell >= platform::kBoardViewCells) return -1;
+  if (view.screen == ProgramScreen::kSolve) return reading.WordAt(cell);
+  if (view.screen != ProgramScreen::kEdit) return -1;
+  const std::string& text = view.cipher[static_cast<std::size_t>(cell)];
+  if (text.size() == 1 && solver::LetterIndex(text[0]) >= 0) return reading.WordAt(cell);
+  // Typing moves the cursor on: the word just typed ends left of it.
+  return reading.WordAt((cell + platform::kBoardViewCells - 1) % platform::kBoardViewCells);
+}
+
+std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
+                                  WordSource* words, const HintLine& hint) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint);
+}
+
+std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
+                                  int columns, int rows, WordSource* words, const HintLine& hint) {
+  columns = std::max(columns, kMinimumColumns);
+  std::vector<PanelLine> lines;
+  if (rows <= 0) return lines;
+  if (view.screen != ProgramScreen::kEdit && view.screen != ProgramScreen::kSolve) {
+    lines.push_back(Line(std::string(kElsewhereText), kTextColour, columns));
+    return lines;
+  }
+  lines.reserve(static_cast<std::size_t>(rows));
+  lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
+  if (const auto duplicate = DuplicateText(view)) lines.push_back(Line(*duplicate, kWarningColour, columns));
+  auto letter_lines = LetterLines(reading, columns);
+  if (!letter_lines.empty()) {
+    lines.emplace_back();
+    std::move(letter_lines.begin(), letter_lines.end(), std::back_inserter(lines));
+  }
+  lines.emplace_back();
+
+  // The word at the cursor, with what fits it in the rows left above the hint.
+  const int word = FollowedWordIndex(view, reading);
+  if (word < 0) {
+    lines.push_back(Line("No coded word at the cursor", kTextColour, columns));
+  } else {
+    const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
+    lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
+    if (!words) {
+      lines.push_back(Line("loading the dictionary", kTextColour, columns));
+    } else {
+      const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
+      const std::size_t per_line =
+          std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
+      const auto& list = words->Fitting(coded, reading.guesses, per_line * static_cast<std::size_t>(word_rows));
+      if (list.total == 0) {
+        lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
+      } else {
+        auto word_lines = WordLines(list, columns, word_rows);
+        std::move(word_lines.begin(), word_lines.end(), std::back_inserter(lines));
+      }
+    }
+  }
+  lines.emplace_back();
+  lines.push_back(HintLineOf(hint, columns));
+  // Too few rows: what is nearest the end goes first, the hint line stays.
+  while (static_cast<int>(lines.size()) > rows && lines.size() > 1) lines.erase(lines.end() - 2);
+  return lines;
+}
+
+}  // namespace wordloom::assist

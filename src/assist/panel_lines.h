@@ -1,0 +1,60 @@
+// The assistant's panel as lines of text: the letter counts with their guesses, the word
+// at the cursor with the dictionary words that fit it, the owner of a refused duplicate,
+// the progress and the hint line. Never the solution: a hint only once asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/board_view.h"
+#include "solver/candidates.h"
+#include "solver/language.h"
+#include "solver/solve.h"
+
+namespace wordloom::assist {
+
+// The panel is no narrower than this.
+inline constexpr int kMinimumColumns = 30;
+
+// Colours of the panel, PC colour numbers.
+inline constexpr std::uint8_t kTextColour = 7;
+inline constexpr std::uint8_t kHeadingColour = 15;
+inline constexpr std::uint8_t kUnguessedColour = 14;
+inline constexpr std::uint8_t kWarningColour = 12;
+inline constexpr std::uint8_t kHintColour = 11;
+
+// The state of the hint line.
+struct HintLine {
+  enum class State { kOffered, kLoading, kShown, kNone } state = State::kOffered;
+  solver::Hint hint{};  // with kShown
+};
+
+// Where the words that fit a coded word come from: the dictionary, or nothing while it
+// loads. Kept apart so that the layout can be tested with words of its own.
+class WordSource {
+ public:
+  virtual ~WordSource() = default;
+  // Valid until the next call.
+  virtual const solver::CandidateList& Fitting(const std::string& coded_word,
+                                               const std::array<char, 26>& guesses, std::size_t limit) = 0;
+};
+
+// The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
+// mode the one holding the cursor's cell when that is a letter, else the one left of it
+// (the word just typed). -1 when that cell is in no word.
+int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading);
+
+// The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
+// lines. `words` is null while the dictionary loads.
+std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
+                                            WordSource* words, const HintLine& hint);
+// The same with the board already read (`reading` is ReadBoard of the view's cells).
+std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
+                                            const solver::BoardReading& reading, int columns, int rows,
+                                            WordSource* words, const HintLine& hint);
+
+// The board cells of a view, as the solver reads them.
+solver::BoardCells CellsOf(const platform::BoardView& view);
+
+}  // namespace wordloom::assist

@@ -1,0 +1,73 @@
+// A read-only copy of the board as the program holds it, and the lines shown beside the
+// picture from it. Plain data, so that every presenter (the window one is a loadable
+// module) can keep it without knowing the program's own types.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wordloom::platform {
+
+// The screen the program is on.
+enum class ProgramScreen : std::uint8_t {
+  kTitle,
+  kInstructions,
+  kDocument,  // the documentation viewer
+  kMenu,      // the utilities menu and its dialogs
+  kEdit,
+  kSolve,
+};
+
+inline constexpr int kBoardViewCells = 120;
+
+struct BoardView {
+  ProgramScreen screen = ProgramScreen::kTitle;
+  // Cell texts in reading order, as the board holds them (not as drawn).
+  std::array<std::string, kBoardViewCells> cipher;
+  std::array<std::string, kBoardViewCells> answer;
+  int cursor = 1;  // the board cursor's cell, 1 to 120
+  // The guess refused as a duplicate at the latest key in solve mode, else empty.
+  std::string refused_guess;
+  // Grows whenever a cipher or answer cell changes, so that a reader can tell a moved
+  // cursor from a changed board without comparing the cells.
+  std::uint64_t cells_generation = 0;
+  friend bool operator==(const BoardView&, const BoardView&) = default;
+};
+
+// One line of the assistant's panel: printable ASCII text, at most the panel's width,
+// in PC colour `colour`; where `colours` is not empty, it gives the colour of each
+// character instead. `hint` marks the line a click asks for a hint on.
+struct PanelLine {
+  std::string text;
+  std::uint8_t colour = 7;
+  std::vector<std::uint8_t> colours;
+  bool hint = false;
+
+  std::uint8_t ColourAt(std::size_t i) const { return i < colours.size() ? colours[i] : colour; }
+  friend bool operator==(const PanelLine&, const PanelLine&) = default;
+};
+
+// What a presenter asks of the assistant. It lives with the program; presenters only call
+// it, from the thread that runs the program.
+class PanelSource {
+ public:
+  virtual ~PanelSource() = default;
+
+  // The panel for `view`, `columns` wide and at most `rows` lines; valid until the next call.
+  virtual const std::vector<PanelLine>& Lines(const BoardView& view, int columns, int rows) = 0;
+
+  // A click on the hint line: the next Lines() for the same view shows one hint.
+  virtual void AskHint() = 0;
+
+  // False while the assistant's data is still loading; `on_ready` (which may run on
+  // another thread, once) then tells when it has come. True at once when it is there.
+  virtual bool Ready() = 0;
+  virtual void CallWhenReady(void (*on_ready)(void* context), void* context) = 0;
+  // Blocks until the data is there (for runs that must come out the same every time).
+  virtual void WaitUntilReady() = 0;
+};
+
+}  // namespace wordloom::platform

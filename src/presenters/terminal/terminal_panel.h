@@ -1,0 +1,32 @@
+// The assistant's panel beside the picture in a terminal wide enough for it: where it
+// goes, its cells, and which line a click lands on. Knows nothing of the terminal library.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/board_view.h"
+#include "presenters/terminal/terminal_frame.h"
+
+namespace wordloom::terminal {
+
+// Where the panel goes in a terminal of `columns` x `rows` (as LayOutTerminal places it):
+// right of the picture, to the terminal's edge; nothing when the terminal is too narrow.
+struct PanelPlace {
+  int column = kFrameColumns;  // 0-based
+  int columns = 0;
+  int rows = 0;
+  friend bool operator==(const PanelPlace&, const PanelPlace&) = default;
+};
+std::optional<PanelPlace> PlacePanel(int columns, int rows);
+
+// The panel's cells, row-major, place.columns x place.rows: each line's characters in
+// their colours on black, blank cells after them and below the last line.
+std::vector<TerminalCell> ComposePanel(const std::vector<platform::PanelLine>& lines,
+                                       const PanelPlace& place);
+
+// True when a click at terminal cell (row, column), 0-based, lands on the hint line.
+bool ClickAsksHint(const std::vector<platform::PanelLine>& lines, const PanelPlace& place, int row,
+                   int column);
+
+}  // namespace wordloom::terminal

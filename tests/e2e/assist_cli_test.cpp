@@ -1,0 +1,92 @@
+// The assistant's panel in the headless run: PREFIX.panel.txt beside each dump with
+// --dump, nothing of it anywhere else, and --no-assist exactly the run without it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace wordloom {
+namespace {
+
+using testing::ScratchDirectory;
+
+struct Result {
+  int status = -1;
+  std::string output;  // standard output alone
+};
+
+Result RunProgram(const std::string& arguments, const std::filesystem::path& directory) {
+  const std::string command = "cd '" + directory.string() + "' && " + WORDLOOM_BINARY + " " + arguments;
+  Result result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Seven Qs, which no English word spells; a guess for them, then the same guess again.
+constexpr const char* kKeys = "--keys 'xQQQQQQQ<Enter>e<dump><Right>e'";
+
+TEST(AssistHeadless, EachDumpGetsThePanelAsText) {
+  ScratchDirectory dir;
+  ASSERT_EQ(RunProgram(std::string("--headless ") + kKeys + " --dump shot", dir.path()).status, 0);
+  EXPECT_EQ(dir.Read("shot-1.panel.txt"),
+            "Guessed 1 of 1 letters\n"
+            "\n"
+            "Q  7 e\n"
+            "\n"
+            "QQQQQQQ (AAAAAAA)\n"
+            "no dictionary word fits\n"
+            "\n"
+            "Hint: click here\n");
+  EXPECT_EQ(dir.Read("shot.panel.txt"),
+            "Guessed 1 of 1 letters\n"
+            "E is the guess for coded Q\n"
+            "\n"
+            "Q  7 e\n"
+            "\n"
+            "QQQQQQQ (AAAAAAA)\n"
+            "no dictionary word fits\n"
+            "\n"
+            "Hint: click here\n");
+}
+
+TEST(AssistHeadless, TheTitleSaysWhereThePanelWorks) {
+  ScratchDirectory dir;
+  ASSERT_EQ(RunProgram("--headless --keys '' --dump title", dir.path()).status, 0);
+  EXPECT_EQ(dir.Read("title.panel.txt"), "Follows edit and solve mode.\n");
+}
+
+TEST(AssistHeadless, NoAssistGivesTheSameDumpsAndNoPanel) {
+  ScratchDirectory with, without;
+  ASSERT_EQ(RunProgram(std::string("--headless ") + kKeys + " --dump shot", with.path()).status, 0);
+  ASSERT_EQ(RunProgram(std::string("--headless --no-assist ") + kKeys + " --dump shot", without.path()).status, 0);
+  for (const char* name : {"shot-1.txt", "shot-1.png", "shot.txt", "shot.png"}) {
+    EXPECT_FALSE(with.Read(name).empty()) << name;
+    EXPECT_EQ(with.Read(name), without.Read(name)) << name;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(without.path())) {
+    EXPECT_EQ(entry.path().string().find(".panel."), std::string::npos) << entry.path();
+  }
+}
+
+TEST(AssistHeadless, NothingOfThePanelGoesToStandardOutput) {
+  ScratchDirectory dir;
+  const Result with = RunProgram(std::string("--headless ") + kKeys, dir.path());
+  const Result without = RunProgram(std::string("--headless --no-assist ") + kKeys, dir.path());
+  EXPECT_EQ(with.status, 0);
+  EXPECT_FALSE(with.output.empty());
+  EXPECT_EQ(with.output, without.output);
+  EXPECT_EQ(with.output.find("Guessed"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace wordloom

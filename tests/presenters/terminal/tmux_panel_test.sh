@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The assistant's panel in the terminal: wordloom --terminal in a tmux pane of 120 x 30
+# shows the picture at the left, cell for cell as in a pane of 80 x 25, and the panel in
+# the 40 columns beside it; a click on its hint line shows a hint there and nowhere in
+# the picture; --no-assist shows no panel. Screens are read back with capture-pane -e
+# through terminal_capture_grid.
+#
+#   tmux_panel_test.sh WORDLOOM TERMINAL_CAPTURE_GRID
+#
+# Exit status 77 (skipped) when tmux is not installed.
+set -uo pipefail
+
+bin="$(realpath "$1")"
+grid_tool="$(realpath "$2")"
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+have_terminfo() {
+  for dir in "$HOME/.terminfo" /etc/terminfo /lib/terminfo /usr/share/terminfo; do
+    [ -e "$dir/${1:0:1}/$1" ] && return 0
+  done
+  return 1
+}
+term=screen
+for candidate in tmux-256color screen-256color; do
+  if have_terminfo "$candidate"; then term="$candidate"; break; fi
+done
+
+socket=""
+work="$(mktemp -d)"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+current=""
+fail() {
+  echo "FAIL [$current]: $*"
+  failures=$((failures + 1))
+}
+
+columns=80
+rows=25
+# start NAME COLUMNS ROWS [OPTIONS...]: the program in a pane of its own server. With a
+# panel, or in a pane of 80 x 25, the picture stands at the top left; without a panel in a
+# larger pane it is centred.
+start() {
+  current="$1"
+  [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1
+  socket="wordloom-panel-test-$$-$1"
+  columns="$2"
+  rows="$3"
+  shift 3
+  mkdir -p "$work/$current"
+  tmux_ new-session -d -x "$columns" -y "$rows" -s wl \
+    "cd '$work/$current' && TERM=$term '$bin' --terminal $*; exec sleep 600"
+  local top=0 left=0
+  case " $* " in
+    *" --no-assist "*) top=$(((rows - 25) / 2)) left=$(((columns - 80) / 2)) ;;
+  esac
+  wait_text $((top + 3)) $((left + 1)) "                 ┌────────────────────────────────────────────┐"
+}
+
+press() {
+  for key in "$@"; do
+    tmux_ send-keys -t wl "$key"
+    sleep 0.1
+  done
+}
+type_text() { tmux_ send-keys -t wl -l "$1"; sleep 0.2; }
+
+# The four grids (text, foreground, background, underline) of the pane, one after another.
+grids() { tmux_ capture-pane -e -p -t wl 2>/dev/null | "$grid_tool" "$columns" "$rows"; }
+# The picture's share: columns 1 to 80 of rows 1 to 25 of each grid. Bash counts
+# characters, not bytes, in a UTF-8 locale.
+picture() {
+  local n=0 line
+  while IFS= read -r line; do
+    (( n % (rows + 1) < 25 )) && printf '%d: %s\n' $((n / (rows + 1))) "${line:0:80}"
+    n=$((n + 1))
+  done < <(grids)
+}
+# Text row ROW from column COLUMN on, trailing blanks dropped.
+text_at() {
+  local line
+  line="$(grids | sed -n "$1p")"
+  printf '%s' "${line:$(($2 - 1))}" | sed -e 's/[ ]*$//'
+}
+
+# wait_text ROW COLUMN TEXT: up to 5 s for the text from that column on to read TEXT.
+wait_text() {
+  local expected actual=""
+  expected="$(printf '%s' "$3" | sed -e 's/[ ]*$//')"
+  for _ in $(seq 100); do
+    actual="$(text_at "$1" "$2")"
+    [ "$actual" = "$expected" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1 from column $2 is [$actual], expected [$expected]"
+  return 1
+}
+
+# Seven Qs, which no English word spells, and a guess for them; a word left to hint at.
+play() {
+  press x
+  type_text "QQQQQQQ THE"
+  press Enter e
+}
+
+# ---- 80 x 25: no room for the panel ----
+start narrow 80 25 || exit 1
+play
+wait_text 5 21 "E E E E E E E                             │"
+sleep 0.3
+picture >"$work/narrow.grids"
+
+# ---- 120 x 30: the picture at the left, the panel beside it ----
+start wide 120 30 || exit 1
+play
+# The panel's cells are in the same grids: characters only on its columns.
+wait_text 8 81 "Hint: click here"
+expected_panel="Guessed 1 of 4 letters
+
+Q  7 e  E  1 .  H  1 .  T  1 .
+
+QQQQQQQ (AAAAAAA)
+no dictionary word fits
+
+Hint: click here"
+actual_panel="$(for r in 1 2 3 4 5 6 7 8; do text_at "$r" 81; echo; done)"
+[ "$actual_panel" = "$expected_panel" ] || {
+  fail "the panel differs (< actual, > expected)"
+  diff <(printf '%s\n' "$actual_panel") <(printf '%s\n' "$expected_panel") | sed 's/^/  /'
+}
+picture >"$work/wide.grids"
+if ! cmp -s "$work/narrow.grids" "$work/wide.grids"; then
+  fail "the picture at 120 x 30 differs from 80 x 25 (< 80 x 25, > 120 x 30)"
+  diff "$work/narrow.grids" "$work/wide.grids" | head -20 | sed 's/^/  /'
+else
+  echo "ok: the picture's cells are those of 80 x 25"
+fi
+# Below the picture and beside it past the panel's lines, nothing.
+for r in 26 27 28 29 30; do
+  [ -z "$(text_at "$r" 1)" ] || fail "row $r is not blank: [$(text_at "$r" 1)]"
+done
+
+# An idle program with its panel sleeps: the edit screen polls in a tight loop.
+pid="$(pgrep -P "$(tmux_ display -p -t wl '#{pane_pid}')" | head -1)"
+if [ -n "$pid" ]; then
+  before="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  sleep 2
+  after="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  # A spinning poll would burn 2 seconds' worth; allow a twentieth of that.
+  if [ $((after - before)) -gt $(( $(getconf CLK_TCK) / 10 )) ]; then
+    fail "idle with the panel, the program used $((after - before)) ticks of CPU in 2 s"
+  else
+    echo "ok: idle for 2 s with the panel cost $((after - before)) ticks"
+  fi
+else
+  fail "no program in the pane"
+fi
+
+# A click on the hint line (row 8, column 85): X10 mouse report, button 1 pressed at
+# column and row each plus 33.
+tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
+sleep 0.1
+tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
+hint=""
+for _ in $(seq 100); do
+  hint="$(text_at 8 81)"
+  [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]] && break
+  sleep 0.05
+done
+if [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]]; then
+  echo "ok: the click shows [$hint]"
+else
+  fail "a click on the hint line shows [$hint]"
+fi
+# The hint is never written into the board: the picture is as it was.
+picture >"$work/hinted.grids"
+cmp -s "$work/wide.grids" "$work/hinted.grids" || fail "the hint changed the picture"
+
+# ---- 120 x 30 with --no-assist: no panel ----
+start plain 120 30 --no-assist || exit 1
+play
+sleep 0.5
+for r in $(seq 1 30); do
+  case "$(text_at "$r" 81)" in
+    *Guessed*|*Hint*|*QQQQQQQ*) fail "--no-assist shows the panel on row $r" ;;
+  esac
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "terminal panel: all passed"
