@@ -38,7 +38,9 @@ constexpr std::string_view kUsage =
     "                        4:3 shape of its screen\n"
     "  --terminal            show the program in this terminal, 80 x 25 or larger (the\n"
     "                        default without a display); Ctrl-\\ stands for Ctrl-Break\n"
-    "  --help                show this text\n";
+    "  --help                show this text\n"
+    "       wordloom show|words|hint|solve|check ...\n"
+    "                        the solver's commands on puzzle files; wordloom solve --help\n";
 
 // A short demonstration for a run without a display: type a word, solve a letter.
 constexpr std::string_view kDemoScript = "xqbb<Enter>h<Right>e<Right>l";
