@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <span>
 #include <unordered_map>
@@ -42,6 +43,8 @@ constexpr std::size_t kMaxBeamWidth = 1200;
 constexpr double kBeamWork = 4000;  // beam width times words
 constexpr std::size_t kCandidatesPerWord = 4000;
 constexpr std::size_t kRefinedKeys = 4;
+// Words read under some key, kept with their scores.
+constexpr std::size_t kCachedWords = 40000;
 
 using Key = std::array<std::int8_t, 26>;  // plain letter per coded letter, -1 = none
 
@@ -189,9 +192,9 @@ class Problem {
     const auto pair_score = [&](const Key& key, std::size_t step) {
       double total = 0;
       for (const std::size_t t : pairs_at[step]) {
-        const auto& first = Lookup(units_[static_cast<std::size_t>(tokens_[t - 1].unit)], key).second;
+        const auto first = Lookup(units_[static_cast<std::size_t>(tokens_[t - 1].unit)], key).second;
         if (!first) continue;
-        const auto& second = Lookup(units_[static_cast<std::size_t>(tokens_[t].unit)], key).second;
+        const auto second = Lookup(units_[static_cast<std::size_t>(tokens_[t].unit)], key).second;
         if (second) total += language_.PairBonus(*first, *second);
       }
       return total;
@@ -200,19 +203,32 @@ class Problem {
       const std::size_t u = order[step];
       const Unit& unit = units_[u];
       next.clear();
+      // The states grown so far are cut back now and then to the best few, and a state
+      // below the last cut is never kept: memory stays bounded however many fit.
+      double floor = -std::numeric_limits<double>::infinity();
+      const auto better = [](const State& a, const State& b) { return a.score > b.score; };
+      const auto keep = [&](const State& grown) {
+        if (grown.score < floor) return;
+        next.push_back(grown);
+        if (next.size() < 16 * width) return;
+        std::nth_element(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(4 * width), next.end(), better);
+        next.resize(4 * width);
+        floor = std::min_element(next.begin(), next.end(), [](const State& a, const State& b) {
+                  return a.score < b.score;
+                })->score;
+      };
       for (const State& state : beam) {
         bool complete = true;
         for (char c : unit.coded) {
           if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
         }
         if (complete) {
-          next.push_back({state.key, state.used,
-                          state.score + unit.occurrences * Lookup(unit, state.key).first +
-                              pair_score(state.key, step)});
+          keep({state.key, state.used,
+                state.score + unit.occurrences * Lookup(unit, state.key).first + pair_score(state.key, step)});
           continue;
         }
-        next.push_back({state.key, state.used,
-                        state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
+        keep({state.key, state.used,
+              state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
         const std::size_t distinct = unit.distinct.size();
         // Only the candidates that agree with a letter the state has fixed already.
         std::span<const std::uint32_t> group;
@@ -249,10 +265,9 @@ class Problem {
           for (std::size_t j = 0; j < distinct; ++j) grown.key[static_cast<std::size_t>(unit.distinct[j])] = reading[j];
           grown.score += unit.occurrences * unit.log_probability[n] +
                          pair_score(grown.key, step);
-          next.push_back(grown);
+          keep(grown);
         }
       }
-      const auto better = [](const State& a, const State& b) { return a.score > b.score; };
       // Room for the duplicates that the beam drops.
       const std::size_t kept = std::min(next.size(), 4 * width);
       std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kept), next.end(), better);
@@ -273,7 +288,7 @@ class Problem {
     double total = 0;
     std::optional<WordId> previous;
     for (const Token& token : tokens_) {
-      const auto& [score, id] = Lookup(units_[static_cast<std::size_t>(token.unit)], key);
+      const auto [score, id] = Lookup(units_[static_cast<std::size_t>(token.unit)], key);
       total += score;
       if (id && previous && !token.after_break) total += language_.PairBonus(*previous, *id);
       previous = id;
@@ -383,7 +398,7 @@ class Problem {
 
   // The unit's score as `key` reads it: its frequency, or its letters when it is no word;
   // and the word, when it is one.
-  const std::pair<double, std::optional<WordId>>& Lookup(const Unit& unit, const Key& key) {
+  std::pair<double, std::optional<WordId>> Lookup(const Unit& unit, const Key& key) {
     std::string plain = Decode(unit.coded, key);
     if (unit.attribution) plain += '@';
     auto found = cache_.find(plain);
@@ -403,7 +418,10 @@ class Problem {
     } else {
       entry.first = (unit.attribution ? kOutsideName : kOutsideWord) + language_.LetterLogProbability(stem);
     }
-    return cache_.emplace(std::move(plain), entry).first->second;
+    // The cache only saves time: past its size it starts afresh, so memory stays bounded.
+    if (cache_.size() >= kCachedWords) cache_.clear();
+    cache_.emplace(std::move(plain), entry);
+    return entry;
   }
 
   const Language& language_;

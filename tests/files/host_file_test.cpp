@@ -23,6 +23,7 @@ TEST(HostFile, ReadsWholeFilesAndRefusesLargeOnesBeforeReading) {
   ScratchDirectory scratch;
   scratch.Write("a.crp", "abc");
   scratch.Write("big.crp", std::string(11, 'x'));
+  ASSERT_EQ(::mkfifo((scratch.path() / "pipe").c_str(), 0600), 0);
   std::string bytes;
   EXPECT_EQ(ReadHostFile(scratch.path() / "a.crp", 10, bytes), dos_error::kNone);
   EXPECT_EQ(bytes, "abc");
@@ -34,6 +35,7 @@ TEST(HostFile, ReadsWholeFilesAndRefusesLargeOnesBeforeReading) {
       {scratch.path() / "none.crp", dos_error::kFileNotFound},
       {scratch.path() / "a.crp" / "x", dos_error::kPathNotFound},
       {scratch.path(), dos_error::kPathFileAccessError},  // a folder
+      {scratch.path() / "pipe", dos_error::kPathFileAccessError},  // refused at once, not waited on
   };
   for (const auto& c : cases) EXPECT_EQ(ReadHostFile(c.path, 10, bytes), c.error) << c.path;
 }

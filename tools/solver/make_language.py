@@ -60,6 +60,9 @@ WORDNET = "/usr/share/wordnet"
 BIBLE_WEIGHT = 0.3
 WORDNET_WEIGHT = 0.5
 PAIR_LAMBDA = 0.6
+# Word pairs seen once in a quotation, or twice in the weighted texts, are kept: the rarer
+# pairs are what tells "wake him" from "wave him".
+PAIR_MIN_COUNT = 0.45
 WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*")
 CLAUSE_RE = re.compile(r"[.!?;:()\"]|--|\n\s*\n")
 
@@ -236,7 +239,7 @@ def build():
 
     pair_list = []
     for (a, b), c in pairs.items():
-        if c < 1.5 or a not in ids or b not in ids:
+        if c < PAIR_MIN_COUNT or a not in ids or b not in ids:
             continue
         p_bi = c / mass[a]
         p_uni = mass[b] / total
