@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "commands/commands.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
 #ifdef WORDLOOM_HAVE_WINDOW
@@ -102,6 +103,18 @@ bool RunInWindow(bool square_pixels, int& status, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string_view(argv[1]) == "new" || std::string_view(argv[1]) == "import")) {
+    CLI::App app("wordloom");
+    app.require_subcommand(1);
+    int status = 0;
+    wordloom::commands::AddPuzzleCommands(app, status);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+      return app.exit(error) == 0 ? 0 : 2;
+    }
+    return status;
+  }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   bool headless = false;
   std::string script;
