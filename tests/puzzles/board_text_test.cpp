@@ -28,6 +28,8 @@ struct FittingCase {
   std::vector<std::string> rows;  // all six, 20 characters each
 };
 
+void PrintTo(const FittingCase& c, std::ostream* os) { *os << c.what; }
+
 class FittingLayout : public ::testing::TestWithParam<FittingCase> {};
 
 TEST_P(FittingLayout, FillsTheCellsWordByWord) {
@@ -88,6 +90,8 @@ struct RefusedCase {
   std::string text;
   std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
 class RefusedLayout : public ::testing::TestWithParam<RefusedCase> {};
 
