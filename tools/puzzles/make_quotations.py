@@ -11,6 +11,7 @@ src/puzzles/quotation_data.cpp.
 Usage:
     tools/puzzles/make_quotations.py           write src/puzzles/quotation_data.cpp
     tools/puzzles/make_quotations.py --check   exit 1 if that file is not up to date
+                                               (77 when the fortunes are not installed)
 
 Standard library only. Whether a quotation fits the board's rows is decided by the
 program's own layout when it picks one; this table only keeps what can possibly fit.
@@ -145,6 +146,9 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="exit 1 if the generated file is not up to date")
     args = parser.parse_args()
+    if args.check and not os.path.isdir(FORTUNE_FOLDER):
+        print("%s is missing (apt-get install fortunes); not checked" % FORTUNE_FOLDER, file=sys.stderr)
+        return 77
     text = Build()
     if args.check:
         with open(OUTPUT, encoding="utf-8") as f:
