@@ -94,12 +94,14 @@ std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const Puz
   return resolved;
 }
 
-// The first of PUZ1, PUZ2, ... that names no file in `folder`.
-std::string FirstFreeName(const platform::DosFiles& files) {
-  for (int n = 1;; ++n) {
+// The first of PUZ1, PUZ2, ... PUZ9999 (the longest default name of 7 characters) that
+// names no file in the current directory.
+std::optional<std::string> FirstFreeName(const platform::DosFiles& files) {
+  for (int n = 1; n <= 9999; ++n) {
     std::string name = "PUZ" + std::to_string(n);
     if (!files.FindEntry(files.current_directory(), name + std::string(kExtension))) return name;
   }
+  return std::nullopt;
 }
 
 // Puts the board of the file about to be replaced into the history. False, with
@@ -170,7 +172,11 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   const Messages messages("new", err);
   platform::DosFiles files(options.target.folder);
   PuzzleTarget target = options.target;
-  if (target.name.empty()) target.name = FirstFreeName(files);
+  if (target.name.empty()) {
+    const auto free_name = FirstFreeName(files);
+    if (!free_name) return messages.Fail("PUZ1.CRP to PUZ9999.CRP all exist; give the puzzle a NAME");
+    target.name = *free_name;
+  }
   int status = 0;
   const auto resolved = Resolve(files, target, messages, status);
   if (!resolved) return status;
@@ -278,8 +284,9 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   CLI::App* import = app.add_subcommand("import", "write NAME.CRP from a coded text as printed, or encode your own");
   import->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added)")->required();
   import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
-  import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
-  CLI::Option* import_seed = import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key");
+  CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
+  CLI::Option* import_seed =
+      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   import->callback([settings, import_seed, &status] {
     ImportOptions options;

@@ -303,7 +303,7 @@ TEST_F(PuzzleCommands, TheProgramRunsNewAndImport) {
 }
 
 TEST_F(PuzzleCommands, TheProgramRefusesBadUsageWith2) {
-  for (const char* arguments : {"new --seed x", "new --bogus", "import", "import Q", "new ABCDEFGH", "import Q 'A B' --seed"}) {
+  for (const char* arguments : {"new --seed x", "new --bogus", "import", "import Q", "new ABCDEFGH", "import Q 'A B' --seed", "import Q 'A B' --seed 3"}) {
     const auto run = RunWordloom(arguments, dir, home);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err, "") << arguments;
