@@ -160,10 +160,11 @@ void PutManualBeside(const platform::DosFiles& files, const ResolvedTarget& targ
                      const std::optional<std::filesystem::path>& manual, const Messages& messages) {
   if (files.FindEntry(target.directory, kManualName)) return;
   if (!manual) return messages.Say("no wordloom.doc found to put beside the puzzle");
-  std::string error;
-  const auto text = files::ReadHostFile(*manual, kMaxManualBytes, error);
-  if (!text || !files::WriteHostFileAtomically(target.directory / kManualName, *text, error))
-    messages.Say("wordloom.doc not put beside the puzzle: " + error);
+  std::string text;
+  if (const int error = files::ReadHostFile(*manual, kMaxManualBytes, text))
+    return messages.Say(manual->string() + ": " + files::FileErrorText(error));
+  if (const int error = files::ReplaceHostFile(target.directory / kManualName, text))
+    messages.Say("wordloom.doc not put beside the puzzle: " + files::FileErrorText(error));
 }
 
 }  // namespace

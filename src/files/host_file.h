@@ -1,26 +1,25 @@
-// Files of the host named by host paths (the state folder, the manual beside a puzzle),
-// as opposed to the DOS-named files of the file services.
+// Puzzle files at host paths (absolute or relative), for the companion commands: reading
+// with a size limit, and replacing atomically, so that no failure costs the old content.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace wordloom::files {
 
-// Writes `bytes` as the whole content of `path`: into a new file beside it, flushed to
-// the disk, then renamed over it, so that the path holds the old content or the new one
-// and never a part. `mode` is reduced by the umask. False, with `error`, on failure; no
-// temporary file is left behind.
-bool WriteHostFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                             std::string& error, mode_t mode = 0666);
+// Reads the whole file into `bytes`. Returns 0, or a DOS error number: 53 when it is
+// missing, 62 when it is larger than `max_bytes` (refused before reading), 70, 75, ...
+int ReadHostFile(const std::filesystem::path& path, std::size_t max_bytes, std::string& bytes);
 
-// The whole content of a regular file of at most `max_bytes`; nothing, with `error`, when
-// it cannot be read or is larger.
-std::optional<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t max_bytes,
-                                        std::string& error);
+// Replaces (or creates) the file with `bytes`: they go into a new file beside it, are
+// flushed to the disk, and the new file is renamed over the old one. A replaced file
+// keeps its permissions; through a symbolic link the file it leads to is replaced.
+// Returns 0 or a DOS error number (61 disk full, 70, 75, 76, ...).
+int ReplaceHostFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The report of a file error as the utilities menu names it: "BAD FILE DATA 62".
+std::string FileErrorText(int number);
 
 }  // namespace wordloom::files

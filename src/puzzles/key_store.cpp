@@ -43,22 +43,27 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   entry += kPlainLabel;
   entry += Utf8Text(plain_text);
   entry += '\n';
-  return files::WriteHostFileAtomically(*folder / EntryName(coded_text), entry, error, 0600);
+  const auto path = *folder / EntryName(coded_text);
+  if (const int file_error = files::ReplaceHostFile(path, entry)) {
+    error = path.string() + ": " + files::FileErrorText(file_error);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> KeptPlainText(std::string_view coded_text) {
   const auto folder = state::StateFolder();
   if (!folder) return std::nullopt;
-  std::string error;
-  const auto entry = files::ReadHostFile(*folder / "keys" / EntryName(coded_text), kMaxEntryBytes, error);
-  if (!entry) return std::nullopt;
-  const std::string_view text = *entry;
+  std::string entry;
+  if (files::ReadHostFile(*folder / "keys" / EntryName(coded_text), kMaxEntryBytes, entry)) return std::nullopt;
+  const std::string_view text = entry;
   const std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;
   const std::string_view coded_line = text.substr(kCodedLabel.size(), line_end - kCodedLabel.size());
   std::string_view plain_line = text.substr(line_end + 1);
   if (!plain_line.starts_with(kPlainLabel) || !plain_line.ends_with('\n')) return std::nullopt;
   plain_line = plain_line.substr(kPlainLabel.size(), plain_line.size() - kPlainLabel.size() - 1);
+  std::string error;
   const auto coded = BoardBytes(coded_line, error);
   if (!coded || *coded != coded_text) return std::nullopt;
   auto plain = BoardBytes(plain_line, error);
