@@ -214,6 +214,11 @@ TEST_F(PuzzleCommands, ImportWritesTheCodedTextInCapitalsAndKeepsNothing) {
   EXPECT_EQ(KeptEntries(home), 0u);
 }
 
+TEST_F(PuzzleCommands, ACodedXAndADoubleQuoteComeBackFromTheFile) {
+  ASSERT_EQ(Import("P", "\"XQ\" x"), 0) << err.str();
+  EXPECT_EQ(puzzles::TextOfCells(CipherOf(dir.Read("P.CRP"))), "\"XQ\" X");
+}
+
 TEST_F(PuzzleCommands, ImportEncodeCodesTheTextAndKeepsIt) {
   ASSERT_EQ(Import("P", "The cat, the hat.", true, 5), 0) << err.str();
   const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("P.CRP")));
