@@ -62,27 +62,35 @@ std::string FileError(std::string_view file_name, int error) {
 
 // A puzzle file's place, checked before anything is written.
 struct ResolvedTarget {
-  std::string file_name;   // as the file services take it: "puz1.CRP"
-  std::string shown_name;  // in capitals: "PUZ1.CRP"
+  std::string file_name;   // code page 437, as the file services take it: "puz1.CRP"
+  std::string shown_name;  // UTF-8, in capitals: "PUZ1.CRP"
   std::filesystem::path directory;
   bool exists = false;
 };
 
+// Nothing, with the reason said, when the name is not one F2 takes, its folder is
+// missing, or the file exists and may not be replaced.
 std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const PuzzleTarget& target,
-                                      const Messages& messages, int& status) {
-  status = 2;
-  if (target.name.empty() || target.name.size() > kLongestName) {
+                                      const Messages& messages) {
+  std::string error;
+  // The menu takes names in the PC's characters; the command line gives them in UTF-8.
+  const auto name = puzzles::BoardBytes(target.name, error);
+  if (!name) {
+    messages.Fail("\"" + target.name + "\": " + error);
+    return std::nullopt;
+  }
+  if (name->empty() || name->size() > kLongestName) {
     messages.Fail("\"" + target.name + "\": a puzzle name has 1 to 7 characters (.CRP is added)");
     return std::nullopt;
   }
   ResolvedTarget resolved;
-  resolved.file_name = target.name + std::string(kExtension);
-  resolved.shown_name = platform::FoldToCapitals(resolved.file_name);
+  resolved.file_name = *name + std::string(kExtension);
+  resolved.shown_name = puzzles::Utf8Text(platform::FoldToCapitals(resolved.file_name));
   platform::DosName dos_name;
-  int error = platform::ParseDosName(resolved.file_name, false, dos_name);
-  if (error == dos_error::kNone) error = files.ResolveDirectory(dos_name, resolved.directory);
-  if (error != dos_error::kNone) {
-    messages.Fail(FileError(resolved.shown_name, error));
+  int file_error = platform::ParseDosName(resolved.file_name, false, dos_name);
+  if (file_error == dos_error::kNone) file_error = files.ResolveDirectory(dos_name, resolved.directory);
+  if (file_error != dos_error::kNone) {
+    messages.Fail(FileError(resolved.shown_name, file_error));
     return std::nullopt;
   }
   resolved.exists = files.FindEntry(resolved.directory, dos_name.name).has_value();
@@ -90,7 +98,6 @@ std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const Puz
     messages.Fail(resolved.shown_name + " exists; --force replaces it");
     return std::nullopt;
   }
-  status = 0;
   return resolved;
 }
 
@@ -178,9 +185,8 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
     if (!free_name) return messages.Fail("PUZ1.CRP to PUZ9999.CRP all exist; give the puzzle a NAME");
     target.name = *free_name;
   }
-  int status = 0;
-  const auto resolved = Resolve(files, target, messages, status);
-  if (!resolved) return status;
+  const auto resolved = Resolve(files, target, messages);
+  if (!resolved) return 2;
 
   // Quotations that fit the board; most do, a few long-worded ones need more rows.
   std::vector<puzzles::BoardCells> fitting;
@@ -203,9 +209,8 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const Messages messages("import", err);
   platform::DosFiles files(options.target.folder);
-  int status = 0;
-  const auto resolved = Resolve(files, options.target, messages, status);
-  if (!resolved) return status;
+  const auto resolved = Resolve(files, options.target, messages);
+  if (!resolved) return 2;
 
   std::string error;
   const std::string text = options.encode ? options.text : board::Capitals(options.text);

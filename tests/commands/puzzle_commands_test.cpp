@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(PuzzleCommands, PuzzleNames,
                                            NameCase{"sub\\q", "SUB/Q.CRP"}, NameCase{"c:q", "Q.CRP"},
                                            NameCase{"", ""}, NameCase{"abcdefgh", ""},
                                            NameCase{"a+b", ""}, NameCase{"a.b", ""}, NameCase{"a*", ""},
-                                           NameCase{"no\\q", ""}, NameCase{"d:q", ""}),
+                                           NameCase{"no\\q", ""}, NameCase{"d:q", ""},
+                                           NameCase{"a\xe2\x82\xac", ""}),
                          [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
 
 TEST_F(PuzzleCommands, AnExistingFileStaysWithoutForce) {
