@@ -269,6 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedText{"NA\xc3\xafVE \xe2\x9c\x93", "character 7, \"\xe2\x9c\x93\" (U+2713), is not one the board can hold (code page 437)"}),
     [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
 
+TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
+  ASSERT_EQ(New("", 21), 0) << err.str();
+  const puzzles::BoardCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
+  const auto run = testing::RunScript("x<F1><F3>PUZ1<Enter> <Esc>", dir.path());
+  const auto rows = testing::TextRows(run.final_dump());
+  for (int row = 0; row < 6; ++row) {
+    std::string expected;
+    for (int column = 0; column < 20; ++column) expected += cipher[static_cast<std::size_t>(row * 20 + column)];
+    // Board row r is drawn on text row 3r + 3, columns 11 to 30.
+    EXPECT_EQ(rows[static_cast<std::size_t>(3 * row + 5)].substr(10, 20), expected) << "board row " << row + 1;
+  }
+}
+
 // ==== The binary ====
 
 struct Run {
