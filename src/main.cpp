@@ -9,6 +9,7 @@
 
 #include "app/run.h"
 #include "commands/commands.h"
+#include "history/history_run.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
 #ifdef WORDLOOM_HAVE_WINDOW
@@ -38,6 +39,9 @@ constexpr std::string_view kUsage =
     "                        4:3 shape of its screen\n"
     "  --terminal            show the program in this terminal, 80 x 25 or larger (the\n"
     "                        default without a display); Ctrl-\\ stands for Ctrl-Break\n"
+    "  --resume[=N]          once the title is left, the board holds entry N of the\n"
+    "                        board history (1 = the newest, the default)\n"
+    "  --history             list the board history, newest first\n"
     "  --help                show this text\n";
 
 // A short demonstration for a run without a display: type a word, solve a letter.
@@ -50,14 +54,14 @@ int Fail(const std::string& message) {
 
 #ifdef WORDLOOM_HAVE_TERMINAL
 // Runs the program in the terminal on standard input and output.
-int RunInTerminal() {
+int RunInTerminal(const wordloom::app::RunOptions& options) {
   std::string error;
   auto host = wordloom::terminal::MakeTerminalHost(error);
   if (!host) {
     std::cerr << "wordloom: " << error << "\n";
     return 1;
   }
-  return wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+  return wordloom::history::RunWithHistory(*host, std::filesystem::current_path(), options);
 }
 #endif
 
@@ -73,7 +77,8 @@ bool DisplayAvailable() {
 
 // Loads the window module from beside the executable and runs the program in a window.
 // Returns false, with `error` set, when no window can be had.
-bool RunInWindow(bool square_pixels, int& status, std::string& error) {
+bool RunInWindow(bool square_pixels, const wordloom::app::RunOptions& options, int& status,
+                 std::string& error) {
   std::error_code ignored;
   const auto module = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / kWindowModuleFile;
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -93,7 +98,7 @@ bool RunInWindow(bool square_pixels, int& status, std::string& error) {
     error = message;
     return false;
   }
-  status = wordloom::app::RunOnHost(*host, std::filesystem::current_path());
+  status = wordloom::history::RunWithHistory(*host, std::filesystem::current_path(), options);
   close(host);
   // The module stays loaded: its code may still be needed by exit handlers.
   return true;
@@ -123,6 +128,8 @@ int main(int argc, char** argv) {
   bool window = false;
   bool square_pixels = false;
   bool terminal = false;
+  bool list_history = false;
+  int resume_entry = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     auto value = [&](std::string& out) {
@@ -155,13 +162,29 @@ int main(int argc, char** argv) {
       square_pixels = true;
     } else if (arg == "--terminal") {
       terminal = true;
+    } else if (arg == "--history") {
+      list_history = true;
+    } else if (arg == "--resume") {
+      resume_entry = 1;
+    } else if (arg.starts_with("--resume=")) {
+      if (!wordloom::history::ParseEntryNumber(arg.substr(9), resume_entry))
+        return Fail("--resume= needs an entry number from 1");
     } else {
       return Fail("unknown option " + std::string(arg));
     }
   }
+  if (list_history) return wordloom::history::PrintHistory(std::cout, std::cerr);
+  wordloom::app::RunOptions options;
+  if (resume_entry > 0) {
+    std::string error;
+    if (!wordloom::history::ResumeBoard(resume_entry, options, error)) {
+      std::cerr << "wordloom: " << error << "\n";
+      return 2;
+    }
+  }
   // ---- terminal presenter, when asked for ----
 #ifdef WORDLOOM_HAVE_TERMINAL
-  if (terminal) return RunInTerminal();
+  if (terminal) return RunInTerminal(options);
 #else
   if (terminal) return Fail("this build has no terminal presenter");
 #endif
@@ -170,7 +193,7 @@ int main(int argc, char** argv) {
   if (!headless && !have_script && (window || DisplayAvailable())) {
     int status = 0;
     std::string error;
-    if (RunInWindow(square_pixels, status, error)) return status;
+    if (RunInWindow(square_pixels, options, status, error)) return status;
     std::cerr << "wordloom: cannot open a window: " << error << "\n";
     if (window) return 1;
   }
@@ -181,7 +204,7 @@ int main(int argc, char** argv) {
   // ---- end of window presenter ----
   // ---- terminal presenter, without a display ----
 #ifdef WORDLOOM_HAVE_TERMINAL
-  if (!headless && !have_script && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInTerminal();
+  if (!headless && !have_script && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInTerminal(options);
 #endif
   if (!headless) {
     // No interactive presenter in this build: show the demonstration run.
@@ -192,7 +215,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return Fail("bad key script: " + parsed.error);
 
   wordloom::headless::HeadlessHost host(parsed.steps, dump_prefix);
-  const int status = wordloom::app::RunOnHost(host, std::filesystem::current_path());
+  const int status = wordloom::history::RunWithHistory(host, std::filesystem::current_path(), options);
   if (!host.error().empty()) {
     std::cerr << "wordloom: " << host.error() << "\n";
     return 1;

@@ -129,6 +129,7 @@ void RunProgram(board::Program& program, const files::PuzzlePairs* start_board) 
   TitleWait(program);
   EmptyBoard(program);
   if (start_board) files::ApplyPuzzle(*start_board, program.board);
+  if (program.watcher) program.watcher->BoardInUse(program.board);
   MainLoop(program);
 }
 

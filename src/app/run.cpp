@@ -10,9 +10,11 @@ int RunOnHost(platform::Host& host, const std::filesystem::path& current_directo
   platform::Machine machine(host, current_directory);
   console::Console console(machine);
   board::Program program(console);
+  program.watcher = options.watcher;
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {
+    if (program.watcher) program.watcher->ProgramEnds(program.board);
     host.Finish(machine.screen());
     return exit.status;
   }

@@ -13,6 +13,8 @@ struct RunOptions {
   // When set, the board holds these cells once the title is left, with the pool rebuilt
   // as a load rebuilds it (a puzzle named on the command line, a resumed board).
   std::optional<files::PuzzlePairs> start_board;
+  // Told when a board is about to be lost and when the program ends (the board history).
+  board::BoardWatcher* watcher = nullptr;
 };
 
 // Runs the whole program with `host` in `current_directory`; returns its exit status.

@@ -16,7 +16,7 @@ void DrawRows(console::Console& console, const Board& board, bool cipher) {
     console.SetTextCursor(3 * r + (cipher ? 3 : 2), kFirstTextColumn);
     for (int c = 1; c <= kBoardColumns; ++c) {
       const int index = kBoardColumns * (r - 1) + c;
-      console.WriteText(CellPicture(cipher ? board.Cipher(index) : board.Answer(index)), false);
+      console.WriteGlyphs(CellPicture(cipher ? board.Cipher(index) : board.Answer(index)), false);
     }
   }
   console.WriteText("", true);
@@ -101,9 +101,9 @@ void DrawLettersPanel(console::Console& console, const Board& board) {
   console.WriteText("Not Used", true);
   for (int p = 1; p <= 13; ++p) {
     console.SetTextCursor(p + 6, 3);
-    console.WriteText(Capitals(board.Pool(2 * p - 1)), false);
+    console.WriteGlyphs(Capitals(board.Pool(2 * p - 1)), false);
     console.WriteText("  ", false);
-    console.WriteText(Capitals(board.Pool(2 * p)), false);
+    console.WriteGlyphs(Capitals(board.Pool(2 * p)), false);
     console.WriteText("  ", false);
     console.WriteText("", true);
   }

@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "files/host_file.h"
 #include "files/puzzle_file.h"
+#include "history/history.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "puzzles/board_text.h"
@@ -119,15 +120,16 @@ bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& ta
     error = FileError(target.shown_name, read_error);
     return false;
   }
+  // A file that is no puzzle would lose what the history cannot hold of it.
   files::PuzzlePairs pairs;
   if (files::DecodePuzzle(bytes, pairs) != dos_error::kNone) {
     error = target.shown_name + " is not a puzzle file";
     return false;
   }
-  board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) board.Cipher(i) = board.Answer(i) = " ";
-  files::ApplyPuzzle(pairs, board);
-  (void)board;
+  if (!history::RecordEntry(files::BoardOfFile(bytes), "replaced " + target.shown_name, error)) {
+    error = "the history cannot keep the board of " + target.shown_name + " (" + error + ")";
+    return false;
+  }
   return true;
 }
 

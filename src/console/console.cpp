@@ -127,6 +127,14 @@ void Console::WriteText(std::string_view text, bool line_end) {
   if (line_end) LineEnd();
 }
 
+void Console::WriteGlyphs(std::string_view text, bool line_end) {
+  const int length = static_cast<int>(text.size());
+  const int column = screen().cursor_column;
+  if (length > columns() - column + 1 && column != 1) LineEnd();
+  for (char c : text) DrawCharacter(static_cast<unsigned char>(c));
+  if (line_end) LineEnd();
+}
+
 void Console::WriteNumber(int value, bool line_end) {
   std::string item = value < 0 ? "-" : " ";
   item += std::to_string(value < 0 ? -static_cast<long>(value) : static_cast<long>(value));

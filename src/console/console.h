@@ -25,6 +25,9 @@ class Console {
   void SetColour(int text, int background);
   void SetTextCursor(int row, int column);
   void WriteText(std::string_view text, bool line_end);
+  // As WriteText, but every character is drawn as its glyph, control codes included: for
+  // texts typed by the user, which must not clear, ring or move anything.
+  void WriteGlyphs(std::string_view text, bool line_end);
   void WriteNumber(int value, bool line_end);
   void ClearScreen();
   void DrawRectangle(int x1, int y1, int x2, int y2, int colour);

@@ -48,6 +48,11 @@ void AppendField(std::string& out, std::string_view cell) {
   // A quote inside a quoted line would end it early and shift every later field by one.
   // Texts with a quote come only from unquoted lines of a loaded file, and go back so.
   if (SurvivesUnquoted(cell)) return AppendLine(out, cell, false);
+  // One that begins with a quote goes behind a tab, which keeps the line unquoted and
+  // which the reader drops.
+  if (cell.front() == kQuote && cell.back() != ' ' &&
+      cell.find_first_of(std::string_view(",\r\n\0", 4)) == std::string_view::npos)
+    return AppendLine(out, "\t" + std::string(cell), false);
   std::string without_quotes(cell);
   std::erase(without_quotes, kQuote);
   AppendField(out, without_quotes);
@@ -85,7 +90,7 @@ class FieldReader {
     if (at_ < data_.size()) ++at_;
     while (at_ < data_.size() && data_[at_] == ' ') ++at_;
     if (at_ == data_.size()) return;
-    if (data_[at_] == ',') {
+    if (data_[at_] == ',' || data_[at_] == '\n') {
       ++at_;
     } else if (data_[at_] == '\r') {
       ++at_;
@@ -94,8 +99,9 @@ class FieldReader {
     // Any other byte stays to begin the next field.
   }
 
+  // A lone LF ends a line as CR LF does: the file may have been through a Unix editor.
   void ReadUnquoted(std::string& value) {
-    const std::size_t stop = std::min(data_.size(), data_.find_first_of(",\r", at_));
+    const std::size_t stop = std::min(data_.size(), data_.find_first_of(",\r\n", at_));
     value.assign(data_.substr(at_, stop - at_));
     at_ = stop;
     if (at_ < data_.size()) {
@@ -103,7 +109,7 @@ class FieldReader {
       ++at_;
       if (carriage_return && at_ < data_.size() && data_[at_] == '\n') ++at_;
     }
-    std::erase_if(value, [](char c) { return c == '\n' || c == '\0'; });
+    std::erase(value, '\0');
     const std::size_t last = value.find_last_not_of(' ');
     value.erase(last == std::string::npos ? 0 : last + 1);
     value.erase(0, std::min(value.size(), value.find_first_not_of(" \t")));
@@ -154,6 +160,14 @@ void ApplyPuzzle(const PuzzlePairs& pairs, board::Board& board) {
   StorePairs(copy, board);
 }
 
+board::Board BoardOfFile(std::string_view bytes) {
+  PuzzlePairs pairs;
+  DecodePuzzle(bytes, pairs);
+  board::Board board;
+  StorePairs(pairs, board);
+  return board;
+}
+
 void RebuildLetterPool(board::Board& board) {
   board.FillPool();
   for (int i = 1; i <= board::kCells; ++i) {
@@ -165,7 +179,13 @@ void RebuildLetterPool(board::Board& board) {
 
 void WritePuzzleFile(board::Program& program, std::string_view file_name) {
   const std::string bytes = EncodePuzzle(program.board);
-  if (int error = program.console.machine().files().ReplaceFile(file_name, bytes))
+  auto& files = program.console.machine().files();
+  if (program.watcher) {
+    std::string old_bytes;
+    if (files.ReadWholeFile(file_name, old_bytes, kMaxPuzzleFileBytes) == platform::dos_error::kNone)
+      board::ReportLoss(program, BoardOfFile(old_bytes), "replaced " + platform::HostSpelling(platform::FoldToCapitals(file_name)));
+  }
+  if (int error = files.ReplaceFile(file_name, bytes))
     program.console.RaiseError(error);
 }
 
@@ -183,6 +203,7 @@ void ReadPuzzleFile(board::Program& program, std::string_view file_name) {
     error = DecodePuzzle(bytes, pairs);
     if (error) return program.console.RaiseError(error);
   }
+  board::ReportLoss(program, program.board, "load");
   StorePairs(pairs, program.board);
 }
 

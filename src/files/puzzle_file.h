@@ -26,6 +26,10 @@ int DecodePuzzle(std::string_view bytes, PuzzlePairs& out);
 // where it is.
 void ApplyPuzzle(const PuzzlePairs& pairs, board::Board& board);
 
+// The board that puzzle file bytes hold: the pairs that can be read, every other cell
+// empty. A file that breaks off in a pair keeps the pairs before it.
+board::Board BoardOfFile(std::string_view bytes);
+
 // Rebuilds the pool from the answer cells.
 void RebuildLetterPool(board::Board& board);
 

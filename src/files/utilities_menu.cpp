@@ -126,7 +126,13 @@ void Delete(board::Program& program) {
   const auto file_name = AskFileName(program, Action::kDelete);
   if (!file_name) return;
   const FileOperation operation(program);
-  if (int error = program.console.machine().files().DeleteMatching(*file_name))
+  platform::DosFiles::BeforeDelete keep_board;
+  if (program.watcher) {
+    keep_board = [&program](std::string_view entry_name, std::string_view bytes) {
+      board::ReportLoss(program, BoardOfFile(bytes), "deleted " + std::string(entry_name));
+    };
+  }
+  if (int error = program.console.machine().files().DeleteMatching(*file_name, keep_board))
     program.console.RaiseError(error);
   if (operation.Succeeded()) ShowDoneMessage(program.console);
 }

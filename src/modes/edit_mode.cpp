@@ -54,6 +54,7 @@ void RunEditMode(board::Program& program) {
     board::DrawCursorBox(console, board, 0);
 
     if (key == Extended(scan::kDelete)) {
+      board::ReportLoss(program, board, "delete");
       for (int i = 1; i <= board::kCells; ++i) board.Cipher(i).clear();
       board.ResetCursor();
       board::DrawCipherRows(console, board);

@@ -17,6 +17,7 @@ constexpr int kCursorColour = 12;
 
 void EraseAllGuesses(board::Program& program) {
   auto& board = program.board;
+  board::ReportLoss(program, board, "delete");
   for (int i = 1; i <= board::kCells; ++i) board.Answer(i).clear();
   board.ResetCursor();
   board::DrawAnswerRows(program.console, board);
@@ -34,7 +35,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
   if (FindDuplicate(board, key) != 0) {
     console.SetColour(12);
     console.SetTextCursor(22, 2);
-    console.WriteText("DUP " + board::Capitals(key), false);
+    console.WriteGlyphs("DUP " + board::Capitals(key), false);
     console.SetColour(board.answer_colour);
     return;
   }
@@ -68,11 +69,13 @@ void RunSolveMode(board::Program& program) {
 
   for (;;) {
     board::DrawCursorBox(console, board, kCursorColour);
-    const std::string key = console.PollKey();
+    std::string key = console.PollKey();
     if (key.empty()) continue;
     board::DrawCursorBox(console, board, 0);
     console.SetTextCursor(22, 2);
     console.WriteText("      ", false);
+    // Caps Lock must not make a guess a capital, which would never leave the panel.
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
 
     if (key == Extended(scan::kDelete)) {
       EraseAllGuesses(program);

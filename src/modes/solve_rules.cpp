@@ -42,9 +42,10 @@ void ApplyGuess(board::Board& board, std::string guess) {
   for (int k = 1; k <= board::kPoolSize; ++k) {
     if (board.Pool(k) == guess) board.Pool(k).assign(1, ' ');
   }
-  const std::string coded_text = board.Cipher(index);
+  // The board shows a coded "a" and "A" alike, so they are one coded letter.
+  const std::string coded_text = board::Capitals(board.Cipher(index));
   for (int i = 1; i <= board::kCells; ++i) {
-    if (board.Cipher(i) == coded_text) board.Answer(i) = guess;
+    if (board::Capitals(board.Cipher(i)) == coded_text) board.Answer(i) = guess;
   }
 }
 

@@ -22,7 +22,8 @@ int FindDuplicate(const board::Board& board, std::string_view guess);
 void ReturnToPool(board::Board& board, std::string_view previous_guess);
 
 // Applies an accepted guess at the cursor's cell: the cell's old guess goes back to the
-// pool, the guess leaves it, and every cell with the same coded text takes the guess.
+// pool, the guess leaves it, and every cell with the same coded text (a to z folded to
+// capitals) takes the guess.
 // The guess is taken by value: it must not change while the cells and pool it came
 // from are rewritten.
 void ApplyGuess(board::Board& board, std::string guess);

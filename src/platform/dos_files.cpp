@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <memory>
 #include <new>
 
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
 namespace wordloom::platform {
@@ -96,7 +98,19 @@ bool StatusOf(const std::filesystem::path& path, struct stat& info) {
   return ::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0;
 }
 
-char CapitalOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Code page 437's lower-case letters that have a capital there, each with its capital.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kAccentedCapitals = {{
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},  // ü Ü, é É, ä Ä, å Å
+    {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},  // ç Ç, æ Æ, ö Ö, ñ Ñ
+}};
+
+char CapitalOf(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  for (const auto& [lower, upper] : kAccentedCapitals) {
+    if (static_cast<unsigned char>(c) == lower) return static_cast<char>(upper);
+  }
+  return c;
+}
 
 // One part (name part or extension) against its pattern, position by position as DOS
 // compares its blank-filled 8.3 names: a ? may also stand on the blank fill after the end.
@@ -143,7 +157,7 @@ std::string DosDirectoryText(const std::filesystem::path& directory) {
     const std::string name = part.string();
     if (name.empty()) continue;
     if (!first) text += '\\';
-    text += FoldToCapitals(name);
+    text += FoldToCapitals(DosSpelling(name));
     first = false;
   }
   return text;
@@ -164,6 +178,34 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, i
   return target.parent_path() / name;
 }
 
+// Free inodes for an ordinary user; a file system that does not count them has plenty.
+std::uint64_t FreeInodes(const std::filesystem::path& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0 || info.f_files == 0)
+    return std::numeric_limits<std::uint64_t>::max();
+  return info.f_favail;
+}
+
+// The content of a small regular file, without following a symbolic link at its name.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t limit) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uint64_t>(info.st_size) > limit)
+    return std::nullopt;
+  std::string data(limit + 1, '\0');
+  std::size_t length = 0;
+  while (length < data.size()) {
+    const ssize_t got = ::read(fd.get(), data.data() + length, data.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  if (length > limit) return std::nullopt;
+  data.resize(length);
+  return data;
+}
+
 void SyncDirectory(const std::filesystem::path& directory) {
   FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());  // best effort: the data itself is safe already
@@ -176,20 +218,50 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   const std::string_view pattern_name = pattern.substr(0, dot);
   const std::string_view pattern_extension =
       dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
-  const auto [name_part, extension] = SplitAtLastDot(name);
+  const std::string dos_name = DosSpelling(name);
+  const auto [name_part, extension] = SplitAtLastDot(dos_name);
   return MatchPart(pattern_name, name_part) && MatchPart(pattern_extension, extension);
 }
 
 std::string FoldToCapitals(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = CapitalOf(c);
+  return out;
+}
+
+std::string HostSpelling(std::string_view dos_name) {
+  std::string out;
+  for (const char c : dos_name) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      out += c;  // ASCII as it is (names hold no control codes)
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(code));
+    }
   }
   return out;
 }
 
-bool SameDosName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && FoldToCapitals(a) == FoldToCapitals(b);
+std::string DosSpelling(std::string_view host_name) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < host_name.size()) {
+    char32_t ch = 0;
+    if (!DecodeUtf8(host_name, at, ch)) return std::string(host_name);
+    const auto code = ch < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(ch))
+                                : UnicodeToCp437(ch);
+    out += code ? static_cast<char>(*code) : '?';
+  }
+  return out;
+}
+
+bool SameDosName(std::string_view host_name, std::string_view dos_name) {
+  return FoldToCapitals(DosSpelling(host_name)) == FoldToCapitals(dos_name);
+}
+
+int CreationError(int error_number, std::uint64_t free_inodes) {
+  if (error_number == ENOSPC && free_inodes == 0) return dos_error::kTooManyFiles;
+  return dos_error::FromErrno(error_number, dos_error::kPathFileAccessError);
 }
 
 int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out) {
@@ -231,14 +303,14 @@ DosFiles::DosFiles(std::filesystem::path current_directory)
 
 std::optional<std::string> DosFiles::FindEntry(const std::filesystem::path& directory,
                                                std::string_view dos_name) const {
-  const std::string wanted = FoldToCapitals(dos_name);
+  const std::string wanted = HostSpelling(FoldToCapitals(dos_name));
   if (Exists(directory / wanted)) return wanted;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
   if (!dir) return std::nullopt;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view entry_name = entry->d_name;
     if (entry_name == "." || entry_name == "..") continue;
-    if (SameDosName(entry_name, wanted)) return std::string(entry_name);
+    if (SameDosName(entry_name, dos_name)) return std::string(entry_name);
   }
   return std::nullopt;
 }
@@ -272,7 +344,7 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
   if (FindEntry(to_dir, to.name)) return dos_error::kFileAlreadyExists;
   // RENAME_NOREPLACE keeps a file that appeared in the meantime from being replaced.
   if (::renameat2(AT_FDCWD, (from_dir / *from_entry).c_str(), AT_FDCWD,
-                  (to_dir / to.name).c_str(), RENAME_NOREPLACE) != 0) {
+                  (to_dir / HostSpelling(to.name)).c_str(), RENAME_NOREPLACE) != 0) {
     return dos_error::FromErrno(errno, dos_error::kIllegalFunctionCall);
   }
   return dos_error::kNone;
@@ -350,7 +422,7 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
   std::filesystem::path directory;
   if (int error = ResolveDirectory(dos_name, directory)) return error;
 
-  std::filesystem::path target = directory / dos_name.name;
+  std::filesystem::path target = directory / HostSpelling(dos_name.name);
   bool replacing = false;
   struct stat old_info {};
   if (const auto entry = FindEntry(directory, dos_name.name)) {
@@ -383,7 +455,7 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
   for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
     temporary = TemporaryNameBeside(target, attempt);
     created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) return FromErrno(errno, kPathFileAccessError);
+    if (created < 0 && errno != EEXIST) return CreationError(errno, FreeInodes(directory));
   }
   if (created < 0) return kTooManyFiles;
   FileDescriptor fd(created);
@@ -412,7 +484,7 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
   return kNone;
 }
 
-int DosFiles::DeleteMatching(std::string_view pattern) {
+int DosFiles::DeleteMatching(std::string_view pattern, const BeforeDelete& before_delete) {
   using namespace dos_error;
   DosName dos_name;
   if (int error = ParseDosName(pattern, true, dos_name)) return error;
@@ -428,6 +500,9 @@ int DosFiles::DeleteMatching(std::string_view pattern) {
     if (!StatusOf(file, info)) continue;  // gone in the meantime
     if (S_ISDIR(info.st_mode)) continue;
     if (IsReadOnly(info.st_mode)) return kPathFileAccessError;
+    if (before_delete) {
+      if (const auto bytes = ReadSmallFile(file, kBeforeDeleteLimitBytes)) before_delete(entry, *bytes);
+    }
     if (::unlink(file.c_str()) != 0) {
       if (errno == ENOENT) continue;
       return FromErrno(errno, kPathFileAccessError);
@@ -453,7 +528,8 @@ int DosFiles::ListDirectory(std::string_view pattern, DirectoryListing& out) con
   for (const std::string& entry : matches) {
     struct stat info {};
     const bool known = StatusOf(directory / entry, info);
-    const auto [name_part, extension] = SplitAtLastDot(entry);
+    const std::string dos_entry = DosSpelling(entry);
+    const auto [name_part, extension] = SplitAtLastDot(dos_entry);
     out.entries.push_back(DirectoryEntry{FoldToCapitals(name_part), FoldToCapitals(extension),
                                          known && S_ISDIR(info.st_mode)});
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +27,23 @@ struct DosName {
 // Returns 0 on success.
 int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out);
 
-// True when `a` and `b` are the same name to DOS: equal after folding letters to capitals.
-bool SameDosName(std::string_view a, std::string_view b);
-
-// `text` with the letters a to z in capitals.
+// Names are code page 437 text to the program and UTF-8 on disk.
+//
+// `text` (code page 437) with the letters a to z, and the eight lower-case letters that
+// code page 437 has capitals for (ü é ä å ç æ ö ñ), in capitals.
 std::string FoldToCapitals(std::string_view text);
+
+// The UTF-8 spelling on disk of a code page 437 name.
+std::string HostSpelling(std::string_view dos_name);
+
+// A host entry name as code page 437 text: UTF-8 decoded, a character without a code page
+// 437 form as "?"; a name that is no UTF-8 (written as raw code page 437 bytes by an
+// earlier build) as its bytes.
+std::string DosSpelling(std::string_view host_name);
+
+// True when the host entry `host_name` is the code page 437 name `dos_name` to DOS: equal
+// after folding letters to capitals.
+bool SameDosName(std::string_view host_name, std::string_view dos_name);
 
 // True when the host entry name `name` matches `pattern` (the last part of a parsed
 // name, which may hold * and ?) as DOS matches names: name part and extension (split at
@@ -51,6 +64,10 @@ struct DirectoryListing {
   std::vector<DirectoryEntry> entries;  // in the order the file system yields them
   std::uint64_t free_bytes = 0;         // free space of the drive holding the directory
 };
+
+// The error of a file creation that failed with `error_number`: 67 (no directory entry
+// left) rather than 61 when the file system has no free inode for it.
+int CreationError(int error_number, std::uint64_t free_inodes);
 
 class DosFiles {
  public:
@@ -92,7 +109,11 @@ class DosFiles {
   // its last part, in the order the file system yields them. Fails with 53 when nothing
   // matches (a missing directory counts as no match), 64, 68, and 75 at the first
   // read-only match (matches deleted before it stay deleted).
-  int DeleteMatching(std::string_view pattern);
+  // `before_delete`, when given, is handed each matching file's host name and content
+  // (files of up to kBeforeDeleteLimitBytes) just before it goes.
+  using BeforeDelete = std::function<void(std::string_view host_name, std::string_view bytes)>;
+  static constexpr std::size_t kBeforeDeleteLimitBytes = 64 * 1024;
+  int DeleteMatching(std::string_view pattern, const BeforeDelete& before_delete = {});
 
   // The entries matching `pattern` (hidden files, those starting with a dot, left out)
   // and the free space. `out.current_directory` and `out.free_bytes` are filled even

@@ -9,11 +9,12 @@
 #include <sstream>
 
 #include "files/puzzle_file.h"
+#include "history/history.h"
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
 #include "support/headless_run.h"
-#include "support/state_home.h"
+#include "history/state_home.h"
 
 namespace wordloom::commands {
 namespace {
@@ -47,7 +48,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 std::size_t KeptEntries(const testing::ScratchStateHome& home) {
-  const auto keys = home.state_folder() / "keys";
+  const auto keys = home.home() / "wordloom" / "keys";
   if (!std::filesystem::exists(keys)) return 0;
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(keys), {}));
 }
@@ -177,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(PuzzleCommands, PuzzleNames,
                                            NameCase{"", ""}, NameCase{"abcdefgh", ""},
                                            NameCase{"a+b", ""}, NameCase{"a.b", ""}, NameCase{"a*", ""},
                                            NameCase{"no\\q", ""}, NameCase{"d:q", ""},
-                                           NameCase{"a\xe2\x82\xac", ""}),
+                                           NameCase{"a\xe2\x82\xac", ""},
+                                           // Seven of the PC's characters, é among them.
+                                           NameCase{"abcdef\xc3\xa9", "ABCDEF\xc3\x89.CRP"}),
                          [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
 
 TEST_F(PuzzleCommands, AnExistingFileStaysWithoutForce) {
@@ -190,10 +193,29 @@ TEST_F(PuzzleCommands, AnExistingFileStaysWithoutForce) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(PuzzleCommands, ForceReplacesAPuzzleFile) {
+TEST_F(PuzzleCommands, ForceReplacesAPuzzleFileAfterItsBoardGoesIntoTheHistory) {
   dir.Write("Q.crp", PuzzleBytes({"A", "B"}));
   ASSERT_EQ(Import("Q", "zy", false, std::nullopt, true), 0) << err.str();
   EXPECT_EQ(dir.Read("Q.crp"), PuzzleBytes({"Z", "Y"})) << "replaced under its own spelling";
+  std::string error;
+  const auto history = history::HistoryFolder::Open(error);
+  ASSERT_TRUE(history) << error;
+  const auto entries = history->List();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].reason, "replaced Q.CRP");
+  std::string kept;
+  ASSERT_TRUE(history->Read(entries[0].file_name, kept, error)) << error;
+  EXPECT_EQ(kept, PuzzleBytes({"A", "B"}));
+}
+
+TEST_F(PuzzleCommands, ForceLeavesTheFileWhenTheHistoryCannotKeepItsBoard) {
+  dir.Write("Q.CRP", PuzzleBytes({"A", "B"}));
+  const auto not_a_folder = home.home() / "file";
+  std::ofstream(not_a_folder) << "x";
+  ::setenv("XDG_STATE_HOME", not_a_folder.c_str(), 1);
+  EXPECT_EQ(New("Q", 1, true), 2);
+  EXPECT_NE(err.str().find("the history cannot keep the board of Q.CRP"), std::string::npos) << err.str();
+  EXPECT_EQ(dir.Read("Q.CRP"), PuzzleBytes({"A", "B"}));
 }
 
 TEST_F(PuzzleCommands, ForceLeavesAFileThatIsNoPuzzle) {
@@ -292,7 +314,7 @@ struct Run {
 Run RunWordloom(const std::string& arguments, const testing::ScratchDirectory& dir,
                 const testing::ScratchStateHome& home, const std::string& input = "") {
   dir.Write(".stdin", input);
-  const std::string command = "cd '" + dir.path().string() + "' && XDG_STATE_HOME='" + home.path().string() +
+  const std::string command = "cd '" + dir.path().string() + "' && XDG_STATE_HOME='" + home.home().string() +
                               "' " + WORDLOOM_BINARY + " " + arguments + " <.stdin >.stdout 2>.stderr";
   Run run;
   const int status = std::system(command.c_str());

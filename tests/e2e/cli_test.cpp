@@ -25,8 +25,11 @@ std::string Quote(const std::string& text) {
 }
 
 Result RunWordloom(const std::string& arguments, const std::filesystem::path& directory) {
-  const std::string command = "cd " + Quote(directory.string()) + " && " + WORDLOOM_BINARY +
-                              " " + arguments + " 2>&1";
+  // The runs keep a board history: in a folder of this test program's, never a real home.
+  static const testing::ScratchDirectory state_home;
+  const std::string command = "cd " + Quote(directory.string()) + " && XDG_STATE_HOME=" +
+                              Quote(state_home.path().string()) + " " + WORDLOOM_BINARY + " " +
+                              arguments + " 2>&1";
   Result result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;

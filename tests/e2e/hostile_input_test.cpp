@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "board/board.h"
 #include "board/program.h"
 #include "console/console.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "presenters/headless/key_script.h"
 #include "support/headless_run.h"
@@ -500,6 +502,18 @@ TEST_P(EveryCodeTest, InEditModeActsByTheKeyTable) {
   ExpectCells(run.cells, expected);
 }
 
+// The one-character name typed as `code`, as it lies on disk: in UTF-8, a to z and the
+// eight accented lower-case letters of code page 437 that have a capital there folded.
+std::string NameOnDisk(int code) {
+  static const std::map<int, int> kCapitals = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+                                               {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+  int folded = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+  if (const auto capital = kCapitals.find(code); capital != kCapitals.end()) folded = capital->second;
+  std::string out;
+  platform::AppendUtf8(out, platform::Cp437ToUnicode(static_cast<std::uint8_t>(folded)));
+  return out;
+}
+
 // Solve mode over the coded letter Q: a guess unless the table names the key.
 TEST_P(EveryCodeTest, InSolveModeActsByTheKeyTableOrGuesses) {
   const int code = GetParam();
@@ -523,9 +537,11 @@ TEST_P(EveryCodeTest, InSolveModeActsByTheKeyTableOrGuesses) {
   } else if (code == 0 || code == 9) {
     EXPECT_EQ(run.bells, base.bells + 1);
   } else {
-    expected.answer[0] = std::string(1, static_cast<char>(code));
-    if (code >= 'a' && code <= 'z')
-      expected.pool = PoolWithout(std::string(1, static_cast<char>(code)));
+    // A capital is typed as its lower-case letter.
+    const int guess = code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code;
+    expected.answer[0] = std::string(1, static_cast<char>(guess));
+    if (guess >= 'a' && guess <= 'z')
+      expected.pool = PoolWithout(std::string(1, static_cast<char>(guess)));
   }
   ExpectCells(run.cells, expected);
 }
@@ -577,8 +593,7 @@ TEST_P(EveryCodeTest, AtThePromptIsANameAKeyWithoutMeaningOrTheBreak) {
     EXPECT_EQ(ReportedNumber(run.rows), 64) << Row(run.rows, 15);
   } else {
     EXPECT_EQ(Row(run.rows, 15).substr(10, 19), "Done! Press any key");
-    const std::string file =
-        std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) + ".CRP";
+    const std::string file = NameOnDisk(code) + ".CRP";
     EXPECT_EQ(files, std::vector<std::string>{file});
     // The board the title leaves: 240 lines of one blank.
     EXPECT_EQ(dir.Read(file), Repeated("\" \"\r\n", 240));

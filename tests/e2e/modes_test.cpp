@@ -262,15 +262,16 @@ TEST(EditModeRunTest, ControlCharactersAreStoredAndDrawnAsTheirGlyphs) {
   EXPECT_EQ(run.bells, 0);
 }
 
-TEST(EditModeRunTest, BellCharacterStoredInACellSoundsWheneverTheRowsAreDrawn) {
+// A control code typed into a cell is kept as typed and drawn as its glyph: Ctrl-G
+// rings nothing, Ctrl-L clears nothing, Ctrl-J and codes 28 to 31 move nothing.
+TEST(EditModeRunTest, ControlCodesInCellsAreDrawnAsTheirGlyphs) {
   ScratchDirectory dir;
-  // Ctrl-G goes into cell 1 like any other character; the console's print sounds it
-  // and draws nothing, so the rest of the row starts one column early.
-  const auto run = RunScript("x<C-g><dump>b", dir.path());
-  EXPECT_EQ(StateLine(run.dumps[0]), State(22, 1, 11, 1));
-  EXPECT_EQ(StateLine(run.final_dump()), State(22, 1, 11, 2));
-  // Cell 2's B lands in column 11, where cell 1 would be drawn.
-  EXPECT_EQ(TextRows(run.final_dump())[5].substr(10, 3), "B  ");
+  const auto run = RunScript("x<C-g>b<C-l><C-j><#28><#29><#30><#31>c<dump>", dir.path());
+  EXPECT_EQ(StateLine(run.final_dump()), State(22, 1, 11, 0));
+  const auto rows = TextRows(run.final_dump());
+  EXPECT_EQ(rows[1], "         EDIT/ENTER  CRYPTOGRAM         ");
+  const std::string cells = "•B♀◙∟↔▲▼C";
+  EXPECT_EQ(rows[5].substr(10, cells.size()), cells);
 }
 
 TEST(EditModeRunTest, LeavingTheMenuRedrawsTheWholeEditScreenWithThePanel) {
@@ -362,10 +363,20 @@ TEST(SolveModeRunTest, NewGuessReplacesTheOldAndReturnsItToThePanel) {
   ExpectScreen(run.dumps[1], SolveScreen(" TT", "t").CursorBox(2));
 }
 
-TEST(SolveModeRunTest, CapitalGuessIsAcceptedBesideItsLowerCaseTwinAndTakesNothing) {
+// With Caps Lock on a guess is still a lower-case letter: "E" is "e", a duplicate here,
+// and "T" takes T from the panel.
+TEST(SolveModeRunTest, CapitalTypedGuessIsItsLowerCaseLetter) {
   ScratchDirectory dir;
-  const auto run = RunScript(std::string(kTyped) + "<Right>e<Left>E<dump>", dir.path());
-  ExpectScreen(run.final_dump(), SolveScreen("EEE", "e").NoDuplicate().CursorBox(1));
+  const auto run = RunScript(std::string(kTyped) + "<Right>e<Left>E<dump><Right><Right><Right>T<dump>", dir.path());
+  ExpectScreen(run.dumps[0], SolveScreen(" EE", "e").Duplicate('E').CursorBox(1));
+  ExpectScreen(run.dumps[1], SolveScreen(" EET  T", "et").NoDuplicate().CursorBox(4));
+}
+
+// The board shows a coded "f" and "F" alike: one guess fills both.
+TEST(SolveModeRunTest, CodedLettersAreOneWhateverTheirCase) {
+  ScratchDirectory dir;
+  const auto run = RunScript("xnfFu bu oppo<Enter><Right>e<dump>", dir.path());
+  ExpectScreen(run.final_dump(), SolveScreen(" EE", "e").NoDuplicate().CursorBox(2));
 }
 
 TEST(SolveModeRunTest, SpaceErasesAGuessEverywhereAndIsNeverADuplicate) {

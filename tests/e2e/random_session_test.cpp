@@ -92,17 +92,26 @@ bool PoolMatchesAnswers(const BoardState& s) {
 // leaves the board and takes exactly the one that comes onto it. (Edit mode can break
 // this by retyping coded cells under their guesses, and a load by what the file holds;
 // the rules then return or keep letters by the cursor cell alone.)
+// A coded text as solve mode compares it: a to z folded to capitals.
+std::string FoldedCode(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 bool GuessKeepsPool(const BoardState& s) {
   std::map<std::string, std::string> guess_of_code;
   std::map<std::string, std::string> code_of_letter;
   for (std::size_t i = 0; i < s.cipher.size(); ++i) {
     const std::string& guess = s.answer[i];
     if (guess.size() > 1) return false;
-    const auto [at, fresh] = guess_of_code.emplace(s.cipher[i], guess);
+    const std::string code = FoldedCode(s.cipher[i]);
+    const auto [at, fresh] = guess_of_code.emplace(code, guess);
     if (!fresh && at->second != guess) return false;
     if (guess.size() == 1 && guess[0] >= 'a' && guess[0] <= 'z') {
-      const auto [c, new_letter] = code_of_letter.emplace(guess, s.cipher[i]);
-      if (!new_letter && c->second != s.cipher[i]) return false;
+      const auto [c, new_letter] = code_of_letter.emplace(guess, code);
+      if (!new_letter && c->second != code) return false;
     }
   }
   return true;
@@ -453,12 +462,14 @@ class SessionHost : public platform::Host {
         std::fill(answer.begin(), answer.end(), "");
       } else if (TypesCharacter(key)) {
         const std::string& coded = before.cipher[static_cast<std::size_t>(before.cursor.index - 1)];
-        const std::string guess(1, static_cast<char>(key.character));
+        // A capital is typed as its lower-case letter.
+        const char typed = static_cast<char>(key.character);
+        const std::string guess(1, typed >= 'A' && typed <= 'Z' ? static_cast<char>(typed - 'A' + 'a') : typed);
         const bool refused =
             guess != " " && std::find(answer.begin(), answer.end(), guess) != answer.end();
         if (coded != " " && !coded.empty() && !refused) {
           for (std::size_t i = 0; i < answer.size(); ++i) {
-            if (before.cipher[i] == coded) answer[i] = guess;
+            if (FoldedCode(before.cipher[i]) == FoldedCode(coded)) answer[i] = guess;
           }
         }
       }

@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongText", std::string(300, 'k'), "\"" + std::string(300, 'k') + "\"\r\n"},
         // A quote inside a quoted line would end the field early.
         LineCase{"QuoteAmongOtherCharacters", "a\"b", "a\"b\r\n"},
+        // A leading quote would open a quoted field; behind a tab the line stays
+        // unquoted, and the reader drops the tab.
+        LineCase{"LeadingQuoteBehindATab", "\"ab", "\t\"ab\r\n"},
         // 0x1A would end the data on reading.
         LineCase{"EndOfDataByteLeftOut", "\x1A", "\"\"\r\n"},
         LineCase{"EndOfDataByteInsideText", "a\x1A" "b", "\"ab\"\r\n"}),
@@ -170,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnquotedKeepsInnerBlanks", "a b,c\r\n", {"a b", "c"}},
         ReadCase{"UnquotedTwoFieldsOnALine", "a,b\r\n", {"a", "b"}},
         ReadCase{"EmptyLineIsOneEmptyField", "\r\n\"b\"\r\n", {"", "b"}},
-        ReadCase{"LfDroppedFromUnquoted", "a\nb\r\nc\n\r\n", {"ab", "c"}},
+        // A lone LF ends a line as CR LF does, after a quoted field too; between the
+        // quotes it belongs to the value.
+        ReadCase{"LoneLfEndsUnquoted", "a\nb\r\nc\n\r\n", {"a", "b", "c", ""}},
+        ReadCase{"LoneLfEndsQuoted", "\"a\"\n\"b\"  \n\"c\"\n\"d\"\n", {"a", "b", "c", "d"}},
+        ReadCase{"LfInsideQuotesBelongsToTheValue", "\"a\nb\"\n\"c\"\n", {"a\nb", "c"}},
         ReadCase{"CrWithoutLf", "\"a\"\r\"b\"\rc\rd", {"a", "b", "c", "d"}},
         ReadCase{"NulDropped", "\"a\0b\"\r\n\0c\0\r\n"s, {"ab", "c"}},
         ReadCase{"EndOfDataByteEndsEverything", "\"a\"\r\n\"b\"\r\n\x1A\"c\"\r\n\"d\"\r\n",
@@ -276,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"HighBytes", HighBytes()},
                       RoundTripCase{"LongText", std::string(5000, 'L') + ", X x\r\n "},
                       RoundTripCase{"TextWithQuoteInside", "a\"b"},
+                      RoundTripCase{"LeadingQuote", "\"ab"},
+                      RoundTripCase{"LeadingQuoteThenBlank", "\" a"},
+                      RoundTripCase{"TwoQuotes", "\"\""},
+                      RoundTripCase{"QuotedWord", "\"ab\""},
                       RoundTripCase{"BlanksAround", "  a  "}),
     [](const ::testing::TestParamInfo<RoundTripCase>& param) {
       return std::string(param.param.label);
@@ -291,6 +302,30 @@ TEST(RoundTripTest, BoardOfEveryKindOfCellComesBackWhole) {
   }
   PuzzlePairs decoded;
   ASSERT_EQ(DecodePuzzle(EncodePuzzle(board), decoded), 0);
+  board::Board loaded;
+  ApplyPuzzle(decoded, loaded);
+  ExpectSameCells(loaded, board);
+}
+
+// A file that went through a Unix editor or a git checkout has lost its CRs.
+TEST(RoundTripTest, LfOnlyCopyOfAWrittenFileLoadsAsTheOriginal) {
+  const std::vector<std::string> kinds = {"",   " ",   ",",   "\"",  "X",   "x",  "\x07", "\n",
+                                          "\r", "\xB0", "abc", "a,b", "a\"b", "\"ab", "  a  "};
+  board::Board board;
+  for (int i = 1; i <= board::kCells; ++i) {
+    board.Cipher(i) = kinds[static_cast<std::size_t>(i) % kinds.size()];
+    board.Answer(i) = kinds[static_cast<std::size_t>(i * 7 + 3) % kinds.size()];
+  }
+  std::string lf_only;
+  const std::string written = EncodePuzzle(board);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n') continue;
+    lf_only += written[i];
+  }
+  ASSERT_LT(lf_only.size(), written.size());
+  PuzzlePairs decoded;
+  ASSERT_EQ(DecodePuzzle(lf_only, decoded), 0);
+  ASSERT_EQ(decoded.pairs.size(), 120u);
   board::Board loaded;
   ApplyPuzzle(decoded, loaded);
   ExpectSameCells(loaded, board);

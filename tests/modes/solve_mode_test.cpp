@@ -222,16 +222,66 @@ TEST_F(SolveModeTest, CellsOfOneCodedLetterWithDifferentGuessesAllTakeTheNewOne)
   EXPECT_EQ(board().Pool(3), " ");
 }
 
-TEST_F(SolveModeTest, CapitalGuessIsAcceptedBesideItsLowerCaseTwin) {
+TEST_F(SolveModeTest, TypedCapitalIsADuplicateOfItsLowerCaseTwin) {
   Code("xy");
   board().Answer(2) = "e";
   board().Pool(5) = " ";
   Type("E");
   EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
-  EXPECT_EQ(board().Answer(1), "E");
-  EXPECT_EQ(board().Answer(2), "e");
-  EXPECT_EQ(board().Pool(5), " ");
-  EXPECT_EQ(Row(5).substr(10, 2), "EE");
+  EXPECT_EQ(board().Answer(1), " ");
+  EXPECT_EQ(Row(22).substr(0, 8), " DUP E  ");
+}
+
+// A control code refused as a duplicate is shown as its glyph: Ctrl-L must not clear
+// the screen, Ctrl-G must not ring.
+TEST_F(SolveModeTest, DuplicateMarkerShowsAControlCodeAsItsGlyph) {
+  Code("xyz");
+  board().Answer(2) = "\x0c";
+  board().Answer(3) = "\x07";
+  Type("\x0c");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  // Rows read back as the codes whose glyphs the cells show: code 12 is ♀.
+  EXPECT_EQ(Row(22).substr(0, 8), " DUP \x0c  ");
+  EXPECT_EQ(Row(2).substr(12, 16), "SOLVE CRYPTOGRAM");
+  Type("\x07");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  EXPECT_EQ(Row(22).substr(0, 8), " DUP \x07  ");
+  EXPECT_EQ(host_.bells, 0);
+}
+
+TEST_F(SolveModeTest, TypedCapitalIsStoredInLowerCaseAndLeavesThePool) {
+  Code("xy");
+  Type("T");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  EXPECT_EQ(board().Answer(1), "t");
+  EXPECT_EQ(board().Pool(20), " ");
+}
+
+// A capital answer from a file stays apart: it is not a duplicate of a typed "t", and
+// the pool keeps what it had for it.
+TEST_F(SolveModeTest, LoadedCapitalAnswerStaysACapitalAndIsNoDuplicate) {
+  Code("xy");
+  board().Answer(2) = "T";
+  Type("t");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  EXPECT_EQ(board().Answer(1), "t");
+  EXPECT_EQ(board().Answer(2), "T");
+  EXPECT_EQ(board().Pool(20), " ");
+  EXPECT_EQ(Row(22).substr(0, 8), "        ");
+}
+
+// Coded "x" and "X" are one coded letter; only a to z fold, so é and É stay two.
+TEST_F(SolveModeTest, GuessFillsTheCodedLetterInEitherCase) {
+  Code("xXy\x82\x90");
+  Type("t");
+  for (int i = 0; i < 3; ++i) Press(scan::kRight);
+  Type("e");
+  EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
+  EXPECT_EQ(board().Answer(1), "t");
+  EXPECT_EQ(board().Answer(2), "t");
+  EXPECT_EQ(board().Answer(3), " ");
+  EXPECT_EQ(board().Answer(4), "e");
+  EXPECT_EQ(board().Answer(5), " ");
 }
 
 }  // namespace

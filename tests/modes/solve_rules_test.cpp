@@ -215,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         GuessCase{"SameCodedTextDifferentGuesses", kXqx,
                   {{1, "a"}, {3, "b"}, {45, "c"}}, "abc", 3, "t",
                   {{1, "t"}, {3, "t"}, {45, "t"}}, "act"},
-        GuessCase{"CodedTextIsCaseSensitive",
-                  {{1, "X"}, {2, "x"}, {3, "X"}, {4, "x"}}, {}, "", 2, "n",
-                  {{2, "n"}, {4, "n"}}, "n"},
+        // The board draws "x" and "X" alike: one coded letter.
+        GuessCase{"CodedLettersFoldToCapitals",
+                  {{1, "X"}, {2, "x"}, {3, "X"}, {4, "x"}, {5, "\x82"}, {6, "\x90"}}, {}, "", 2, "n",
+                  {{1, "n"}, {2, "n"}, {3, "n"}, {4, "n"}}, "n"},
         GuessCase{"DigitIsACodedLetter",
                   {{1, "7"}, {2, "a"}, {3, "7"}, {120, "7"}}, {}, "", 3, "s",
                   {{1, "s"}, {3, "s"}, {120, "s"}}, "s"},

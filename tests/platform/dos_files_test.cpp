@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -386,6 +387,111 @@ TEST_F(DosFilesTest, DeleteOfOneNameTakesEverySpellingOfIt) {
   scratch_.Write("ABD.CRP", "x");
   EXPECT_EQ(files_.DeleteMatching("Abc.crp"), 0);
   EXPECT_EQ(Names(), NameList{"ABD.CRP"});
+}
+
+TEST_F(DosFilesTest, DeleteHandsEachFileOverJustBeforeItGoes) {
+  ASSERT_EQ(files_.ReplaceFile("a.crp", "one"), 0);
+  ASSERT_EQ(files_.ReplaceFile("b.crp", "two"), 0);
+  std::vector<std::pair<std::string, std::string>> seen;
+  EXPECT_EQ(files_.DeleteMatching("*.crp", [&](std::string_view name, std::string_view bytes) {
+    EXPECT_TRUE(fs::exists(PathOf(std::string(name))));
+    seen.emplace_back(name, bytes);
+  }), 0);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"A.CRP", "one"}, {"B.CRP", "two"}}));
+  EXPECT_TRUE(Names().empty());
+}
+
+// ==== Names beyond ASCII ====
+
+// "\x82t" is "ét" typed in code page 437; on disk it is "ÉT.CRP" in UTF-8.
+TEST_F(DosFilesTest, NameBeyondAsciiIsStoredInUtf8WithItsCapital) {
+  ASSERT_EQ(files_.ReplaceFile("\x82t.crp", "x"), 0);
+  EXPECT_EQ(Names(), NameList{"ÉT.CRP"});
+}
+
+struct FoldCase {
+  const char* label;
+  std::string typed;    // code page 437
+  std::string on_disk;  // UTF-8
+};
+
+class FoldTest : public DosFilesTest, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(FoldTest, LowerCaseLetterWithACapitalFoldsOthersStay) {
+  ASSERT_EQ(files_.ReplaceFile(GetParam().typed + ".crp", "x"), 0);
+  EXPECT_EQ(Names(), NameList{GetParam().on_disk + ".CRP"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, FoldTest,
+    ::testing::Values(FoldCase{"UUmlaut", "\x81", "Ü"}, FoldCase{"EAcute", "\x82", "É"},
+                      FoldCase{"AUmlaut", "\x84", "Ä"}, FoldCase{"ARing", "\x86", "Å"},
+                      FoldCase{"CCedilla", "\x87", "Ç"}, FoldCase{"Ae", "\x91", "Æ"},
+                      FoldCase{"OUmlaut", "\x94", "Ö"}, FoldCase{"NTilde", "\xA4", "Ñ"},
+                      FoldCase{"ACircumflexHasNoCapital", "\x83", "â"},
+                      FoldCase{"AGraveHasNoCapital", "\x85", "à"},
+                      FoldCase{"CapitalStays", "\x90", "É"}, FoldCase{"Pound", "\x9C", "£"}),
+    [](const ::testing::TestParamInfo<FoldCase>& param) { return std::string(param.param.label); });
+
+TEST_F(DosFilesTest, NameBeyondAsciiIsFoundWithoutRegardToCase) {
+  ASSERT_EQ(files_.ReplaceFile("\x82t.crp", "one"), 0);
+  std::string bytes;
+  EXPECT_EQ(files_.ReadWholeFile("\x90T.CRP", bytes), 0);
+  EXPECT_EQ(bytes, "one");
+  ASSERT_EQ(files_.ReplaceFile("\x90t.crp", "two"), 0);  // the same file
+  EXPECT_EQ(Names(), NameList{"ÉT.CRP"});
+  EXPECT_EQ(files_.DeleteMatching("\x82?.crp"), 0);
+  EXPECT_TRUE(Names().empty());
+}
+
+// An earlier build wrote the raw code page 437 byte; such a file is still found.
+TEST_F(DosFilesTest, NameInRawCodePageBytesIsStillFound) {
+  scratch_.Write("\x90T.CRP", "old");
+  std::string bytes;
+  EXPECT_EQ(files_.ReadWholeFile("\x82t.crp", bytes), 0);
+  EXPECT_EQ(bytes, "old");
+  DirectoryListing listing;
+  ASSERT_EQ(files_.ListDirectory("*.CRP", listing), 0);
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.entries[0].name, "\x90T");
+}
+
+TEST_F(DosFilesTest, ListingShowsCodePageCharactersAndQuestionMarksForOthers) {
+  scratch_.Write("ÉT.CRP", "x");
+  scratch_.Write("ŁX.CRP", "x");  // no code page 437 form
+  DirectoryListing listing;
+  ASSERT_EQ(files_.ListDirectory("*.CRP", listing), 0);
+  NameList names;
+  for (const auto& entry : listing.entries) names.push_back(entry.name + "." + entry.extension);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (NameList{"?X.CRP", "\x90T.CRP"}));
+}
+
+// ==== No directory entry left ====
+
+TEST(CreationErrorTest, FullDiskIs61ButNoFreeInodeIs67) {
+  EXPECT_EQ(CreationError(ENOSPC, 100), 61);
+  EXPECT_EQ(CreationError(ENOSPC, 0), 67);
+  EXPECT_EQ(CreationError(EACCES, 0), 75);
+}
+
+// On a small file system of its own, where the inodes run out before the space.
+TEST(CreationErrorTest, FileSystemWithoutFreeInodesGives67) {
+  testing::ScratchDirectory scratch;
+  const fs::path mount_point = scratch.path() / "fs";
+  fs::create_directory(mount_point);
+  const std::string mount = "mount -t tmpfs -o size=1m,nr_inodes=4 tmpfs '" + mount_point.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+  DosFiles files(mount_point);
+  int error = 0;
+  for (int i = 0; i < 10 && error == 0; ++i) error = files.ReplaceFile("f" + std::to_string(i) + ".crp", "x");
+  struct statvfs info {};
+  ::statvfs(mount_point.c_str(), &info);
+  const std::string unmount = "umount '" + mount_point.string() + "'";
+  EXPECT_EQ(std::system(unmount.c_str()), 0);
+  EXPECT_EQ(info.f_favail, 0u);
+  EXPECT_EQ(error, 67);
 }
 
 TEST_F(DosFilesTest, DeleteStopsAtTheFirstReadOnlyMatch) {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "support/state_home.h"
+#include "history/state_home.h"
 
 namespace wordloom::puzzles {
 namespace {
@@ -36,7 +36,7 @@ TEST(KeyStore, EntryIsReadableTextInThePrivateKeysFolder) {
   testing::ScratchStateHome home;
   std::string error;
   ASSERT_TRUE(KeepPlainText("\x82T\x82", "\x82" "a\x82", error)) << error;
-  const auto keys = home.state_folder() / "keys";
+  const auto keys = home.home() / "wordloom" / "keys";
   struct stat info {};
   ASSERT_EQ(::stat(keys.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -51,7 +51,7 @@ TEST(KeyStore, AnEntryForAnotherCodedTextIsNotTaken) {
   testing::ScratchStateHome home;
   std::string error;
   ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
-  const auto entry = OnlyEntry(home.state_folder() / "keys");
+  const auto entry = OnlyEntry(home.home() / "wordloom" / "keys");
   // Same file name, other coded text inside: as two texts with one hash would be.
   std::ofstream(entry, std::ios::binary | std::ios::trunc) << "coded: QEC\nplain: the\n";
   EXPECT_FALSE(KeptPlainText("QEB"));
@@ -61,7 +61,7 @@ TEST(KeyStore, AnEntryForAnotherCodedTextIsNotTaken) {
 
 TEST(KeyStore, WithoutAStateFolderNothingIsKept) {
   testing::ScratchStateHome home;
-  const auto file = home.path() / "a-file";
+  const auto file = home.home() / "a-file";
   std::ofstream(file) << "x";
   ::setenv("XDG_STATE_HOME", file.c_str(), 1);
   std::string error;

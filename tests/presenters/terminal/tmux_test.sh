@@ -34,6 +34,7 @@ done
 # still be there for the next one to find.
 socket=""
 work="$(mktemp -d)"
+export XDG_STATE_HOME="$work/state"  # the board history: never in a real home
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 new_server() {
   [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1

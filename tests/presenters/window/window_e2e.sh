@@ -21,6 +21,7 @@ for tool in Xvfb xdotool xwd openbox python3; do
 done
 
 work="$(mktemp -d)"
+export XDG_STATE_HOME="$work/state"  # the board history: never in a real home
 xvfb_pid=""
 wm_pid=""
 app_pid=""

@@ -1,0 +1,119 @@
+#include "history/history_run.h"
+
+#include <time.h>
+
+#include <charconv>
+#include <iostream>
+#include <set>
+
+#include "files/puzzle_file.h"
+#include "history/keeper.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+
+namespace wordloom::history {
+
+namespace {
+
+constexpr std::size_t kShownCodedCharacters = 30;
+
+std::string LocalTime(std::int64_t seconds) {
+  const auto when = static_cast<time_t>(seconds);
+  tm local {};
+  char text[32] = "";
+  if (localtime_r(&when, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The coded text as the board shows it, trailing blanks left off, cut to its first
+// characters, in UTF-8.
+std::string CodedTextStart(const board::Board& board) {
+  std::string coded;
+  for (int i = 1; i <= board::kCells; ++i) coded += board::CellPicture(board.Cipher(i));
+  coded.erase(coded.find_last_not_of(' ') + 1);
+  coded.resize(std::min(coded.size(), kShownCodedCharacters));
+  std::string out;
+  for (const char c : coded) platform::AppendUtf8(out, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// Coded letters (a to z folded to capitals) with a guess in at least one of their cells.
+std::size_t GuessedLetters(const board::Board& board) {
+  std::set<std::string> guessed;
+  for (int i = 1; i <= board::kCells; ++i) {
+    const std::string& cipher = board.Cipher(i);
+    const std::string& answer = board.Answer(i);
+    if (cipher.empty() || cipher == " " || answer.empty() || answer == " ") continue;
+    guessed.insert(board::Capitals(cipher));
+  }
+  return guessed.size();
+}
+
+}  // namespace
+
+bool ParseEntryNumber(std::string_view text, int& number) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1) return false;
+  number = value;
+  return true;
+}
+
+std::string HistoryLine(int number, const Entry& entry, std::string_view bytes) {
+  const board::Board board = files::BoardOfFile(bytes);
+  // A name on disk that is no UTF-8 (an earlier build's) is shown through code page 437.
+  const std::string reason = platform::HostSpelling(platform::DosSpelling(entry.reason));
+  return std::to_string(number) + "\t" + LocalTime(entry.seconds) + "\t" + reason + "\t" +
+         CodedTextStart(board) + "\t" + std::to_string(GuessedLetters(board));
+}
+
+int PrintHistory(std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto folder = HistoryFolder::Open(error);
+  if (!folder) {
+    err << "wordloom: board history: " << error << "\n";
+    return 1;
+  }
+  int number = 0;
+  for (const Entry& entry : folder->List()) {
+    std::string bytes;
+    if (!folder->Read(entry.file_name, bytes, error)) continue;  // gone meanwhile
+    out << HistoryLine(++number, entry, bytes) << "\n";
+  }
+  return 0;
+}
+
+bool ResumeBoard(int number, app::RunOptions& options, std::string& error) {
+  const auto folder = HistoryFolder::Open(error);
+  if (!folder) return false;
+  const auto entries = folder->List();
+  if (static_cast<std::size_t>(number) > entries.size()) {
+    error = "--resume=" + std::to_string(number) + ": the board history holds " +
+            std::to_string(entries.size()) + (entries.size() == 1 ? " board" : " boards");
+    return false;
+  }
+  std::string bytes;
+  if (!folder->Read(entries[static_cast<std::size_t>(number - 1)].file_name, bytes, error)) return false;
+  files::PuzzlePairs pairs;
+  // A board that breaks off keeps the pairs before the break, as BoardOfFile does.
+  files::DecodePuzzle(bytes, pairs);
+  options.start_board = std::move(pairs);
+  return true;
+}
+
+int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+                   app::RunOptions options) {
+  int status = 0;
+  std::string error;
+  {
+    Keeper keeper;
+    AutosavingHost autosaving_host(host, keeper);
+    options.watcher = &keeper;
+    status = app::RunOnHost(autosaving_host, current_directory, options);
+    error = keeper.error();
+  }
+  if (!error.empty()) std::cerr << "wordloom: board history: " << error << "\n";
+  return status;
+}
+
+}  // namespace wordloom::history

@@ -1,0 +1,37 @@
+// The board history at the program's entry: `wordloom --history`, `wordloom --resume[=N]`,
+// and a run of the program that keeps the history.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/run.h"
+#include "history/history.h"
+#include "platform/machine.h"
+
+namespace wordloom::history {
+
+// The number of --resume=N: a whole number from 1; false for anything else.
+bool ParseEntryNumber(std::string_view text, int& number);
+
+// One line of --history for entry `number` (1 = newest) whose puzzle file is `bytes`:
+// number, local date and time, reason, the first 30 characters of the coded text, and
+// how many coded letters have guesses, separated by tabs.
+std::string HistoryLine(int number, const Entry& entry, std::string_view bytes);
+
+// `wordloom --history`: the entries, newest first, one a line. Returns the exit status.
+int PrintHistory(std::ostream& out, std::ostream& err);
+
+// `wordloom --resume=N`: puts entry N (1 = newest) into `options.start_board`; false, with
+// `error`, when the history holds fewer entries or the entry cannot be read.
+bool ResumeBoard(int number, app::RunOptions& options, std::string& error);
+
+// Runs the program on `host` as app::RunOnHost does, keeping the board history; a
+// history that could not be kept is said once on standard error after the screen is
+// given back.
+int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+                   app::RunOptions options = {});
+
+}  // namespace wordloom::history
