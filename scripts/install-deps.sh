@@ -9,6 +9,11 @@ if [ "${1:-}" = "--tests" ]; then
   # The quotations of `wordloom new` are checked against the fortunes they come from.
   packages+=(fortunes)
 fi
+if [ "${1:-}" = "--data" ]; then
+  # What tools/solver/make_language.py reads, and the solver benchmark's quotations.
+  packages+=(python3 wamerican wamerican-small wamerican-large wamerican-huge fortunes bible-kjv
+             wordnet-base fortune-anarchism fortunes-bofh-excuses dict-gcide dict-jargon dict-foldoc)
+fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi

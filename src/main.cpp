@@ -42,7 +42,11 @@ constexpr std::string_view kUsage =
     "  --resume[=N]          once the title is left, the board holds entry N of the\n"
     "                        board history (1 = the newest, the default)\n"
     "  --history             list the board history, newest first\n"
-    "  --help                show this text\n";
+    "  --help                show this text\n"
+    "       wordloom new|import ...\n"
+    "                        write new puzzle files; wordloom new --help\n"
+    "       wordloom show|words|hint|solve|check ...\n"
+    "                        the solver's commands on puzzle files; wordloom solve --help\n";
 
 // A short demonstration for a run without a display: type a word, solve a letter.
 constexpr std::string_view kDemoScript = "xqbb<Enter>h<Right>e<Right>l";
@@ -108,17 +112,24 @@ bool RunInWindow(bool square_pixels, const wordloom::app::RunOptions& options, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::string_view(argv[1]) == "new" || std::string_view(argv[1]) == "import")) {
-    CLI::App app("wordloom");
-    app.require_subcommand(1);
-    int status = 0;
-    wordloom::commands::AddPuzzleCommands(app, status);
-    try {
-      app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-      return app.exit(error) == 0 ? 0 : 2;
+  // The companion commands, until the whole command line moves onto CLI11.
+  if (argc > 1) {
+    const std::string_view command = argv[1];
+    if (command == "new" || command == "import" || command == "show" || command == "words" ||
+        command == "hint" || command == "solve" || command == "check") {
+      CLI::App app("wordloom");
+      app.require_subcommand(1);
+      int status = 0;
+      wordloom::commands::AddPuzzleCommands(app, status);
+      wordloom::commands::AddSolverCommands(app, status);
+      try {
+        app.parse(argc, argv);
+      } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+      }
+      return status;
     }
-    return status;
   }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   bool headless = false;

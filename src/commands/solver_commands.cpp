@@ -1,7 +1,346 @@
+#include "commands/solver_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
 #include "commands/commands.h"
+#include "files/host_file.h"
+#include "files/puzzle_file.h"
+#include "platform/dos_errors.h"
+#include "solver/board_reading.h"
+#include "solver/candidates.h"
+#include "solver/language.h"
+#include "solver/solve.h"
 
 namespace wordloom::commands {
 
-void AddSolverCommands(CLI::App& /*app*/, int& /*status*/) {}
+namespace {
+
+constexpr int kColumns = board::kBoardColumns;
+constexpr int kRows = board::kBoardRows;
+
+// A puzzle file as read: its cell pairs and the board cells they fill.
+struct Puzzle {
+  files::PuzzlePairs pairs;
+  solver::BoardCells cells;
+  solver::BoardReading reading;
+};
+
+// Reads the puzzle under the same rules as a load from the menu; on failure says why on
+// `err` ("wordloom solve: P.CRP: BAD FILE DATA 62") and returns nothing.
+std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem::path& file, std::ostream& err) {
+  std::string bytes;
+  int error = files::ReadHostFile(file, files::kMaxPuzzleFileBytes, bytes);
+  Puzzle puzzle;
+  if (error == platform::dos_error::kNone) error = files::DecodePuzzle(bytes, puzzle.pairs);
+  if (error != platform::dos_error::kNone) {
+    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < puzzle.pairs.pairs.size(); ++i) {
+    puzzle.cells.cipher[i] = puzzle.pairs.pairs[i].first;
+    puzzle.cells.answer[i] = puzzle.pairs.pairs[i].second;
+  }
+  puzzle.reading = solver::ReadBoard(puzzle.cells);
+  return puzzle;
+}
+
+// The key that answers are judged by and hints come from: the solver's best reading of
+// the coded text.
+solver::Solution FindSolution(const Puzzle& puzzle, bool keep_guesses_as_locks) {
+  return solver::Solve(solver::EnglishLanguage(), puzzle.reading, keep_guesses_as_locks);
+}
+
+bool IsBlank(const std::string& cell) {
+  return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
+}
+
+// One cell as one character: blank, its character, or the first of a longer text.
+char CellCharacter(const std::string& cell) { return IsBlank(cell) ? ' ' : cell[0]; }
+
+void PrintLine(std::ostream& out, std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  out << line << "\n";
+}
+
+bool RowIsEmpty(const solver::BoardCells& cells, int row) {
+  for (int column = 0; column < kColumns; ++column) {
+    if (!IsBlank(cells.cipher[static_cast<std::size_t>(row * kColumns + column)])) return false;
+  }
+  return true;
+}
+
+std::string CodedLine(const solver::BoardCells& cells, int row) {
+  std::string line;
+  for (int column = 0; column < kColumns; ++column) {
+    const char c = CellCharacter(cells.cipher[static_cast<std::size_t>(row * kColumns + column)]);
+    line += solver::LetterIndex(c) >= 0 ? static_cast<char>('A' + solver::LetterIndex(c)) : c;
+  }
+  return line;
+}
+
+// Coded letters whose guesses can't be used, said once on `err`.
+void ReportUnclear(std::string_view command, const solver::BoardReading& reading, std::ostream& err) {
+  for (const char coded : reading.unclear) {
+    err << "wordloom " << command << ": " << coded
+        << " has differing guesses, or a guess that is no letter; it counts as unguessed\n";
+  }
+}
+
+void ReportConflicts(const solver::Solution& solution, std::ostream& out) {
+  out << "No key fits the guesses:";
+  for (std::size_t i = 0; i < solution.conflicts.size(); ++i) out << (i ? ", " : " ") << solution.conflicts[i];
+  out << "\n";
+}
+
+// Writes `answers` (plain letter per coded letter, 0 for none) into every letter cell
+// whose answer cell is blank, and replaces the file.
+int WriteAnswers(std::string_view command, const std::filesystem::path& file, const Puzzle& puzzle,
+                 const std::array<char, 26>& answers, std::ostream& err) {
+  board::Board board;
+  files::ApplyPuzzle(puzzle.pairs, board);
+  for (int cell = 1; cell <= board::kCells; ++cell) {
+    const std::string& cipher = board.Cipher(cell);
+    const int coded = cipher.size() == 1 ? solver::LetterIndex(cipher[0]) : -1;
+    if (coded < 0 || !IsBlank(board.Answer(cell))) continue;
+    const char plain = answers[static_cast<std::size_t>(coded)];
+    if (plain != 0) board.Answer(cell) = std::string(1, plain);
+  }
+  files::RebuildLetterPool(board);
+  const int error = files::ReplaceHostFile(file, files::EncodePuzzle(board));
+  if (error != platform::dos_error::kNone) {
+    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+// Parses "q=e,x=t" into plain letter per coded letter; false, with `error`, when malformed.
+bool ParseGuesses(std::string_view text, std::array<char, 26>& guesses, std::string& error) {
+  guesses.fill(0);
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (item.size() != 3 || item[1] != '=' || solver::LetterIndex(item[0]) < 0 || solver::LetterIndex(item[2]) < 0) {
+      error = "a guess is a coded letter, '=' and a plain letter, as q=e; not '" + std::string(item) + "'";
+      return false;
+    }
+    const auto coded = static_cast<std::size_t>(solver::LetterIndex(item[0]));
+    const char plain = static_cast<char>('a' + solver::LetterIndex(item[2]));
+    for (std::size_t other = 0; other < 26; ++other) {
+      if (other != coded && guesses[other] == plain) {
+        error = std::string(1, static_cast<char>('A' + other)) + "=" + plain + " and " +
+                static_cast<char>('A' + coded) + "=" + plain + " share a plain letter";
+        return false;
+      }
+    }
+    if (guesses[coded] != 0 && guesses[coded] != plain) {
+      error = std::string("two guesses for ") + static_cast<char>('A' + coded);
+      return false;
+    }
+    guesses[coded] = plain;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  const std::optional<Puzzle> puzzle = LoadPuzzle("show", file, err);
+  if (!puzzle) return 2;
+  const solver::BoardReading& reading = puzzle->reading;
+  for (int row = 0; row < kRows; ++row) {
+    std::string guesses;
+    for (int column = 0; column < kColumns; ++column) {
+      guesses += CellCharacter(puzzle->cells.answer[static_cast<std::size_t>(row * kColumns + column)]);
+    }
+    PrintLine(out, guesses);
+    PrintLine(out, CodedLine(puzzle->cells, row));
+  }
+  std::array<bool, 26> used{};
+  for (const std::string& answer : puzzle->cells.answer) {
+    if (answer.size() == 1 && solver::LetterIndex(answer[0]) >= 0) used[static_cast<std::size_t>(solver::LetterIndex(answer[0]))] = true;
+  }
+  std::string unused;
+  for (std::size_t p = 0; p < 26; ++p) {
+    if (!used[p]) unused += static_cast<char>('a' + p);
+  }
+  out << "Not used: " << unused << "\n";
+  std::vector<std::size_t> letters;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] > 0) letters.push_back(c);
+  }
+  std::stable_sort(letters.begin(), letters.end(),
+                   [&](std::size_t a, std::size_t b) { return reading.counts[a] > reading.counts[b]; });
+  out << "Letter counts:\n";
+  for (const std::size_t c : letters) {
+    const char coded = static_cast<char>('A' + c);
+    std::string line = std::string(1, coded) + " " + std::to_string(reading.counts[c]);
+    if (reading.guesses[c] != 0) line += std::string(" = ") + reading.guesses[c];
+    if (std::find(reading.unclear.begin(), reading.unclear.end(), coded) != reading.unclear.end()) {
+      line += " (guesses differ)";
+    }
+    PrintLine(out, line);
+  }
+  return 0;
+}
+
+int ListWords(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
+              std::ostream& err) {
+  const bool well_formed = !coded_word.empty() && std::all_of(coded_word.begin(), coded_word.end(), [](char c) {
+    return solver::LetterIndex(c) >= 0 || c == '\'' || c == '-';
+  });
+  if (!well_formed) {
+    err << "wordloom words: a coded word is letters, with ' or - between them; not '" << coded_word << "'\n";
+    return 2;
+  }
+  std::array<char, 26> guesses{};
+  std::string error;
+  if (!ParseGuesses(guesses_text, guesses, error)) {
+    err << "wordloom words: " << error << "\n";
+    return 2;
+  }
+  const solver::CandidateList list = solver::Candidates(solver::EnglishLanguage(), coded_word, guesses, limit);
+  for (const std::string& word : list.words) out << word << "\n";
+  if (list.total > list.words.size()) {
+    err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
+  }
+  return list.total == 0 ? 1 : 0;
+}
+
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err);
+  if (!puzzle) return 2;
+  const solver::BoardReading& reading = puzzle->reading;
+  ReportUnclear("hint", reading, err);
+  const solver::Solution solution = FindSolution(*puzzle, true);
+  if (!solution.consistent) {
+    ReportConflicts(solution, out);
+    return 1;
+  }
+  const std::optional<solver::Hint> hint = solver::HintFrom(reading, solution);
+  if (!hint) {
+    out << "Every letter has a guess.\n";
+    return 1;
+  }
+  out << hint->coded << " = " << hint->plain << "\n";
+  if (!apply) return 0;
+  std::array<char, 26> answers{};
+  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
+  return WriteAnswers("hint", file, *puzzle, answers, err);
+}
+
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err);
+  if (!puzzle) return 2;
+  ReportUnclear("solve", puzzle->reading, err);
+  const solver::Solution solution = FindSolution(*puzzle, true);
+  if (!solution.consistent) {
+    ReportConflicts(solution, out);
+    return 1;
+  }
+  bool any_unsure = false;
+  const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
+  for (int row = 0; row < kRows; ++row) {
+    if (RowIsEmpty(puzzle->cells, row)) continue;
+    const std::string coded_line = CodedLine(puzzle->cells, row);
+    std::string plain_line, marks;
+    for (const char c : coded_line) {
+      const int coded = solver::LetterIndex(c);
+      const bool letter = coded >= 0 && solution.key[static_cast<std::size_t>(coded)] != 0;
+      plain_line += letter ? solution.key[static_cast<std::size_t>(coded)] : c;
+      marks += letter && unsure(static_cast<std::size_t>(coded)) ? '?' : ' ';
+    }
+    PrintLine(out, coded_line);
+    PrintLine(out, plain_line);
+    if (marks.find('?') != std::string::npos) {
+      PrintLine(out, marks);
+      any_unsure = true;
+    }
+  }
+  std::string key = "Key:";
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (solution.key[c] == 0) continue;
+    key += std::string(" ") + static_cast<char>('A' + c) + "=" + solution.key[c] + (unsure(c) ? "?" : "");
+  }
+  PrintLine(out, key);
+  if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (!apply) return 0;
+  return WriteAnswers("solve", file, *puzzle, solution.key, err);
+}
+
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
+  if (!puzzle) return 2;
+  const solver::BoardReading& reading = puzzle->reading;
+  ReportUnclear("check", reading, err);
+  const solver::Solution solution = FindSolution(*puzzle, false);
+  int guessed = static_cast<int>(reading.unclear.size());  // unclear letters can't all agree
+  int agree = 0, to_go = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0) continue;
+    if (reading.guesses[c] != 0) {
+      ++guessed;
+      if (reading.guesses[c] == solution.key[c]) ++agree;
+    } else if (std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + c)) ==
+               reading.unclear.end()) {
+      ++to_go;
+    }
+  }
+  if (to_go == 0 && guessed > 0 && agree == guessed) {
+    out << "Solved!\n";
+    return 0;
+  }
+  out << agree << " of " << guessed << " guessed letters agree; " << to_go << (to_go == 1 ? " letter" : " letters")
+      << " to go\n";
+  return agree == guessed ? 0 : 1;
+}
+
+void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
+  // The options live as long as the parser: each subcommand keeps its own.
+  struct Options {
+    std::string file, coded_word, guesses;
+    std::size_t limit = 30;
+    bool apply = false;
+  };
+  auto options = std::make_shared<Options>();
+  const auto file_option = [&](CLI::App* command) {
+    command->add_option("FILE", options->file, "the puzzle file (.CRP)")->required();
+  };
+
+  CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");
+  file_option(show);
+  show->callback([&status, &out, &err, options] { status = ShowPuzzle(options->file, out, err); });
+
+  CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
+  words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();
+  words->add_option("--guesses", options->guesses, "guesses already made, as q=e,x=t");
+  words->add_option("--limit", options->limit, "at most this many words")->check(CLI::PositiveNumber);
+  words->callback([&status, &out, &err, options] {
+    status = ListWords(options->coded_word, options->guesses, options->limit, out, err);
+  });
+
+  CLI::App* hint = app.add_subcommand("hint", "Tell one more letter of the solution");
+  file_option(hint);
+  hint->add_flag("--apply", options->apply, "write the letter into the file");
+  hint->callback([&status, &out, &err, options] { status = HintPuzzle(options->file, options->apply, out, err); });
+
+  CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
+  file_option(solve);
+  solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
+  solve->callback([&status, &out, &err, options] { status = SolvePuzzle(options->file, options->apply, out, err); });
+
+  CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
+  file_option(check);
+  check->callback([&status, &out, &err, options] { status = CheckPuzzle(options->file, out, err); });
+}
+
+void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }
 
 }  // namespace wordloom::commands

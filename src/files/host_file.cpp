@@ -41,7 +41,8 @@ int ErrorFromErrno(int error_number) { return dos_error::FromErrno(error_number,
 }  // namespace
 
 int ReadHostFile(const std::filesystem::path& path, std::size_t max_bytes, std::string& bytes) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting: a named pipe or a device would otherwise hold the command up.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return ErrorFromErrno(errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return ErrorFromErrno(errno);

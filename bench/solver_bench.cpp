@@ -1,0 +1,124 @@
+// Accuracy of the solver on quotations read from standard input, one a line: each is
+// encoded with a random key in which no letter stands for itself, laid on the board in
+// reading order and solved. Prints the puzzles not fully solved (with every puzzle under
+// --verbose) and a summary line.
+//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR]
+// --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "solver/board_reading.h"
+#include "solver/language.h"
+#include "solver/solve.h"
+
+namespace {
+
+// A puzzle file line by the format's rules: a letter unquoted (a quoted "X" stands for a
+// lone double quote), anything else quoted.
+std::string FileLine(char cell) {
+  if (cell == '"') return "\"X\"\r\n";
+  if (wordloom::solver::LetterIndex(cell) >= 0) return std::string(1, cell) + "\r\n";
+  return std::string("\"") + cell + "\"\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace solver = wordloom::solver;
+  unsigned seed = 1;
+  bool verbose = false;
+  std::string puzzle_folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--seed" && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--puzzles" && i + 1 < argc) {
+      puzzle_folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+      return 2;
+    }
+  }
+  std::mt19937 random(seed);
+  const solver::Language& language = solver::EnglishLanguage();
+  std::string line;
+  int puzzles = 0, solved = 0;
+  long letters = 0, right = 0;
+  std::vector<double> times_ms;
+  while (std::getline(std::cin, line)) {
+    if (line.empty() || line.size() > 120) continue;
+    std::array<int, 26> key{};
+    do {
+      for (int i = 0; i < 26; ++i) key[static_cast<std::size_t>(i)] = i;
+      std::shuffle(key.begin(), key.end(), random);
+    } while ([&] {
+      for (int i = 0; i < 26; ++i) {
+        if (key[static_cast<std::size_t>(i)] == i) return true;
+      }
+      return false;
+    }());
+    solver::BoardCells cells;
+    std::string plain_of_cell(120, ' ');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int letter = solver::LetterIndex(line[i]);
+      if (letter >= 0) {
+        cells.cipher[i] = std::string(1, static_cast<char>('A' + key[static_cast<std::size_t>(letter)]));
+        plain_of_cell[i] = static_cast<char>('a' + letter);
+      } else {
+        cells.cipher[i] = std::string(1, line[i]);
+      }
+    }
+    if (!puzzle_folder.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/p%03d.crp", puzzles);
+      std::ofstream file(puzzle_folder + name, std::ios::binary);
+      for (std::size_t i = 0; i < 120; ++i) file << FileLine(i < line.size() ? cells.cipher[i][0] : ' ') << FileLine(' ');
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const solver::BoardReading reading = solver::ReadBoard(cells);
+    const solver::Solution solution = solver::Solve(language, reading);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times_ms.push_back(ms);
+    int cell_letters = 0, cell_right = 0;
+    std::string decoded;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int coded = solver::LetterIndex(cells.cipher[i].size() == 1 ? cells.cipher[i][0] : ' ');
+      if (coded < 0 || plain_of_cell[i] == ' ') {
+        decoded += line[i];
+        continue;
+      }
+      ++cell_letters;
+      const char got = solution.key[static_cast<std::size_t>(coded)];
+      decoded += got ? got : '?';
+      if (got == plain_of_cell[i]) ++cell_right;
+    }
+    ++puzzles;
+    letters += cell_letters;
+    right += cell_right;
+    if (cell_right == cell_letters) ++solved;
+    if (verbose || cell_right != cell_letters) {
+      std::array<char, 26> true_key{};
+      for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+      const double true_score = solver::ScoreKey(language, reading, true_key);
+      const double found_score = solver::ScoreKey(language, reading, solution.key);
+      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s\n",
+                  cell_right == cell_letters ? "ok  " : "FAIL", cell_right, cell_letters, ms, line.c_str(),
+                  decoded.c_str(), true_score, found_score, true_score > found_score ? "SEARCH" : "MODEL");
+    }
+  }
+  std::sort(times_ms.begin(), times_ms.end());
+  if (puzzles == 0) return 1;
+  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles, solved,
+              100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
+              times_ms[times_ms.size() / 2], times_ms.back());
+  return 0;
+}

@@ -1,0 +1,37 @@
+// The solver's companion commands: show, words, hint, solve, check. Each works on a puzzle
+// file at a host path, writes its answer to `out` and its complaints to `err`, and returns
+// the exit status (0 success, 1 a negative answer, 2 bad usage or an unreadable file).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+namespace wordloom::commands {
+
+// The board as text: guesses above the coded text in six rows of 20, the letters not
+// used, and the letter counts, most frequent first, with their guesses.
+int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+
+// Dictionary words for a coded word, most likely first, at most `limit`; `guesses` as
+// "q=e,x=t" (coded letter = plain letter). 1 when no word fits.
+int ListWords(std::string_view coded_word, std::string_view guesses, std::size_t limit, std::ostream& out,
+              std::ostream& err);
+
+// "Q = t": the most confident letter of the solution that has no guess yet; with `apply`
+// the guess is written into the file. 1 when every letter is guessed or no key fits.
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
+
+// The coded text with the solution under it and the key; with `apply` the solution goes
+// into the answer cells that hold no guess. 1 when no key fits the guesses.
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
+
+// How many guessed letters agree with the solution found without them. 0 when all agree.
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+
+// Adds the five commands, writing to `out` and `err`.
+void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err);
+
+}  // namespace wordloom::commands

@@ -1,0 +1,150 @@
+#include "solver/language.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "solver/board_reading.h"
+
+// The table's bytes, placed in the program by language_data.cpp.
+extern "C" const unsigned char wordloom_english_table[];
+extern "C" const unsigned char wordloom_english_table_end[];
+
+namespace wordloom::solver {
+
+namespace {
+
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
+constexpr int kGap = 26;
+
+// A cursor over the table that hands out aligned arrays and notices a short table.
+class TableReader {
+ public:
+  explicit TableReader(std::span<const std::byte> bytes) : bytes_(bytes) {}
+  template <typename T>
+  const T* Take(std::size_t count) {
+    const std::size_t size = count * sizeof(T);
+    offset_ = (offset_ + alignof(T) - 1) / alignof(T) * alignof(T);  // the table pads likewise
+    if (failed_ || offset_ > bytes_.size() || bytes_.size() - offset_ < size) {
+      failed_ = true;
+      return nullptr;
+    }
+    const T* items = reinterpret_cast<const T*>(bytes_.data() + offset_);
+    offset_ += size;
+    return items;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::span<const std::byte> bytes_;
+  std::size_t offset_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, std::string& error) {
+  if (reinterpret_cast<std::uintptr_t>(bytes.data()) % 8 != 0) {
+    error = "language table is not aligned";
+    return std::nullopt;
+  }
+  TableReader reader(bytes);
+  const char* magic = reader.Take<char>(4);
+  const std::uint32_t* header = reader.Take<std::uint32_t>(4);
+  if (!magic || !header || std::memcmp(magic, "WLNG", 4) != 0 || header[0] != kVersion) {
+    error = "not a language table of version " + std::to_string(kVersion);
+    return std::nullopt;
+  }
+  Language language;
+  language.word_count_ = header[1];
+  const std::uint32_t pool_bytes = header[2];
+  language.pair_count_ = header[3];
+  language.word_offsets_ = reader.Take<std::uint32_t>(language.word_count_ + 1);
+  language.word_logp_ = reader.Take<float>(language.word_count_);
+  language.name_logp_ = reader.Take<float>(language.word_count_);
+  language.by_pattern_ = reader.Take<std::uint32_t>(language.word_count_);
+  language.pair_keys_ = reader.Take<std::uint64_t>(language.pair_count_);
+  language.pair_bonus_ = reader.Take<float>(language.pair_count_);
+  const float* miss = reader.Take<float>(1);
+  language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
+  language.pool_ = reader.Take<char>(pool_bytes);
+  if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes) {
+    error = "language table is cut short";
+    return std::nullopt;
+  }
+  for (std::uint32_t i = 0; i < language.word_count_; ++i) {
+    if (language.word_offsets_[i] > language.word_offsets_[i + 1] || language.by_pattern_[i] >= language.word_count_) {
+      error = "language table is damaged";
+      return std::nullopt;
+    }
+  }
+  language.pair_miss_ = *miss;
+  return language;
+}
+
+std::string_view Language::Word(WordId id) const {
+  return {pool_ + word_offsets_[id], word_offsets_[id + 1] - word_offsets_[id]};
+}
+
+std::optional<WordId> Language::Find(std::string_view word) const {
+  std::uint32_t low = 0, high = word_count_;
+  while (low < high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    if (Word(mid) < word) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  if (low < word_count_ && Word(low) == word) return low;
+  return std::nullopt;
+}
+
+std::span<const std::uint32_t> Language::WordsWithPattern(std::string_view pattern) const {
+  const std::uint32_t* begin = by_pattern_;
+  const std::uint32_t* end = by_pattern_ + word_count_;
+  const auto below = [&](std::uint32_t id, std::string_view p) { return Pattern(Word(id)) < p; };
+  const auto above = [&](std::string_view p, std::uint32_t id) { return p < Pattern(Word(id)); };
+  const std::uint32_t* first = std::lower_bound(begin, end, pattern, below);
+  const std::uint32_t* last = std::upper_bound(first, end, pattern, above);
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
+double Language::PairBonus(WordId first, WordId second) const {
+  const std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | second;
+  const std::uint64_t* end = pair_keys_ + pair_count_;
+  const std::uint64_t* found = std::lower_bound(pair_keys_, end, key);
+  if (found != end && *found == key) return pair_bonus_[found - pair_keys_];
+  return pair_miss_;
+}
+
+double Language::LetterLogProbability(std::string_view letters) const {
+  std::size_t context = kGap * 27 * 27 + kGap * 27 + kGap;
+  double total = 0;
+  const auto step = [&](int symbol) {
+    const std::size_t index = context * 27 + static_cast<std::size_t>(symbol);
+    total -= quadgrams_[index] / 256.0;
+    context = index % (27 * 27 * 27);
+  };
+  for (char c : letters) {
+    const int letter = LetterIndex(c);
+    if (letter >= 0) step(letter);
+  }
+  step(kGap);
+  return total;
+}
+
+const Language& EnglishLanguage() {
+  static const Language language = [] {
+    const auto* begin = reinterpret_cast<const std::byte*>(wordloom_english_table);
+    const auto size = static_cast<std::size_t>(wordloom_english_table_end - wordloom_english_table);
+    std::string error;
+    std::optional<Language> loaded = Language::FromBytes({begin, size}, error);
+    if (!loaded) throw std::runtime_error("the compiled-in English table is unusable: " + error);
+    return *loaded;
+  }();
+  return language;
+}
+
+}  // namespace wordloom::solver

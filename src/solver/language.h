@@ -1,0 +1,58 @@
+// The solver's English: a dictionary with word frequencies, word-pair statistics and
+// letter four-grams, built by tools/solver/make_language.py from Debian's word lists and
+// text corpora and compiled into the program. Immutable once loaded; shared read-only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace wordloom::solver {
+
+using WordId = std::uint32_t;
+
+class Language {
+ public:
+  // Reads a language table (the bytes stay owned by the caller and must outlive the
+  // Language). Nothing, with `error` set, when the bytes are no table of this version.
+  static std::optional<Language> FromBytes(std::span<const std::byte> bytes, std::string& error);
+
+  std::size_t WordCount() const { return word_count_; }
+  std::string_view Word(WordId id) const;
+  // Natural log of the word's probability in running text.
+  double WordLogProbability(WordId id) const { return word_logp_[id]; }
+  // The same among the names that sign quotations ("-- Mark Twain").
+  double NameLogProbability(WordId id) const { return name_logp_[id]; }
+  // The id of a word in lower case, or nothing when it is not in the dictionary.
+  std::optional<WordId> Find(std::string_view word) const;
+  // The ids of every word whose Pattern() is `pattern`, most likely first.
+  std::span<const std::uint32_t> WordsWithPattern(std::string_view pattern) const;
+  // Log of how much more likely `second` is right after `first` than anywhere.
+  double PairBonus(WordId first, WordId second) const;
+  // Log probability of a word outside the dictionary spelt `letters` (lower case,
+  // apostrophes ignored), from the letter four-grams.
+  double LetterLogProbability(std::string_view letters) const;
+
+ private:
+  Language() = default;
+
+  std::uint32_t word_count_ = 0;
+  std::uint32_t pair_count_ = 0;
+  const std::uint32_t* word_offsets_ = nullptr;
+  const float* word_logp_ = nullptr;
+  const float* name_logp_ = nullptr;
+  const std::uint32_t* by_pattern_ = nullptr;
+  const std::uint64_t* pair_keys_ = nullptr;
+  const float* pair_bonus_ = nullptr;
+  float pair_miss_ = 0;
+  const std::uint16_t* quadgrams_ = nullptr;
+  const char* pool_ = nullptr;
+};
+
+// The English table compiled into the program, read on first use (thread-safe).
+const Language& EnglishLanguage();
+
+}  // namespace wordloom::solver

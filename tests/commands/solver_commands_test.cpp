@@ -1,0 +1,277 @@
+#include "commands/solver_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+#include "commands/puzzle_bytes.h"
+#include "files/puzzle_file.h"
+#include "support/headless_run.h"
+
+namespace wordloom::commands {
+namespace {
+
+using testing::PuzzleBytes;
+using testing::ScratchDirectory;
+
+// "never put off till tomorrow what you can do today, said narvoshi." with each letter
+// shifted by 7: no letter stands for itself.
+constexpr std::string_view kPlain = "never put off till tomorrow what you can do today, said narvoshi.";
+
+std::string Shifted(std::string_view plain) {
+  std::string coded;
+  for (char c : plain) coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  return coded;
+}
+
+struct Output {
+  int status = -1;
+  std::string out, err;
+};
+
+class SolverCommands : public ::testing::Test {
+ protected:
+  std::filesystem::path Write(const std::string& name, std::string_view bytes) {
+    scratch_.Write(name, bytes);
+    return scratch_.path() / name;
+  }
+  files::PuzzlePairs Reread(const std::filesystem::path& file) {
+    files::PuzzlePairs pairs;
+    EXPECT_EQ(files::DecodePuzzle(scratch_.Read(file.filename().string()), pairs), 0);
+    return pairs;
+  }
+  // Only the puzzle files themselves: no temporary file left beside them.
+  std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Runs the command line `args` through the parser, as the program does.
+  Output Parse(std::vector<std::string> args) {
+    CLI::App app("wordloom");
+    app.require_subcommand(1);
+    Output result;
+    std::ostringstream out, err;
+    AddSolverCommands(app, result.status, out, err);
+    args.insert(args.begin(), "wordloom");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    try {
+      app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& e) {
+      result.status = e.get_exit_code() == 0 ? 0 : 2;
+    }
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
+  const auto file = Write("p.crp", PuzzleBytes("XQQX QX, R", " ee  e   ?"));
+  std::ostringstream out, err;
+  EXPECT_EQ(ShowPuzzle(file, out, err), 0);
+  EXPECT_EQ(out.str(),
+            " ee  e   ?\n"
+            "XQQX QX, R\n"
+            "\n\n\n\n\n\n\n\n\n\n"
+            "Not used: abcdfghijklmnopqrstuvwxyz\n"
+            "Letter counts:\n"
+            "Q 3 = e\n"
+            "X 3\n"
+            "R 1 (guesses differ)\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SolverCommands, WordsListsFittingWordsAndRefusesBadInput) {
+  const Output fitting = Parse({"words", "XQQX", "--guesses", "q=e", "--limit", "500"});
+  EXPECT_EQ(fitting.status, 0);
+  std::istringstream lines(fitting.out);
+  int count = 0;
+  bool deed = false;
+  for (std::string word; std::getline(lines, word); ++count) {
+    ASSERT_EQ(word.size(), 4u) << word;
+    EXPECT_TRUE(word[0] == word[3] && word[1] == 'e' && word[2] == 'e') << word;
+    deed = deed || word == "deed";
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_TRUE(deed);
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"words", "QQQQQQ"}, 1},                      // nothing fits
+      {{"words", "X1Q"}, 2},                         // no coded word
+      {{"words", "XQQX", "--guesses", "q="}, 2},     // malformed guess
+      {{"words", "XQQX", "--guesses", "q=e,x=e"}, 2},  // two letters, one guess
+      {{"words"}, 2},                                // no pattern
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.args).status, c.status) << c.args.back();
+}
+
+TEST_F(SolverCommands, SolvePrintsTheSolutionAndTheKey) {
+  const std::string coded = Shifted(kPlain);
+  const auto file = Write("p.crp", PuzzleBytes(coded));
+  const Output result = Parse({"solve", file.string()});
+  EXPECT_EQ(result.status, 0);
+  // The board's first row holds the first 20 cells.
+  EXPECT_NE(result.out.find(coded.substr(0, 20) + "\n" + std::string(kPlain.substr(0, 20)) + "\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Key: "), std::string::npos);
+  EXPECT_NE(result.out.find(" A=t"), std::string::npos);  // t + 7 = A
+}
+
+TEST_F(SolverCommands, SolveApplyFillsEmptyAnswerCellsAndKeepsGuesses) {
+  const std::string coded = Shifted(kPlain);
+  // The first "n" is guessed in capitals: the cell keeps it, the other cells of that
+  // coded letter get the lower-case letter.
+  std::string answers(coded.size(), ' ');
+  answers[0] = 'N';
+  const auto file = Write("p.crp", PuzzleBytes(coded, answers));
+  ::chmod(file.c_str(), 0640);
+  const Output result = Parse({"solve", "--apply", file.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const files::PuzzlePairs pairs = Reread(file);
+  ASSERT_EQ(pairs.pairs.size(), 120u);
+  for (std::size_t i = 0; i < kPlain.size(); ++i) {
+    const char plain = kPlain[i];
+    EXPECT_EQ(pairs.pairs[i].first, std::string(1, coded[i]));
+    const std::string expected = i == 0 ? "N" : (plain >= 'a' && plain <= 'z') ? std::string(1, plain) : " ";
+    EXPECT_EQ(pairs.pairs[i].second, expected) << "cell " << i;
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"p.crp"}));
+}
+
+TEST_F(SolverCommands, HintNamesOneUnguessedLetterAndApplyWritesIt) {
+  const std::string coded = Shifted(kPlain);
+  std::string answers(coded.size(), ' ');
+  for (std::size_t i = 0; i < kPlain.size(); ++i) {
+    if (kPlain[i] == 'o' || kPlain[i] == 't') answers[i] = kPlain[i];
+  }
+  const auto file = Write("p.crp", PuzzleBytes(coded, answers));
+  const Output result = Parse({"hint", "--apply", file.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(result.out, match, std::regex("([A-Z]) = ([a-z])\n"))) << result.out;
+  const char hint_coded = match[1].str()[0];
+  const char hint_plain = match[2].str()[0];
+  EXPECT_NE(hint_plain, 'o');
+  EXPECT_NE(hint_plain, 't');
+  const files::PuzzlePairs pairs = Reread(file);
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    std::string expected = answers[i] == ' ' ? " " : std::string(1, answers[i]);
+    if (coded[i] == hint_coded) expected = std::string(1, hint_plain);
+    EXPECT_EQ(pairs.pairs[i].second, expected) << "cell " << i;
+  }
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"p.crp"}));
+}
+
+TEST_F(SolverCommands, ConflictingGuessesAreNamedAndNothingIsWritten) {
+  const std::string bytes = PuzzleBytes("QXZ QX RQ", "ee  ee d ");
+  const auto file = Write("p.crp", bytes);
+  for (const std::string command : {"hint", "solve"}) {
+    const Output result = Parse({command, "--apply", file.string()});
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_EQ(result.out, "No key fits the guesses: Q=e and X=e\n") << command;
+  }
+  EXPECT_EQ(scratch_.Read("p.crp"), bytes);
+}
+
+TEST_F(SolverCommands, HintWhenEveryLetterIsGuessed) {
+  const auto file = Write("p.crp", PuzzleBytes("XQQX", "deed"));
+  const Output result = Parse({"hint", file.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Every letter has a guess.\n");
+}
+
+TEST_F(SolverCommands, CheckCountsAgreeingGuessesWithoutTellingLetters) {
+  const std::string coded = Shifted(kPlain);
+  std::string right(coded.size(), ' '), wrong(coded.size(), ' ');
+  for (std::size_t i = 0; i < kPlain.size(); ++i) {
+    if (kPlain[i] == 'o' || kPlain[i] == 't') right[i] = wrong[i] = kPlain[i];
+    if (kPlain[i] == 'a') wrong[i] = 'e';
+  }
+  // The text has 19 different letters.
+  const struct {
+    std::string answers;
+    int status;
+    std::string out;
+  } cases[] = {
+      {right, 0, "2 of 2 guessed letters agree; 17 letters to go\n"},
+      {wrong, 1, "2 of 3 guessed letters agree; 16 letters to go\n"},
+      {std::string(kPlain), 0, "Solved!\n"},
+      {"", 0, "0 of 0 guessed letters agree; 19 letters to go\n"},
+  };
+  for (const auto& c : cases) {
+    const auto file = Write("p.crp", PuzzleBytes(coded, c.answers));
+    const Output result = Parse({"check", file.string()});
+    EXPECT_EQ(result.status, c.status) << c.out;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
+  // The data ends after the cipher field of the first pair.
+  const auto cut = Write("cut.crp", "\"Q\"\r\n");
+  const auto large = Write("large.crp", std::string(files::kMaxPuzzleFileBytes + 1, 'Q'));
+  const struct {
+    std::filesystem::path file;
+    std::string report;
+  } files_cases[] = {
+      {cut, "BAD FILE DATA 62"},
+      {large, "BAD FILE DATA 62"},
+      {scratch_.path() / "missing.crp", "FILE NOT FOUND 53"},
+  };
+  for (const auto& c : files_cases) {
+    for (const std::string command : {"show", "hint", "solve", "check"}) {
+      const Output result = Parse({command, c.file.string()});
+      EXPECT_EQ(result.status, 2) << command;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "wordloom " + command + ": " + c.file.string() + ": " + c.report + "\n");
+    }
+  }
+}
+
+// The real program, as a shell calls it.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+};
+
+ProgramRun RunProgram(const std::string& arguments) {
+  const std::string command = std::string(WORDLOOM_BINARY) + " " + arguments + " 2>/dev/null";
+  ProgramRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
+  const auto good = Write("good.crp", PuzzleBytes(Shifted(kPlain)));
+  const auto bad = Write("bad.crp", "\"Q\"\r\n");
+  const ProgramRun solved = RunProgram("solve " + good.string());
+  EXPECT_EQ(solved.status, 0);
+  EXPECT_NE(solved.out.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.out;
+  EXPECT_EQ(RunProgram("check " + good.string()).out, "0 of 0 guessed letters agree; 19 letters to go\n");
+  EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
+  EXPECT_EQ(RunProgram("hint").status, 2);
+  EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);
+}
+
+}  // namespace
+}  // namespace wordloom::commands
