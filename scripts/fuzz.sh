@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build/fuzz and runs each for a while.
 #   scripts/fuzz.sh [seconds] [target...]   seconds per target (default 30); targets
-#                                           puzzle_file, line_input, key_script (default all)
+#                                           puzzle_file, line_input, key_script, board_text
+#                                           (default all)
 # Each target starts from its hand-written seeds in fuzz/corpus/<target> and keeps what it
 # finds in build/fuzz/corpus/<target>; a crash, a leak or a hang (an input running longer
 # than 10 s) stops the run with the input saved as build/fuzz/artifacts/<target>/crash-*
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(puzzle_file line_input key_script)
+[ ${#targets[@]} -eq 0 ] && targets=(puzzle_file line_input key_script board_text)
 
 scripts/install-deps.sh --fuzz
 if ! command -v clang++ >/dev/null; then

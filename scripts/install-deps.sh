@@ -6,6 +6,8 @@ packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsd
 if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
   packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox)
+  # The quotations of `wordloom new` are checked against the fortunes they come from.
+  packages+=(fortunes)
 fi
 if [ "${1:-}" = "--data" ]; then
   # What tools/solver/make_language.py reads, and the solver benchmark's quotations.

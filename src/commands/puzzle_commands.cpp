@@ -1,7 +1,319 @@
+#include "commands/puzzle_commands.h"
+
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "board/board.h"
 #include "commands/commands.h"
+#include "files/host_file.h"
+#include "files/puzzle_file.h"
+#include "history/history.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_files.h"
+#include "puzzles/board_text.h"
+#include "puzzles/cipher_key.h"
+#include "puzzles/key_store.h"
+#include "puzzles/quotations.h"
 
 namespace wordloom::commands {
+namespace {
 
-void AddPuzzleCommands(CLI::App& /*app*/, int& /*status*/) {}
+namespace dos_error = platform::dos_error;
+
+constexpr std::size_t kLongestName = 7;
+constexpr std::string_view kExtension = ".CRP";
+constexpr std::string_view kManualName = "wordloom.doc";
+// The manual is a page or so; a larger file is not it.
+constexpr std::size_t kMaxManualBytes = 64 * 1024;
+// A text for the board has at most 120 characters; what is read from standard input is
+// bounded well above that.
+constexpr std::size_t kMaxInputBytes = 64 * 1024;
+
+// Messages of one command, "wordloom new: ...".
+class Messages {
+ public:
+  Messages(std::string_view command, std::ostream& err) : command_(command), err_(err) {}
+  int Fail(std::string_view message) const {
+    Say(message);
+    return 2;
+  }
+  void Say(std::string_view message) const { err_ << "wordloom " << command_ << ": " << message << "\n"; }
+
+ private:
+  std::string_view command_;
+  std::ostream& err_;
+};
+
+std::string FileError(std::string_view file_name, int error) {
+  const std::string name(file_name);
+  switch (error) {
+    case dos_error::kBadFileName: return name + ": not a name the menu can load";
+    case dos_error::kDeviceUnavailable: return name + ": no such drive (only C: is there)";
+    case dos_error::kPathNotFound: return name + ": no such folder";
+    case dos_error::kDiskFull: return name + ": the disk is full";
+    case dos_error::kTooManyFiles: return name + ": no room for another file";
+    case dos_error::kPermissionDenied: return name + ": the file is locked";
+    case dos_error::kPathFileAccessError: return name + ": cannot be written (read-only, or no access)";
+    default: return name + ": file error " + std::to_string(error);
+  }
+}
+
+// A puzzle file's place, checked before anything is written.
+struct ResolvedTarget {
+  std::string file_name;   // code page 437, as the file services take it: "puz1.CRP"
+  std::string shown_name;  // UTF-8, in capitals: "PUZ1.CRP"
+  std::filesystem::path directory;
+  bool exists = false;
+};
+
+// Nothing, with the reason said, when the name is not one F2 takes, its folder is
+// missing, or the file exists and may not be replaced.
+std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const PuzzleTarget& target,
+                                      const Messages& messages) {
+  std::string error;
+  // The menu takes names in the PC's characters; the command line gives them in UTF-8.
+  const auto name = puzzles::BoardBytes(target.name, error);
+  if (!name) {
+    messages.Fail("\"" + target.name + "\": " + error);
+    return std::nullopt;
+  }
+  if (name->empty() || name->size() > kLongestName) {
+    messages.Fail("\"" + target.name + "\": a puzzle name has 1 to 7 characters (.CRP is added)");
+    return std::nullopt;
+  }
+  ResolvedTarget resolved;
+  resolved.file_name = *name + std::string(kExtension);
+  resolved.shown_name = puzzles::Utf8Text(platform::FoldToCapitals(resolved.file_name));
+  platform::DosName dos_name;
+  int file_error = platform::ParseDosName(resolved.file_name, false, dos_name);
+  if (file_error == dos_error::kNone) file_error = files.ResolveDirectory(dos_name, resolved.directory);
+  if (file_error != dos_error::kNone) {
+    messages.Fail(FileError(resolved.shown_name, file_error));
+    return std::nullopt;
+  }
+  resolved.exists = files.FindEntry(resolved.directory, dos_name.name).has_value();
+  if (resolved.exists && !target.force) {
+    messages.Fail(resolved.shown_name + " exists; --force replaces it");
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+// The first of PUZ1, PUZ2, ... PUZ9999 (the longest default name of 7 characters) that
+// names no file in the current directory.
+std::optional<std::string> FirstFreeName(const platform::DosFiles& files) {
+  for (int n = 1; n <= 9999; ++n) {
+    std::string name = "PUZ" + std::to_string(n);
+    if (!files.FindEntry(files.current_directory(), name + std::string(kExtension))) return name;
+  }
+  return std::nullopt;
+}
+
+// Puts the board of the file about to be replaced into the history. False, with
+// `error`, when it cannot be read as a puzzle or the history cannot take it.
+bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& target, std::string& error) {
+  std::string bytes;
+  if (int read_error = files.ReadWholeFile(target.file_name, bytes, files::kMaxPuzzleFileBytes)) {
+    error = FileError(target.shown_name, read_error);
+    return false;
+  }
+  // A file that is no puzzle would lose what the history cannot hold of it.
+  files::PuzzlePairs pairs;
+  if (files::DecodePuzzle(bytes, pairs) != dos_error::kNone) {
+    error = target.shown_name + " is not a puzzle file";
+    return false;
+  }
+  if (!history::RecordEntry(files::BoardOfFile(bytes), "replaced " + target.shown_name, error)) {
+    error = "the history cannot keep the board of " + target.shown_name + " (" + error + ")";
+    return false;
+  }
+  return true;
+}
+
+// Writes the cells as a puzzle with every answer " ". Returns the exit status.
+int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::BoardCells& cipher,
+                const Messages& messages) {
+  if (target.exists) {
+    std::string error;
+    if (!KeepReplacedBoard(files, target, error))
+      return messages.Fail(error + "; it is left as it is");
+  }
+  board::Board board;
+  for (int i = 1; i <= board::kCells; ++i) {
+    board.Cipher(i) = cipher[static_cast<std::size_t>(i - 1)];
+    board.Answer(i) = " ";
+  }
+  if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board)))
+    return messages.Fail(FileError(target.shown_name, error));
+  return 0;
+}
+
+void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages) {
+  std::string error;
+  if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error))
+    messages.Say("the plain text is not kept (" + error + "); check, hint and solve will guess");
+}
+
+puzzles::BoardCells EncodeCells(const puzzles::BoardCells& plain, const puzzles::CipherKey& key) {
+  puzzles::BoardCells coded;
+  for (std::size_t i = 0; i < plain.size(); ++i) coded[i] = puzzles::Encode(plain[i], key);
+  return coded;
+}
+
+// Copies the manual into the puzzle's folder when none is there, so that the program
+// started there offers it on the instructions screen.
+void PutManualBeside(const platform::DosFiles& files, const ResolvedTarget& target,
+                     const std::optional<std::filesystem::path>& manual, const Messages& messages) {
+  if (files.FindEntry(target.directory, kManualName)) return;
+  if (!manual) return messages.Say("no wordloom.doc found to put beside the puzzle");
+  std::string text;
+  if (const int error = files::ReadHostFile(*manual, kMaxManualBytes, text))
+    return messages.Say(manual->string() + ": " + files::FileErrorText(error));
+  if (const int error = files::ReplaceHostFile(target.directory / kManualName, text))
+    messages.Say("wordloom.doc not put beside the puzzle: " + files::FileErrorText(error));
+}
+
+}  // namespace
+
+int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostream& err) {
+  const Messages messages("new", err);
+  platform::DosFiles files(options.target.folder);
+  PuzzleTarget target = options.target;
+  if (target.name.empty()) {
+    const auto free_name = FirstFreeName(files);
+    if (!free_name) return messages.Fail("PUZ1.CRP to PUZ9999.CRP all exist; give the puzzle a NAME");
+    target.name = *free_name;
+  }
+  const auto resolved = Resolve(files, target, messages);
+  if (!resolved) return 2;
+
+  // Quotations that fit the board; most do, a few long-worded ones need more rows.
+  std::vector<puzzles::BoardCells> fitting;
+  for (const auto& quotation : puzzles::AllQuotations()) {
+    std::string ignored;
+    if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
+  }
+  if (fitting.empty()) return messages.Fail("no quotation fits the board");
+  puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
+  const puzzles::BoardCells& plain = fitting[random.Below(fitting.size())];
+  const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
+
+  if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
+  KeepPlainText(coded, plain, messages);
+  PutManualBeside(files, *resolved, options.manual, messages);
+  out << resolved->shown_name << "\n";
+  return 0;
+}
+
+int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+  const Messages messages("import", err);
+  platform::DosFiles files(options.target.folder);
+  const auto resolved = Resolve(files, options.target, messages);
+  if (!resolved) return 2;
+
+  std::string error;
+  const std::string text = options.encode ? options.text : board::Capitals(options.text);
+  const auto cells = puzzles::LayOut(text, error);
+  if (!cells) return messages.Fail(error);
+  puzzles::BoardCells coded = *cells;
+  if (options.encode) {
+    puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
+    coded = EncodeCells(*cells, puzzles::RandomKey(random));
+  }
+  if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
+  if (options.encode) KeepPlainText(coded, *cells, messages);
+  out << resolved->shown_name << "\n";
+  return 0;
+}
+
+std::optional<std::filesystem::path> InstalledManual() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const auto folder = program.parent_path();
+  for (const auto& candidate : {folder / WORDLOOM_MANUAL_FROM_BINDIR / kManualName,
+                                folder / ".." / ".." / "docs" / kManualName}) {
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal();
+  }
+  return std::nullopt;
+}
+
+// ==== The subcommands on the program's parser ====
+
+namespace {
+
+std::string JoinedWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
+// Standard input as a whole; nothing when it is larger than any board text could be.
+std::optional<std::string> ReadStandardInput() {
+  std::string text;
+  char buffer[4096];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > kMaxInputBytes) return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+void AddPuzzleCommands(CLI::App& app, int& status) {
+  struct Settings {
+    std::string name;
+    bool force = false;
+    std::uint64_t seed = 0;
+    std::vector<std::string> text;
+    bool encode = false;
+  };
+  auto settings = std::make_shared<Settings>();
+
+  CLI::App* make_new = app.add_subcommand("new", "write a new puzzle NAME.CRP made from a quotation");
+  make_new->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added); default PUZ1, PUZ2, ...");
+  CLI::Option* new_seed = make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle");
+  make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
+  make_new->callback([settings, new_seed, &status] {
+    NewPuzzleOptions options;
+    options.target = {std::filesystem::current_path(), settings->name, settings->force};
+    if (*new_seed) options.seed = settings->seed;
+    options.manual = InstalledManual();
+    status = MakeNewPuzzle(options, std::cout, std::cerr);
+  });
+
+  CLI::App* import = app.add_subcommand("import", "write NAME.CRP from a coded text as printed, or encode your own");
+  import->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added)")->required();
+  import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
+  CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
+  CLI::Option* import_seed =
+      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")->needs(encode);
+  import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
+  import->callback([settings, import_seed, &status] {
+    ImportOptions options;
+    options.target = {std::filesystem::current_path(), settings->name, settings->force};
+    options.encode = settings->encode;
+    if (*import_seed) options.seed = settings->seed;
+    if (settings->text.size() == 1 && settings->text.front() == "-") {
+      const auto input = ReadStandardInput();
+      if (!input) {
+        std::cerr << "wordloom import: standard input holds more than a board text\n";
+        status = 2;
+        return;
+      }
+      options.text = *input;
+    } else {
+      options.text = JoinedWords(settings->text);
+    }
+    status = ImportPuzzle(options, std::cout, std::cerr);
+  });
+}
 
 }  // namespace wordloom::commands

@@ -12,6 +12,8 @@
 #include "files/host_file.h"
 #include "files/puzzle_file.h"
 #include "platform/dos_errors.h"
+#include "puzzles/key_store.h"
+#include "puzzles/true_answers.h"
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
@@ -50,10 +52,25 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
   return puzzle;
 }
 
-// The key that answers are judged by and hints come from: the solver's best reading of
-// the coded text.
+// The true key of a puzzle the program coded itself (`wordloom new`, `import --encode`),
+// from the plain text it kept; nothing for any other puzzle.
+std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
+
+// The key that answers are judged by and hints come from: the kept plain text when there
+// is one, else the solver's best reading of the coded text.
 solver::Solution FindSolution(const Puzzle& puzzle, bool keep_guesses_as_locks) {
+  if (const auto key = KeptKey(puzzle)) {
+    solver::Solution solution;
+    solution.consistent = true;
+    solution.key = key->plain;
+    for (std::size_t c = 0; c < 26; ++c) solution.confidence[c] = key->plain[c] != 0 ? 1.0 : 0.0;
+    return solution;
+  }
   return solver::Solve(solver::EnglishLanguage(), puzzle.reading, keep_guesses_as_locks);
+}
+
+puzzles::GuessedLetters LettersOf(const solver::BoardReading& reading) {
+  return {reading.counts, reading.guesses, reading.unclear};
 }
 
 bool IsBlank(const std::string& cell) {
@@ -99,17 +116,24 @@ void ReportConflicts(const solver::Solution& solution, std::ostream& out) {
 }
 
 // Writes `answers` (plain letter per coded letter, 0 for none) into every letter cell
-// whose answer cell is blank, and replaces the file.
+// whose answer cell is blank, and replaces the file. With `true_letters` the answers are
+// the puzzle's true letters: they replace the guesses of their coded letters too, and a
+// guess of one of them for another coded letter, wrong for sure, is taken away.
 int WriteAnswers(std::string_view command, const std::filesystem::path& file, const Puzzle& puzzle,
-                 const std::array<char, 26>& answers, std::ostream& err) {
+                 const std::array<char, 26>& answers, std::ostream& err, bool true_letters = false) {
   board::Board board;
   files::ApplyPuzzle(puzzle.pairs, board);
   for (int cell = 1; cell <= board::kCells; ++cell) {
     const std::string& cipher = board.Cipher(cell);
     const int coded = cipher.size() == 1 ? solver::LetterIndex(cipher[0]) : -1;
-    if (coded < 0 || !IsBlank(board.Answer(cell))) continue;
+    if (coded < 0) continue;
     const char plain = answers[static_cast<std::size_t>(coded)];
-    if (plain != 0) board.Answer(cell) = std::string(1, plain);
+    if (true_letters && plain == 0 && board.Answer(cell).size() == 1 &&
+        std::find(answers.begin(), answers.end(), board.Answer(cell)[0]) != answers.end()) {
+      board.Answer(cell) = " ";
+    }
+    if (plain == 0 || (!true_letters && !IsBlank(board.Answer(cell)))) continue;
+    board.Answer(cell) = std::string(1, plain);
   }
   files::RebuildLetterPool(board);
   const int error = files::ReplaceHostFile(file, files::EncodePuzzle(board));
@@ -214,11 +238,34 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
+namespace {
+
+// A hint from the true key: a wrong guess is put right first, and the second line says
+// which guess the letter replaces.
+int TrueHint(const std::filesystem::path& file, bool apply, const Puzzle& puzzle, const puzzles::TrueKey& key,
+             std::ostream& out, std::ostream& err) {
+  const std::optional<puzzles::TrueHint> hint = puzzles::NextTrueHint(key, LettersOf(puzzle.reading));
+  if (!hint) {
+    out << "Every letter is guessed right.\n";
+    return 1;
+  }
+  out << hint->coded << " = " << hint->plain << "\n";
+  if (hint->replaced_guess != 0) out << "replaces your guess " << hint->coded << " = " << hint->replaced_guess << "\n";
+  if (hint->replaces_unclear) out << "replaces the differing guesses for " << hint->coded << "\n";
+  if (!apply) return 0;
+  std::array<char, 26> answers{};
+  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
+  return WriteAnswers("hint", file, puzzle, answers, err, true);
+}
+
+}  // namespace
+
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
   ReportUnclear("hint", reading, err);
+  if (const auto key = KeptKey(*puzzle)) return TrueHint(file, apply, *puzzle, *key, out, err);
   const solver::Solution solution = FindSolution(*puzzle, true);
   if (!solution.consistent) {
     ReportConflicts(solution, out);
@@ -280,6 +327,16 @@ int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostre
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
   ReportUnclear("check", reading, err);
+  if (const auto key = KeptKey(*puzzle)) {
+    // Exact: coded letters, not cells, and right only when guessed as the true letter.
+    const puzzles::TrueCheck check = puzzles::CheckGuesses(*key, LettersOf(reading));
+    if (check.Solved()) {
+      out << "Solved!\n";
+      return 0;
+    }
+    out << check.right << " of " << check.letters << " coded letters guessed right\n";
+    return 1;
+  }
   const solver::Solution solution = FindSolution(*puzzle, false);
   int guessed = static_cast<int>(reading.unclear.size());  // unclear letters can't all agree
   int agree = 0, to_go = 0;

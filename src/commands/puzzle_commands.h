@@ -1,0 +1,49 @@
+// `wordloom new` and `wordloom import`: write ordinary puzzle files from a quotation, a
+// coded text, or a plain text of one's own coded with a random key.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace wordloom::commands {
+
+// Where a puzzle goes: NAME as the menu's F2 takes it (1 to 7 characters, a drive C: and
+// backslashes allowed), ".CRP" added, taken in `folder` as the program's current
+// directory. An existing file is replaced only with `force`, and its board goes into the
+// history first.
+struct PuzzleTarget {
+  std::filesystem::path folder;
+  std::string name;
+  bool force = false;
+};
+
+struct NewPuzzleOptions {
+  PuzzleTarget target;                        // an empty name: the first free of PUZ1, PUZ2, ...
+  std::optional<std::uint64_t> seed;          // the same seed gives the same puzzle
+  std::optional<std::filesystem::path> manual;  // wordloom.doc to put beside the puzzle
+};
+
+// Writes a new puzzle from a quotation and keeps its plain text; prints the file's name
+// on `out`. Returns the exit status: 0, or 2 with a message on `err`.
+int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostream& err);
+
+struct ImportOptions {
+  PuzzleTarget target;
+  std::string text;                   // UTF-8
+  bool encode = false;                // `text` is plain: code it with a random key
+  std::optional<std::uint64_t> seed;  // the key's seed, with `encode`
+};
+
+// Writes a puzzle from a coded text as printed (in capitals), or with `encode` from a
+// plain text coded with a random key (its plain text kept). Prints the file's name on
+// `out`; returns 0, or 2 with a message on `err`.
+int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
+
+// The program's manual, wordloom.doc, found from the running program: in the install
+// prefix's share/wordloom, or in the source tree's docs/ beside the build folder.
+std::optional<std::filesystem::path> InstalledManual();
+
+}  // namespace wordloom::commands

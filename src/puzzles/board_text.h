@@ -1,0 +1,38 @@
+// A text laid out on the board's 120 cells, as every new, imported or encoded puzzle is:
+// word by word in reading order, a word that does not fit in the rest of its row on the
+// next row, and always one blank cell between two words, so that reading the cells in
+// order never joins two words.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wordloom::puzzles {
+
+inline constexpr int kRowCells = 20;
+inline constexpr int kBoardCells = 120;
+
+// One character per cell, as code page 437 bytes; unused cells hold " ".
+using BoardCells = std::array<std::string, kBoardCells>;
+
+// The code page 437 bytes of a UTF-8 text. Nothing, with `error` naming the character and
+// its position (counted in characters from 1), for malformed UTF-8, a character code page
+// 437 lacks, or a control character other than a blank, tab or line end.
+std::optional<std::string> BoardBytes(std::string_view utf8_text, std::string& error);
+
+// The UTF-8 text of code page 437 bytes.
+std::string Utf8Text(std::string_view board_bytes);
+
+// Lays out a UTF-8 text. Blanks, tabs and line ends separate words. Nothing, with
+// `error`, for a text the board cannot hold: one without words, a word longer than a
+// row, a text needing more than 120 cells (the message says how many it needs), or a
+// character refused by BoardBytes.
+std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error);
+
+// The text of the cells read in order: their words joined by one blank (code page 437).
+// The empty text and " " both count as a blank.
+std::string TextOfCells(const BoardCells& cells);
+
+}  // namespace wordloom::puzzles

@@ -1,0 +1,98 @@
+#include "puzzles/key_store.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "files/host_file.h"
+#include "state/state_folder.h"
+
+namespace wordloom::puzzles {
+namespace {
+
+constexpr std::string_view kCodedLabel = "coded: ";
+constexpr std::string_view kPlainLabel = "plain: ";
+// An entry holds two texts of at most 120 characters; anything much larger is not one.
+constexpr std::size_t kMaxEntryBytes = 4096;
+
+// The entry's file name: a 64-bit FNV-1a hash of the coded text. The entry repeats the
+// coded text, so two texts with the same hash are never taken for each other.
+std::string EntryName(std::string_view coded_text) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : coded_text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.key", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error) {
+  const auto folder = state::StateSubfolder("keys", error);
+  if (!folder) return false;
+  // Kept in UTF-8, so that a person can read the entry.
+  std::string entry;
+  entry += kCodedLabel;
+  entry += Utf8Text(coded_text);
+  entry += '\n';
+  entry += kPlainLabel;
+  entry += Utf8Text(plain_text);
+  entry += '\n';
+  const auto path = *folder / EntryName(coded_text);
+  if (const int file_error = files::ReplaceHostFile(path, entry)) {
+    error = path.string() + ": " + files::FileErrorText(file_error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> KeptPlainText(std::string_view coded_text) {
+  const auto folder = state::StateFolder();
+  if (!folder) return std::nullopt;
+  std::string entry;
+  if (files::ReadHostFile(*folder / "keys" / EntryName(coded_text), kMaxEntryBytes, entry)) return std::nullopt;
+  const std::string_view text = entry;
+  const std::size_t line_end = text.find('\n');
+  if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;
+  const std::string_view coded_line = text.substr(kCodedLabel.size(), line_end - kCodedLabel.size());
+  std::string_view plain_line = text.substr(line_end + 1);
+  if (!plain_line.starts_with(kPlainLabel) || !plain_line.ends_with('\n')) return std::nullopt;
+  plain_line = plain_line.substr(kPlainLabel.size(), plain_line.size() - kPlainLabel.size() - 1);
+  std::string error;
+  const auto coded = BoardBytes(coded_line, error);
+  if (!coded || *coded != coded_text) return std::nullopt;
+  auto plain = BoardBytes(plain_line, error);
+  if (!plain) return std::nullopt;
+  return plain;
+}
+
+std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view plain_text) {
+  if (coded_text.size() != plain_text.size()) return std::nullopt;
+  TrueKey key;
+  for (std::size_t i = 0; i < coded_text.size(); ++i) {
+    const char coded = coded_text[i];
+    const char plain = plain_text[i];
+    if (coded >= 'A' && coded <= 'Z' && IsLetter(plain)) {
+      char& known = key.plain[static_cast<std::size_t>(coded - 'A')];
+      if (known != 0 && known != Lower(plain)) return std::nullopt;
+      known = Lower(plain);
+    } else if (coded != plain) {
+      return std::nullopt;
+    }
+  }
+  return key;
+}
+
+std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher) {
+  const std::string coded_text = TextOfCells(cipher);
+  const auto plain_text = KeptPlainText(coded_text);
+  if (!plain_text) return std::nullopt;
+  return KeyOfTexts(coded_text, *plain_text);
+}
+
+}  // namespace wordloom::puzzles

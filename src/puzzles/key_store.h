@@ -1,0 +1,37 @@
+// The plain texts of the puzzles that the program coded itself (new ones and encoded
+// ones), kept in the state folder's keys/ by their coded text, never in the puzzle file:
+// with them check, hint and solve know the true letters.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "puzzles/board_text.h"
+
+namespace wordloom::puzzles {
+
+// Keeps `plain_text` for `coded_text` (both as TextOfCells gives them, code page 437),
+// replacing what was kept for the same coded text. False, with `error`, when the state
+// folder cannot be had or written.
+bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error);
+
+// The plain text kept for `coded_text`, if any.
+std::optional<std::string> KeptPlainText(std::string_view coded_text);
+
+// The true plain letter ('a'..'z') of each coded letter A..Z of a board, 0 for a letter
+// that is not in its text.
+struct TrueKey {
+  std::array<char, 26> plain{};
+};
+
+// The true key of `coded_text` from `plain_text`: nothing unless the two texts are alike
+// but for letters, and each coded letter always stands for the same plain one.
+std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view plain_text);
+
+// The true key of a board whose cipher cells the program coded itself, from the kept
+// plain text; nothing for any other board.
+std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher);
+
+}  // namespace wordloom::puzzles

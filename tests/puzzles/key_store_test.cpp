@@ -1,0 +1,108 @@
+#include "puzzles/key_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "history/state_home.h"
+
+namespace wordloom::puzzles {
+namespace {
+
+BoardCells Cells(std::string_view text) {
+  std::string error;
+  auto cells = LayOut(text, error);
+  EXPECT_TRUE(cells) << error;
+  return cells.value_or(BoardCells{});
+}
+
+std::filesystem::path OnlyEntry(const std::filesystem::path& keys) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(keys)) entries.push_back(entry.path());
+  EXPECT_EQ(entries.size(), 1u);
+  return entries.empty() ? std::filesystem::path() : entries.front();
+}
+
+TEST(KeyStore, KeptPlainTextIsFoundByItsCodedText) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB ZXQ", "The cat", error)) << error;
+  EXPECT_EQ(KeptPlainText("QEB ZXQ"), std::optional<std::string>("The cat"));
+  EXPECT_FALSE(KeptPlainText("QEB ZXR"));
+}
+
+TEST(KeyStore, EntryIsReadableTextInThePrivateKeysFolder) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("\x82T\x82", "\x82" "a\x82", error)) << error;
+  const auto keys = home.home() / "wordloom" / "keys";
+  struct stat info {};
+  ASSERT_EQ(::stat(keys.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  const auto entry = OnlyEntry(keys);
+  std::ifstream in(entry, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "coded: \xc3\xa9T\xc3\xa9\nplain: \xc3\xa9" "a\xc3\xa9\n");
+  EXPECT_EQ(KeptPlainText("\x82T\x82"), std::optional<std::string>("\x82" "a\x82"));
+}
+
+TEST(KeyStore, AnEntryForAnotherCodedTextIsNotTaken) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
+  const auto entry = OnlyEntry(home.home() / "wordloom" / "keys");
+  // Same file name, other coded text inside: as two texts with one hash would be.
+  std::ofstream(entry, std::ios::binary | std::ios::trunc) << "coded: QEC\nplain: the\n";
+  EXPECT_FALSE(KeptPlainText("QEB"));
+  std::ofstream(entry, std::ios::binary | std::ios::trunc) << "coded: QEB\nplain: the";
+  EXPECT_FALSE(KeptPlainText("QEB")) << "a cut-off entry";
+}
+
+TEST(KeyStore, WithoutAStateFolderNothingIsKept) {
+  testing::ScratchStateHome home;
+  const auto file = home.home() / "a-file";
+  std::ofstream(file) << "x";
+  ::setenv("XDG_STATE_HOME", file.c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(KeepPlainText("QEB", "the", error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(KeyOfTexts, PairsCodedLettersWithPlainOnesWhateverTheirCase) {
+  const auto key = KeyOfTexts("QEB ZXQ, QEB.", "The cat, the.");
+  ASSERT_TRUE(key);
+  std::array<char, 26> expected{};
+  expected['Q' - 'A'] = 't';
+  expected['E' - 'A'] = 'h';
+  expected['B' - 'A'] = 'e';
+  expected['Z' - 'A'] = 'c';
+  expected['X' - 'A'] = 'a';
+  EXPECT_EQ(key->plain, expected);
+}
+
+TEST(KeyOfTexts, RefusesACodedLetterWithTwoPlainOnes) {
+  EXPECT_FALSE(KeyOfTexts("QEB'X ZXQ", "the's cat"));
+}
+
+TEST(KeyOfTexts, RefusesTextsThatDifferButForLetters) {
+  EXPECT_FALSE(KeyOfTexts("QEB", "the cat"));
+  EXPECT_FALSE(KeyOfTexts("QEB!", "the?"));
+  EXPECT_FALSE(KeyOfTexts("QEB", "t3e"));
+}
+
+TEST(KeptTrueKey, FromTheBoardsCipherCells) {
+  testing::ScratchStateHome home;
+  std::string error;
+  const BoardCells coded = Cells("QEB ZXQ");
+  ASSERT_TRUE(KeepPlainText(TextOfCells(coded), "the cat", error)) << error;
+  const auto key = KeptTrueKey(coded);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->plain['Q' - 'A'], 't');
+  EXPECT_EQ(key->plain['X' - 'A'], 'a');
+  EXPECT_EQ(key->plain['A' - 'A'], 0);
+  EXPECT_FALSE(KeptTrueKey(Cells("QEB ZXR")));
+}
+
+}  // namespace
+}  // namespace wordloom::puzzles
