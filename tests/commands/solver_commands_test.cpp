@@ -11,6 +11,7 @@
 #include "commands/puzzle_bytes.h"
 #include "files/puzzle_file.h"
 #include "support/headless_run.h"
+#include "support/shell_run.h"
 
 namespace wordloom::commands {
 namespace {
@@ -244,30 +245,17 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
 }
 
 // The real program, as a shell calls it.
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
-ProgramRun RunProgram(const std::string& arguments) {
-  const std::string command = std::string(WORDLOOM_BINARY) + " " + arguments + " 2>/dev/null";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+testing::ShellRun RunProgram(const std::string& arguments) {
+  return testing::RunShell(std::string(WORDLOOM_BINARY) + " " + arguments + " 2>/dev/null");
 }
 
 TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   const auto good = Write("good.crp", PuzzleBytes(Shifted(kPlain)));
   const auto bad = Write("bad.crp", "\"Q\"\r\n");
-  const ProgramRun solved = RunProgram("solve " + good.string());
+  const testing::ShellRun solved = RunProgram("solve " + good.string());
   EXPECT_EQ(solved.status, 0);
-  EXPECT_NE(solved.out.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.out;
-  EXPECT_EQ(RunProgram("check " + good.string()).out, "0 of 0 guessed letters agree; 19 letters to go\n");
+  EXPECT_NE(solved.output.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.output;
+  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 of 0 guessed letters agree; 19 letters to go\n");
   EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
   EXPECT_EQ(RunProgram("hint").status, 2);
   EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);

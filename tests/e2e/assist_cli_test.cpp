@@ -8,27 +8,17 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/shell_run.h"
 
 namespace wordloom {
 namespace {
 
 using testing::ScratchDirectory;
 
-struct Result {
-  int status = -1;
-  std::string output;  // standard output alone
-};
-
-Result RunProgram(const std::string& arguments, const std::filesystem::path& directory) {
-  const std::string command = "cd '" + directory.string() + "' && " + WORDLOOM_BINARY + " " + arguments;
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// The program's standard output alone.
+testing::ShellRun RunProgram(const std::string& arguments, const std::filesystem::path& directory) {
+  return testing::RunShell("cd " + testing::ShellQuote(directory.string()) + " && " + WORDLOOM_BINARY + " " +
+                           arguments);
 }
 
 // Seven Qs, which no English word spells; a guess for them, then the same guess again.
@@ -79,8 +69,8 @@ TEST(AssistHeadless, NoAssistGivesTheSameDumpsAndNoPanel) {
 
 TEST(AssistHeadless, NothingOfThePanelGoesToStandardOutput) {
   ScratchDirectory dir;
-  const Result with = RunProgram(std::string("--headless ") + kKeys, dir.path());
-  const Result without = RunProgram(std::string("--headless --no-assist ") + kKeys, dir.path());
+  const testing::ShellRun with = RunProgram(std::string("--headless ") + kKeys, dir.path());
+  const testing::ShellRun without = RunProgram(std::string("--headless --no-assist ") + kKeys, dir.path());
   EXPECT_EQ(with.status, 0);
   EXPECT_FALSE(with.output.empty());
   EXPECT_EQ(with.output, without.output);

@@ -10,20 +10,12 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/shell_run.h"
 
 namespace wordloom {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using Result = testing::ShellRun;
 
 // Runs the program with `environment` ("env NAME=VALUE ..." or nothing) before it, with
 // no terminal: standard output is a pipe and standard input is the test's. The runs keep a
@@ -31,17 +23,9 @@ std::string Quote(const std::string& text) {
 Result RunWordloomWith(const std::string& environment, const std::string& arguments,
                        const std::filesystem::path& directory) {
   static const testing::ScratchDirectory state_home;
-  const std::string command = "cd " + Quote(directory.string()) + " && XDG_STATE_HOME=" +
-                              Quote(state_home.path().string()) + " " + environment + " " +
-                              WORDLOOM_BINARY + " " + arguments + " 2>&1 </dev/null";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return testing::RunShell("cd " + testing::ShellQuote(directory.string()) + " && XDG_STATE_HOME=" +
+                           testing::ShellQuote(state_home.path().string()) + " " + environment + " " +
+                           WORDLOOM_BINARY + " " + arguments + " 2>&1 </dev/null");
 }
 
 Result RunWordloom(const std::string& arguments, const std::filesystem::path& directory) {

@@ -11,6 +11,7 @@
 
 #include "history/state_home.h"
 #include "support/headless_run.h"
+#include "support/shell_run.h"
 
 namespace wordloom {
 namespace {
@@ -23,26 +24,17 @@ struct Result {
   std::string out, err;
 };
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 class ResumeTest : public ::testing::Test {
  protected:
   Result Run(const std::string& arguments) {
     const auto err_file = puzzles_.path() / ".stderr";
-    const std::string command = "cd " + Quote(puzzles_.path().string()) + " && XDG_STATE_HOME=" +
-                                Quote(home_.home().string()) + " TZ=UTC " + WORDLOOM_BINARY + " " +
-                                arguments + " 2>" + Quote(err_file.string());
+    const testing::ShellRun run = testing::RunShell(
+        "cd " + testing::ShellQuote(puzzles_.path().string()) + " && XDG_STATE_HOME=" +
+        testing::ShellQuote(home_.home().string()) + " TZ=UTC " + WORDLOOM_BINARY + " " + arguments +
+        " 2>" + testing::ShellQuote(err_file.string()));
     Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = run.status;
+    result.out = run.output;
     result.err = puzzles_.Read(".stderr");
     return result;
   }
