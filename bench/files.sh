@@ -9,6 +9,8 @@ bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 times="${2:-200}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder, never into a real home.
+export XDG_STATE_HOME="$work/state"
 cd "$work"
 
 repeat() { local out=""; for _ in $(seq "$2"); do out+="$1"; done; printf '%s' "$out"; }

@@ -13,6 +13,8 @@ socket="wordloom-idle-$$"
 work="$(mktemp -d)"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder, never into a real home.
+export XDG_STATE_HOME="$work/state"
 
 tmux_ new-session -d -x 80 -y 25 -s idle "cd '$work' && TERM=screen-256color exec '$bin' --terminal"
 sleep 1

@@ -15,6 +15,8 @@ work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder, never into a real home.
+export XDG_STATE_HOME="$work/state"
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -8,6 +8,8 @@ bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder, never into a real home.
+export XDG_STATE_HOME="$work/state"
 cd "$work"
 
 count() {  # instructions of one headless run with the given key script

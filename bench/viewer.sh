@@ -11,6 +11,8 @@ runs="${2:-20}"
 other="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder, never into a real home.
+export XDG_STATE_HOME="$work/state"
 cd "$work"
 
 # Lines of 0 to 75 characters ended by CR LF, as a DOS text file, to 6 MiB.
