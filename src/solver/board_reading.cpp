@@ -62,7 +62,14 @@ BoardReading ReadBoard(const BoardCells& cells) {
     for (std::size_t w = attribution_start - 1; w < reading.words.size(); ++w) reading.words[w].in_attribution = true;
   }
 
-  // Guesses: the one letter that every guessed cell of a coded letter holds.
+  ReadGuesses(cells, reading);
+  return reading;
+}
+
+void ReadGuesses(const BoardCells& cells, BoardReading& reading) {
+  // The one letter that every guessed cell of a coded letter holds.
+  reading.guesses.fill(0);
+  reading.unclear.clear();
   std::array<bool, 26> mixed{};
   for (int i = 0; i < kBoardCells; ++i) {
     const int coded = CellLetter(cells.cipher[static_cast<std::size_t>(i)]);
@@ -86,7 +93,6 @@ BoardReading ReadBoard(const BoardCells& cells) {
     reading.guesses[c] = 0;
     reading.unclear.push_back(static_cast<char>('A' + c));
   }
-  return reading;
 }
 
 std::string Pattern(std::string_view coded_word) {

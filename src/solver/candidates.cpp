@@ -1,5 +1,8 @@
 #include "solver/candidates.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "solver/board_reading.h"
 
 namespace wordloom::solver {
@@ -42,6 +45,158 @@ CandidateList Candidates(const Language& language, std::string_view coded_word,
   CandidateList list;
   for (const WordId id : CandidateIds(language, coded_word, guesses, limit, &list.total)) {
     list.words.emplace_back(language.Word(id));
+  }
+  return list;
+}
+
+namespace {
+
+// Patterns with fewer words are looked through whole: cheap, and no lists to keep.
+constexpr std::size_t kListedFrom = 256;
+
+std::uint32_t Bit(int letter) { return std::uint32_t{1} << letter; }
+
+std::uint32_t LettersOf(std::string_view word) {
+  std::uint32_t letters = 0;
+  for (const char c : word) {
+    if (const int letter = LetterIndex(c); letter >= 0) letters |= Bit(letter);
+  }
+  return letters;
+}
+
+// Each letter of a pattern once, in order of first appearance: where it first stands.
+std::vector<std::size_t> FirstPlaces(std::string_view pattern) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const int name = LetterIndex(pattern[i]);
+    if (name >= 0 && static_cast<std::size_t>(name) == places.size()) places.push_back(i);
+  }
+  return places;
+}
+
+}  // namespace
+
+CandidateIndex::CandidateIndex(const Language& language)
+    : language_(language), by_pattern_(language.WordsByPattern()) {
+  letters_.reserve(by_pattern_.size());
+  for (const std::uint32_t id : by_pattern_) letters_.push_back(LettersOf(language.Word(id)));
+  std::size_t start = 0;
+  while (start < by_pattern_.size()) {
+    const std::string pattern = Pattern(language.Word(by_pattern_[start]));
+    std::size_t count = 1;
+    while (start + count < by_pattern_.size() && Pattern(language.Word(by_pattern_[start + count])) == pattern) ++count;
+    if (count >= kListedFrom && count <= std::numeric_limits<std::uint16_t>::max()) {
+      const std::vector<std::size_t> firsts = FirstPlaces(pattern);
+      Listed& listed = listed_.emplace_back();
+      listed.start = start;
+      listed.begins.assign(firsts.size() * 26 + 1, 0);
+      listed.places.resize(count * firsts.size());
+      // Counted first, then placed in order, so that each list runs most likely first.
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view word = language.Word(by_pattern_[start + i]);
+        for (std::size_t k = 0; k < firsts.size(); ++k) ++listed.begins[k * 26 + static_cast<std::size_t>(word[firsts[k]] - 'a') + 1];
+      }
+      for (std::size_t b = 1; b < listed.begins.size(); ++b) listed.begins[b] += listed.begins[b - 1];
+      std::vector<std::uint32_t> next(listed.begins.begin(), listed.begins.end() - 1);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view word = language.Word(by_pattern_[start + i]);
+        for (std::size_t k = 0; k < firsts.size(); ++k) {
+          listed.places[next[k * 26 + static_cast<std::size_t>(word[firsts[k]] - 'a')]++] = static_cast<std::uint16_t>(i);
+        }
+      }
+    }
+    start += count;
+  }
+}
+
+const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const {
+  const auto found = std::lower_bound(listed_.begin(), listed_.end(), start,
+                                      [](const Listed& listed, std::size_t s) { return listed.start < s; });
+  return found != listed_.end() && found->start == start ? &*found : nullptr;
+}
+
+std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
+                                                 std::size_t limit, std::size_t* total) const {
+  const std::span<const std::uint32_t> words = language_.WordsWithPattern(Pattern(coded_word));
+  const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
+  // The coded word's letters that have a guess: where each first stands, and its guess.
+  struct Lock {
+    std::size_t name;   // the letter's place in order of first appearance
+    std::size_t place;  // its first place in the word
+    int plain;
+  };
+  std::array<Lock, 26> locks{};
+  std::size_t lock_count = 0;
+  std::uint32_t guessed = 0;
+  for (const char g : guesses) {
+    if (const int plain = LetterIndex(g); plain >= 0) guessed |= Bit(plain);
+  }
+  std::uint32_t locked = 0;
+  std::array<bool, 26> seen{};
+  std::size_t names = 0;
+  for (std::size_t i = 0; i < coded_word.size(); ++i) {
+    const int coded = LetterIndex(coded_word[i]);
+    if (coded < 0 || seen[static_cast<std::size_t>(coded)]) continue;
+    seen[static_cast<std::size_t>(coded)] = true;
+    if (const int plain = LetterIndex(guesses[static_cast<std::size_t>(coded)]); plain >= 0) {
+      locks[lock_count++] = Lock{names, i, plain};
+      locked |= Bit(plain);
+    }
+    ++names;
+  }
+  // The word's other letters differ from its guessed ones (the pattern says so), so
+  // they fit when they are no letter guessed at all.
+  const std::uint32_t excluded = guessed & ~locked;
+
+  std::vector<WordId> ids;
+  std::size_t fitting = 0;
+  const auto take = [&](std::size_t i) {  // false once no more are wanted
+    if (ids.size() < limit) ids.push_back(words[i]);
+    ++fitting;
+    return total || ids.size() < limit;
+  };
+  const auto fits = [&](std::size_t i, std::size_t skipped_lock) {
+    if (letters_[start + i] & excluded) return false;
+    const std::string_view word = language_.Word(words[i]);
+    for (std::size_t l = 0; l < lock_count; ++l) {
+      if (l != skipped_lock && word[locks[l].place] - 'a' != locks[l].plain) return false;
+    }
+    return true;
+  };
+
+  const Listed* listed = lock_count > 0 ? ListedAt(start) : nullptr;
+  if (listed) {
+    // Only the words holding the guess with the fewest words in its place.
+    std::size_t best = 0;
+    std::uint32_t best_size = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t l = 0; l < lock_count; ++l) {
+      const std::size_t b = locks[l].name * 26 + static_cast<std::size_t>(locks[l].plain);
+      if (listed->begins[b + 1] - listed->begins[b] < best_size) {
+        best_size = listed->begins[b + 1] - listed->begins[b];
+        best = l;
+      }
+    }
+    const std::size_t b = locks[best].name * 26 + static_cast<std::size_t>(locks[best].plain);
+    for (std::uint32_t p = listed->begins[b]; p < listed->begins[b + 1]; ++p) {
+      if (fits(listed->places[p], best) && !take(listed->places[p])) break;
+    }
+  } else if (lock_count > 0 || excluded != 0) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (fits(i, lock_count) && !take(i)) break;
+    }
+  } else {
+    fitting = words.size();  // no guess bears on the word: every word of the pattern fits
+    ids.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(limit, words.size())));
+  }
+  if (total) *total = fitting;
+  return ids;
+}
+
+CandidateList CandidateIndex::Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
+                                         std::size_t limit) const {
+  CandidateList list;
+  for (const WordId id : CandidateIds(coded_word, guesses, limit, &list.total)) {
+    list.words.emplace_back(language_.Word(id));
   }
   return list;
 }
