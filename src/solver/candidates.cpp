@@ -54,13 +54,18 @@ namespace {
 // Patterns with fewer words are looked through whole: cheap, and no lists to keep.
 constexpr std::size_t kListedFrom = 256;
 
-std::uint32_t Bit(int letter) { return std::uint32_t{1} << letter; }
+constexpr std::uint32_t Bit(int letter) { return std::uint32_t{1} << letter; }
 
+// The letter set of a dictionary word (lower case), by a table: this runs over every
+// letter of the dictionary.
 std::uint32_t LettersOf(std::string_view word) {
+  static constexpr auto kBits = [] {
+    std::array<std::uint32_t, 256> bits{};
+    for (int letter = 0; letter < 26; ++letter) bits[static_cast<std::size_t>('a' + letter)] = Bit(letter);
+    return bits;
+  }();
   std::uint32_t letters = 0;
-  for (const char c : word) {
-    if (const int letter = LetterIndex(c); letter >= 0) letters |= Bit(letter);
-  }
+  for (const char c : word) letters |= kBits[static_cast<unsigned char>(c)];
   return letters;
 }
 
@@ -80,32 +85,39 @@ CandidateIndex::CandidateIndex(const Language& language)
     : language_(language), by_pattern_(language.WordsByPattern()) {
   letters_.reserve(by_pattern_.size());
   for (const std::uint32_t id : by_pattern_) letters_.push_back(LettersOf(language.Word(id)));
-  std::size_t start = 0;
-  while (start < by_pattern_.size()) {
-    const std::string pattern = Pattern(language.Word(by_pattern_[start]));
-    std::size_t count = 1;
-    while (start + count < by_pattern_.size() && Pattern(language.Word(by_pattern_[start + count])) == pattern) ++count;
-    if (count >= kListedFrom && count <= std::numeric_limits<std::uint16_t>::max()) {
-      const std::vector<std::size_t> firsts = FirstPlaces(pattern);
-      Listed& listed = listed_.emplace_back();
-      listed.start = start;
-      listed.begins.assign(firsts.size() * 26 + 1, 0);
-      listed.places.resize(count * firsts.size());
-      // Counted first, then placed in order, so that each list runs most likely first.
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view word = language.Word(by_pattern_[start + i]);
-        for (std::size_t k = 0; k < firsts.size(); ++k) ++listed.begins[k * 26 + static_cast<std::size_t>(word[firsts[k]] - 'a') + 1];
-      }
-      for (std::size_t b = 1; b < listed.begins.size(); ++b) listed.begins[b] += listed.begins[b - 1];
-      std::vector<std::uint32_t> next(listed.begins.begin(), listed.begins.end() - 1);
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view word = language.Word(by_pattern_[start + i]);
-        for (std::size_t k = 0; k < firsts.size(); ++k) {
-          listed.places[next[k * 26 + static_cast<std::size_t>(word[firsts[k]] - 'a')]++] = static_cast<std::uint16_t>(i);
-        }
-      }
+  // A pattern of kListedFrom words or more holds two neighbouring multiples of half that
+  // among its places in WordsByPattern(): only those places need their pattern worked out.
+  constexpr std::size_t kStep = kListedFrom / 2;
+  std::string pattern;
+  std::string next_pattern = by_pattern_.empty() ? "" : Pattern(language.Word(by_pattern_[0]));
+  std::size_t seen_until = 0;  // the end of the last pattern looked at
+  for (std::size_t sample = 0; sample + kStep < by_pattern_.size(); sample += kStep) {
+    pattern = std::move(next_pattern);
+    next_pattern = Pattern(language.Word(by_pattern_[sample + kStep]));
+    if (pattern != next_pattern || sample < seen_until) continue;
+    const std::span<const std::uint32_t> words = language.WordsWithPattern(pattern);
+    const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
+    seen_until = start + words.size();
+    if (words.size() < kListedFrom || words.size() > std::numeric_limits<std::uint16_t>::max()) continue;
+    const std::vector<std::size_t> firsts = FirstPlaces(pattern);
+    Listed& listed = listed_.emplace_back();
+    listed.start = start;
+    listed.begins.assign(firsts.size() * 26 + 1, 0);
+    listed.places.resize(words.size() * firsts.size());
+    const auto list_of = [&](std::string_view word, std::size_t k) {
+      return k * 26 + static_cast<std::size_t>(word[firsts[k]] - 'a');
+    };
+    // Counted first, then placed in order, so that each list runs most likely first.
+    for (const std::uint32_t id : words) {
+      const std::string_view word = language.Word(id);
+      for (std::size_t k = 0; k < firsts.size(); ++k) ++listed.begins[list_of(word, k) + 1];
     }
-    start += count;
+    for (std::size_t b = 1; b < listed.begins.size(); ++b) listed.begins[b] += listed.begins[b - 1];
+    std::vector<std::uint32_t> ends(listed.begins.begin(), listed.begins.end() - 1);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string_view word = language.Word(words[i]);
+      for (std::size_t k = 0; k < firsts.size(); ++k) listed.places[ends[list_of(word, k)]++] = static_cast<std::uint16_t>(i);
+    }
   }
 }
 
