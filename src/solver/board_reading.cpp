@@ -24,7 +24,12 @@ int BoardReading::WordAt(int cell) const {
 }
 
 BoardReading ReadBoard(const BoardCells& cells) {
+  // Room for most words and their cells at once: the board is read again after every
+  // change of a cipher cell while the panel is shown.
+  constexpr std::size_t kWordsReserved = kBoardCells / 2;
+  constexpr std::size_t kCellsReserved = 8;
   BoardReading reading;
+  reading.words.reserve(kWordsReserved);
   reading.word_of_cell.fill(-1);
   bool in_word = false;
   bool broken = false;  // a non-blank separator since the last word
@@ -36,6 +41,7 @@ BoardReading ReadBoard(const BoardCells& cells) {
     if (letter >= 0) {
       if (!in_word) {
         reading.words.push_back(CodedWord{.text = {}, .cells = {}, .after_break = broken});
+        reading.words.back().cells.reserve(kCellsReserved);
         broken = false;
         in_word = true;
       }

@@ -1,6 +1,7 @@
 #include "solver/candidates.h"
 
 #include <algorithm>
+#include <compare>
 #include <limits>
 
 #include "solver/board_reading.h"
@@ -79,6 +80,22 @@ std::vector<std::size_t> FirstPlaces(std::string_view pattern) {
   return places;
 }
 
+// Pattern(word) <=> pattern, without making the word's pattern.
+std::strong_ordering ComparePattern(std::string_view word, std::string_view pattern) {
+  std::array<char, 26> names{};
+  char next = 'A';
+  for (std::size_t i = 0; i < word.size() && i < pattern.size(); ++i) {
+    char shape = word[i];
+    if (const int letter = LetterIndex(shape); letter >= 0) {
+      char& name = names[static_cast<std::size_t>(letter)];
+      if (name == 0) name = next++;
+      shape = name;
+    }
+    if (shape != pattern[i]) return static_cast<unsigned char>(shape) <=> static_cast<unsigned char>(pattern[i]);
+  }
+  return word.size() <=> pattern.size();
+}
+
 }  // namespace
 
 CandidateIndex::CandidateIndex(const Language& language)
@@ -129,8 +146,14 @@ const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const 
 
 std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
                                                  std::size_t limit, std::size_t* total) const {
-  const std::span<const std::uint32_t> words = language_.WordsWithPattern(Pattern(coded_word));
-  const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
+  // Language::WordsWithPattern's answer, found without making each probed word's pattern.
+  const std::string pattern = Pattern(coded_word);
+  const auto below = [&](std::uint32_t id, std::string_view p) { return ComparePattern(language_.Word(id), p) < 0; };
+  const auto above = [&](std::string_view p, std::uint32_t id) { return ComparePattern(language_.Word(id), p) > 0; };
+  const auto first = std::lower_bound(by_pattern_.begin(), by_pattern_.end(), std::string_view(pattern), below);
+  const auto last = std::upper_bound(first, by_pattern_.end(), std::string_view(pattern), above);
+  const auto start = static_cast<std::size_t>(first - by_pattern_.begin());
+  const std::span<const std::uint32_t> words = by_pattern_.subspan(start, static_cast<std::size_t>(last - first));
   // The coded word's letters that have a guess: where each first stands, and its guess.
   struct Lock {
     std::size_t name;   // the letter's place in order of first appearance

@@ -151,6 +151,12 @@ TEST(CandidateIndex, GivesThePlainPassesAnswers) {
   }
   // The cases are worth something only when guessed words do fit.
   EXPECT_GT(fitting_cases, 1000);
+  // Patterns no dictionary word has, at either end of the patterns' order and between.
+  for (const std::string_view coded : {"", "A'''", "QQQQQQ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ZZ-Z"}) {
+    std::size_t index_total = 1;
+    EXPECT_EQ(index.CandidateIds(coded, {}, 10, &index_total), CandidateIds(english, coded, {}, 10)) << coded;
+    EXPECT_EQ(index_total, 0u) << coded;
+  }
 }
 
 }  // namespace
