@@ -112,7 +112,7 @@ CandidateIndex::CandidateIndex(const Language& language)
     pattern = std::move(next_pattern);
     next_pattern = Pattern(language.Word(by_pattern_[sample + kStep]));
     if (pattern != next_pattern || sample < seen_until) continue;
-    const std::span<const std::uint32_t> words = language.WordsWithPattern(pattern);
+    const std::span<const std::uint32_t> words = WordsWithPattern(pattern);
     const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
     seen_until = start + words.size();
     if (words.size() < kListedFrom || words.size() > std::numeric_limits<std::uint16_t>::max()) continue;
@@ -138,6 +138,14 @@ CandidateIndex::CandidateIndex(const Language& language)
   }
 }
 
+std::span<const std::uint32_t> CandidateIndex::WordsWithPattern(std::string_view pattern) const {
+  const auto below = [&](std::uint32_t id, std::string_view p) { return ComparePattern(language_.Word(id), p) < 0; };
+  const auto above = [&](std::string_view p, std::uint32_t id) { return ComparePattern(language_.Word(id), p) > 0; };
+  const auto first = std::lower_bound(by_pattern_.begin(), by_pattern_.end(), pattern, below);
+  const auto last = std::upper_bound(first, by_pattern_.end(), pattern, above);
+  return by_pattern_.subspan(static_cast<std::size_t>(first - by_pattern_.begin()), static_cast<std::size_t>(last - first));
+}
+
 const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const {
   const auto found = std::lower_bound(listed_.begin(), listed_.end(), start,
                                       [](const Listed& listed, std::size_t s) { return listed.start < s; });
@@ -146,14 +154,8 @@ const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const 
 
 std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
                                                  std::size_t limit, std::size_t* total) const {
-  // Language::WordsWithPattern's answer, found without making each probed word's pattern.
-  const std::string pattern = Pattern(coded_word);
-  const auto below = [&](std::uint32_t id, std::string_view p) { return ComparePattern(language_.Word(id), p) < 0; };
-  const auto above = [&](std::string_view p, std::uint32_t id) { return ComparePattern(language_.Word(id), p) > 0; };
-  const auto first = std::lower_bound(by_pattern_.begin(), by_pattern_.end(), std::string_view(pattern), below);
-  const auto last = std::upper_bound(first, by_pattern_.end(), std::string_view(pattern), above);
-  const auto start = static_cast<std::size_t>(first - by_pattern_.begin());
-  const std::span<const std::uint32_t> words = by_pattern_.subspan(start, static_cast<std::size_t>(last - first));
+  const std::span<const std::uint32_t> words = WordsWithPattern(Pattern(coded_word));
+  const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
   // The coded word's letters that have a guess: where each first stands, and its guess.
   struct Lock {
     std::size_t name;   // the letter's place in order of first appearance

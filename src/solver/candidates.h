@@ -33,7 +33,7 @@ std::vector<WordId> CandidateIds(const Language& language, std::string_view code
 // each word's set of letters, and for the patterns with many words the words holding each
 // letter at each of the pattern's letters, so that a coded word with guesses looks only
 // at the words that hold its rarest guess in its place. Built at once from the whole
-// dictionary (some milliseconds, a few megabytes), read-only after: threads may share it.
+// dictionary (some milliseconds, a megabyte and a half), read-only after: threads may share it.
 class CandidateIndex {
  public:
   explicit CandidateIndex(const Language& language);
@@ -50,6 +50,8 @@ class CandidateIndex {
     std::vector<std::uint32_t> begins;    // (pattern letter * 26 + letter) -> start in `places`, and the end
     std::vector<std::uint16_t> places;    // positions in the pattern's words, ascending in each list
   };
+  // Language::WordsWithPattern's span, found without making each probed word's pattern.
+  std::span<const std::uint32_t> WordsWithPattern(std::string_view pattern) const;
   const Listed* ListedAt(std::size_t start) const;
 
   const Language& language_;
