@@ -54,6 +54,7 @@ class Assistant final : public platform::PanelSource {
   solver::BoardReading reading_;
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
+  // Made on the loading thread with its index, before the language is published.
   std::unique_ptr<WordSource> words_;
 
   // The lines last given, and what they were made from: a key that changes none of it
@@ -75,25 +76,19 @@ class Assistant final : public platform::PanelSource {
   std::vector<platform::PanelLine> lines_;
 };
 
-// The words of a language that fit a coded word, remembered until the guesses change:
-// moving the cursor back to a word, or any key that leaves the guesses, costs nothing.
+// The words of a language that fit a coded word, from an index of the dictionary built
+// with it, remembered until the guesses change: moving the cursor back to a word, or any
+// key that leaves the guesses, costs nothing.
 class LanguageWords final : public WordSource {
  public:
-  explicit LanguageWords(const solver::Language& language) : language_(language) {}
+  explicit LanguageWords(const solver::Language& language) : index_(language) {}
   const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
                                        std::size_t limit) override;
 
  private:
-  const solver::Language& language_;
+  solver::CandidateIndex index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
-  // Every word that fits each coded word, under the guesses it was last looked at with.
-  struct FittingIds {
-    bool valid = false;
-    std::array<char, 26> guesses{};
-    std::vector<solver::WordId> ids;
-  };
-  std::map<std::string, FittingIds> fitting_;
 };
 
 }  // namespace wordloom::assist

@@ -24,7 +24,12 @@ int BoardReading::WordAt(int cell) const {
 }
 
 BoardReading ReadBoard(const BoardCells& cells) {
+  // Room for most words and their cells at once: the board is read again after every
+  // change of a cipher cell while the panel is shown.
+  constexpr std::size_t kWordsReserved = kBoardCells / 2;
+  constexpr std::size_t kCellsReserved = 8;
   BoardReading reading;
+  reading.words.reserve(kWordsReserved);
   reading.word_of_cell.fill(-1);
   bool in_word = false;
   bool broken = false;  // a non-blank separator since the last word
@@ -36,6 +41,7 @@ BoardReading ReadBoard(const BoardCells& cells) {
     if (letter >= 0) {
       if (!in_word) {
         reading.words.push_back(CodedWord{.text = {}, .cells = {}, .after_break = broken});
+        reading.words.back().cells.reserve(kCellsReserved);
         broken = false;
         in_word = true;
       }
@@ -62,7 +68,14 @@ BoardReading ReadBoard(const BoardCells& cells) {
     for (std::size_t w = attribution_start - 1; w < reading.words.size(); ++w) reading.words[w].in_attribution = true;
   }
 
-  // Guesses: the one letter that every guessed cell of a coded letter holds.
+  ReadGuesses(cells, reading);
+  return reading;
+}
+
+void ReadGuesses(const BoardCells& cells, BoardReading& reading) {
+  // The one letter that every guessed cell of a coded letter holds.
+  reading.guesses.fill(0);
+  reading.unclear.clear();
   std::array<bool, 26> mixed{};
   for (int i = 0; i < kBoardCells; ++i) {
     const int coded = CellLetter(cells.cipher[static_cast<std::size_t>(i)]);
@@ -86,7 +99,6 @@ BoardReading ReadBoard(const BoardCells& cells) {
     reading.guesses[c] = 0;
     reading.unclear.push_back(static_cast<char>('A' + c));
   }
-  return reading;
 }
 
 std::string Pattern(std::string_view coded_word) {

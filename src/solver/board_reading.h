@@ -46,6 +46,10 @@ struct BoardReading {
 // without one and put it in `unclear`.
 BoardReading ReadBoard(const BoardCells& cells);
 
+// Reads the guesses of `reading` (and `unclear`) again from the answer cells: after a
+// change of answer cells alone, the words of the cipher cells stand as they were.
+void ReadGuesses(const BoardCells& cells, BoardReading& reading);
+
 // The shape of a coded word: each letter replaced by A, B, C, ... in order of first
 // appearance, case folded, other characters kept ("FRRG" -> "ABBC", "X'Q" -> "A'B").
 std::string Pattern(std::string_view coded_word);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +28,36 @@ CandidateList Candidates(const Language& language, std::string_view coded_word,
 std::vector<WordId> CandidateIds(const Language& language, std::string_view coded_word,
                                  const std::array<char, 26>& guesses, std::size_t limit,
                                  std::size_t* total = nullptr);
+
+// The same answers as CandidateIds, found without a pass over every word of the pattern:
+// each word's set of letters, and for the patterns with many words the words holding each
+// letter at each of the pattern's letters, so that a coded word with guesses looks only
+// at the words that hold its rarest guess in its place. Built at once from the whole
+// dictionary (some milliseconds, a megabyte and a half), read-only after: threads may share it.
+class CandidateIndex {
+ public:
+  explicit CandidateIndex(const Language& language);
+
+  std::vector<WordId> CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
+                                   std::size_t limit, std::size_t* total = nullptr) const;
+  CandidateList Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
+                           std::size_t limit) const;
+
+ private:
+  // The words of one pattern by the letter each holds at each of the pattern's letters.
+  struct Listed {
+    std::size_t start = 0;                // of the pattern's words in WordsByPattern()
+    std::vector<std::uint32_t> begins;    // (pattern letter * 26 + letter) -> start in `places`, and the end
+    std::vector<std::uint16_t> places;    // positions in the pattern's words, ascending in each list
+  };
+  // Language::WordsWithPattern's span, found without making each probed word's pattern.
+  std::span<const std::uint32_t> WordsWithPattern(std::string_view pattern) const;
+  const Listed* ListedAt(std::size_t start) const;
+
+  const Language& language_;
+  std::span<const std::uint32_t> by_pattern_;
+  std::vector<std::uint32_t> letters_;  // bit k: letter 'a' + k is in the word, for each id of by_pattern_
+  std::vector<Listed> listed_;          // by start
+};
 
 }  // namespace wordloom::solver

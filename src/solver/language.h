@@ -30,6 +30,9 @@ class Language {
   std::optional<WordId> Find(std::string_view word) const;
   // The ids of every word whose Pattern() is `pattern`, most likely first.
   std::span<const std::uint32_t> WordsWithPattern(std::string_view pattern) const;
+  // Every word id, grouped by Pattern() in the groups' order, each group as
+  // WordsWithPattern() gives it: those spans are parts of this one.
+  std::span<const std::uint32_t> WordsByPattern() const { return {by_pattern_, word_count_}; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
   // Log probability of a word outside the dictionary spelt `letters` (lower case,

@@ -111,6 +111,28 @@ TEST(ReadBoard, AGuessIsTheOneLetterAllGuessedCellsHold) {
   EXPECT_EQ(reading.unclear, (std::vector<char>{'T', 'U'}));
 }
 
+// After a change of answer cells alone the guesses are read again in place: guesses
+// made, taken back, made to differ and made to agree again, as a solver goes.
+TEST(ReadGuesses, GivesWhatReadingTheWholeBoardGives) {
+  const std::string_view cipher = "QXQ RRR SS TT UU";
+  const std::string_view answers[] = {
+      "                ",  // none yet
+      "e e dDd  y ab 7?",  // clear, case folded, differing, not letters
+      "e   ddd  y aa   ",  // the differing ones agree, the others taken back
+      "ete d d  yyaa uu",
+      "                ",
+  };
+  BoardReading reading = ReadBoard(CellsFromText(cipher));
+  for (const std::string_view answer : answers) {
+    const BoardCells cells = CellsFromText(cipher, answer);
+    ReadGuesses(cells, reading);
+    const BoardReading whole = ReadBoard(cells);
+    EXPECT_EQ(reading.guesses, whole.guesses) << answer;
+    EXPECT_EQ(reading.unclear, whole.unclear) << answer;
+    EXPECT_EQ(WordTexts(reading), WordTexts(whole)) << answer;
+  }
+}
+
 TEST(ReadBoard, AnEmptyBoardHasNoWords) {
   const BoardReading reading = ReadBoard(BoardCells{});
   EXPECT_TRUE(reading.words.empty());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 
 #include "solver/board_reading.h"
 #include "solver/language.h"
@@ -96,6 +98,65 @@ TEST(Candidates, NoWordForAnImpossiblePattern) {
   const CandidateList list = Candidates(EnglishLanguage(), "QQQQQQ", Guesses({}), 10);
   EXPECT_EQ(list.total, 0u);
   EXPECT_TRUE(list.words.empty());
+}
+
+// The index must give the plain pass's answers exactly: the same words in the same order,
+// the same total, at every limit, with and without a total asked for. Coded words are
+// dictionary words under a random key; the guesses mix right letters (so that words fit),
+// wrong ones, a plain letter given to two coded letters, capitals and guesses that are no
+// letter, from none at all to most of the alphabet.
+TEST(CandidateIndex, GivesThePlainPassesAnswers) {
+  const Language& english = EnglishLanguage();
+  const CandidateIndex index(english);
+  std::mt19937 random(20261221);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::size_t limits[] = {0, 1, 7, 40, SIZE_MAX};
+  std::vector<std::string_view> samples = {"the", "that", "people", "don't", "o'clock", "mississippi", "x-ray", "a"};
+  for (int i = 0; i < 600; ++i) samples.push_back(english.Word(static_cast<WordId>(pick(english.WordCount()))));
+  int fitting_cases = 0;
+  for (const std::string_view plain : samples) {
+    std::array<char, 26> key{};  // coded letter of each plain letter
+    std::string letters(26, ' ');
+    std::iota(letters.begin(), letters.end(), 'A');
+    std::shuffle(letters.begin(), letters.end(), random);
+    std::copy(letters.begin(), letters.end(), key.begin());
+    std::string coded;
+    for (const char c : plain) coded += LetterIndex(c) >= 0 ? key[static_cast<std::size_t>(c - 'a')] : c;
+    for (int round = 0; round < 6; ++round) {
+      std::array<char, 26> guesses{};
+      const std::size_t right = pick(plain.size() + 1);
+      for (std::size_t g = 0; g < right; ++g) {
+        const char c = plain[pick(plain.size())];
+        if (LetterIndex(c) >= 0) guesses[static_cast<std::size_t>(LetterIndex(key[static_cast<std::size_t>(c - 'a')]))] = c;
+      }
+      const std::size_t others = round == 0 ? 0 : pick(round < 4 ? 6 : 24);
+      for (std::size_t g = 0; g < others; ++g) {
+        const char kinds[] = {static_cast<char>('a' + pick(26)), static_cast<char>('A' + pick(26)), '?'};
+        guesses[pick(26)] = kinds[pick(round == 5 ? 3 : 1)];
+      }
+      for (const std::size_t limit : limits) {
+        std::size_t plain_total = 0;
+        std::size_t index_total = 0;
+        const auto expected = CandidateIds(english, coded, guesses, limit, &plain_total);
+        EXPECT_EQ(index.CandidateIds(coded, guesses, limit, &index_total), expected) << coded << " limit " << limit;
+        EXPECT_EQ(index_total, plain_total) << coded;
+        EXPECT_EQ(index.CandidateIds(coded, guesses, limit), CandidateIds(english, coded, guesses, limit)) << coded;
+        if (limit == SIZE_MAX && plain_total > 0 && right > 0) ++fitting_cases;
+      }
+      const CandidateList list = index.Candidates(coded, guesses, 12);
+      const CandidateList expected_list = Candidates(english, coded, guesses, 12);
+      EXPECT_EQ(list.words, expected_list.words) << coded;
+      EXPECT_EQ(list.total, expected_list.total) << coded;
+    }
+  }
+  // The cases are worth something only when guessed words do fit.
+  EXPECT_GT(fitting_cases, 1000);
+  // Patterns no dictionary word has, at either end of the patterns' order and between.
+  for (const std::string_view coded : {"", "A'''", "QQQQQQ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ZZ-Z"}) {
+    std::size_t index_total = 1;
+    EXPECT_EQ(index.CandidateIds(coded, {}, 10, &index_total), CandidateIds(english, coded, {}, 10)) << coded;
+    EXPECT_EQ(index_total, 0u) << coded;
+  }
 }
 
 }  // namespace
