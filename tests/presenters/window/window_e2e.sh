@@ -81,7 +81,7 @@ start_window() {
   (cd "$work/run" && exec "$wordloom" --window --no-assist "$@") >"$work/app.log" 2>&1 &
   app_pid=$!
   window_id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     window_id="$(xdotool search --onlyvisible --name '^WORDLOOM$' 2>/dev/null | head -n1)"
     [ -n "$window_id" ] && break
     sleep 0.1
@@ -105,10 +105,11 @@ reference() {
     fail "headless run of '$2' failed"
 }
 
-# expect_picture NAME SHAPE: the window must come to show reference NAME within 10 s.
+# expect_picture NAME SHAPE: the window must come to show reference NAME within a minute (a
+# busy machine may be slow to draw).
 expect_picture() {
-  local name="$1" shape="$2" verdict=""
-  for _ in $(seq 40); do
+  local name="$1" shape="$2" verdict="" deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if xwd -silent -id "$window_id" >"$work/shot.xwd" 2>/dev/null &&
        verdict="$(python3 "$picture" compare "$work/shot.xwd" "$work/$name.png" "$work/$name.txt" "$shape" \
                   "$work/$name-window.png")"; then
@@ -127,18 +128,36 @@ expect_picture() {
 # keys KEY...: xdotool key names, one at a time as a person types.
 keys() { xdotool key --delay 80 "$@"; sleep 0.2; }
 
+# walk NAME SHAPE STEP...: types the steps one at a time, each STEP "KEYS|ACTION": KEYS in
+# the headless key script's notation, ACTION what xdotool does for them ("key ctrl+a",
+# "type é"). Before each step the window must show the headless picture of the steps so
+# far: the main loop takes a key of its own at the start of each pass and the title takes
+# any key, so a key sent before the program has reached the screen it is meant for would
+# go elsewhere. Ends showing reference NAME, the picture of all the steps.
+walk() {
+  local name="$1" shape="$2" script="" step i=0
+  shift 2
+  for step in "$@"; do
+    reference "$name-$i" "$script"
+    expect_picture "$name-$i" "$shape" || { echo "(before step $((i + 1)) of $name: ${step%%|*})"; return 1; }
+    # shellcheck disable=SC2086  # the action is xdotool's words
+    xdotool ${step#*|}
+    script="$script${step%%|*}"
+    i=$((i + 1))
+  done
+  reference "$name" "$script"
+  expect_picture "$name" "$shape"
+}
+
 # process_ticks PID: user + system CPU time so far, in clock ticks.
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # ---- 1. the title screen, typing, and the picture as the window changes shape ----
 reference title ""
-reference typed "xWé<C-a><A-a><Right>q<Tab>"
 start_window || exit 1
 expect_picture title pc
-keys x
-xdotool type --delay 80 "Wé"
-keys ctrl+a alt+a Right q Tab
-expect_picture typed pc
+walk typed pc 'x|key x' 'W|type W' 'é|type é' '<C-a>|key ctrl+a' '<A-a>|key alt+a' \
+  '<Right>|key Right' 'q|key q' '<Tab>|key Tab'
 
 # An idle window sleeps: the edit screen polls the keyboard in a tight loop.
 before="$(process_ticks "$app_pid")"
@@ -170,7 +189,7 @@ geometry="$(xdotool getwindowgeometry "$window_id" | awk '/Geometry/ { print $2 
 
 # Esc ends the program with status 0.
 keys Escape
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
   fail "Esc did not end the program"
 else
@@ -180,29 +199,24 @@ fi
 app_pid=""
 
 # ---- 2. square pixels, the instructions screen, the document mode, solving ----
-reference instructions "<F7>"
 start_window --square-pixels || exit 1
-keys F7
-expect_picture instructions square
+walk instructions square '<F7>|key F7'
 stop_window
 
 # The documentation viewer switches to the 640 x 350 mode, shown in the same 4:3 shape.
 printf 'WORDLOOM\r\nThe documentation, shown by the command shell.\r\n' >"$work/run/wordloom.doc"
-reference document "<F7><F7>"
 start_window || exit 1
-keys F7 F7
-expect_picture document pc
+walk document pc '<F7>|key F7' '<F7>|key F7'
 stop_window
 rm "$work/run/wordloom.doc"
 
-reference solving "xqbb<Enter>h<Right>e<Right><Right>l<Down>"
 start_window || exit 1
-keys x q b b Return h Right e Right Right l Down
-expect_picture solving pc
+walk solving pc 'x|key x' 'q|key q' 'b|key b' 'b|key b' '<Enter>|key Return' 'h|key h' \
+  '<Right>|key Right' 'e|key e' '<Right>|key Right' '<Right>|key Right' 'l|key l' '<Down>|key Down'
 
 # ---- 3. closing the window ends the program as Esc does ----
 keys alt+F4  # openbox closes the window: SDL's close request
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
   fail "closing the window did not end the program"
   stop_window

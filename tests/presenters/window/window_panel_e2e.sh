@@ -80,7 +80,7 @@ start_window() {
   (cd "$work/run" && exec "$wordloom" --window "$@") >"$work/app.log" 2>&1 &
   app_pid=$!
   window_id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     window_id="$(xdotool search --onlyvisible --name '^WORDLOOM$' 2>/dev/null | head -n1)"
     [ -n "$window_id" ] && break
     sleep 0.1
@@ -104,10 +104,11 @@ reference() {
     fail "headless run of '$2' failed"
 }
 
-# expect_picture NAME SHAPE: the window must come to show reference NAME within 10 s.
+# expect_picture NAME SHAPE: the window must come to show reference NAME within a minute (a
+# busy machine may be slow to draw).
 expect_picture() {
-  local name="$1" shape="$2" verdict=""
-  for _ in $(seq 40); do
+  local name="$1" shape="$2" verdict="" deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if xwd -silent -id "$window_id" >"$work/shot.xwd" 2>/dev/null &&
        verdict="$(python3 "$picture" compare "$work/shot.xwd" "$work/$name.png" "$work/$name.txt" "$shape" \
                   "$work/$name-window.png")"; then
@@ -126,6 +127,27 @@ expect_picture() {
 # keys KEY...: xdotool key names, one at a time as a person types.
 keys() { xdotool key --delay 80 "$@"; sleep 0.2; }
 
+# walk NAME SHAPE STEP...: types the steps one at a time, each STEP "KEYS|ACTION": KEYS in
+# the headless key script's notation, ACTION what xdotool does for them ("key ctrl+a",
+# "type é"). Before each step the window must show the headless picture of the steps so
+# far: the main loop takes a key of its own at the start of each pass and the title takes
+# any key, so a key sent before the program has reached the screen it is meant for would
+# go elsewhere. Ends showing reference NAME, the picture of all the steps.
+walk() {
+  local name="$1" shape="$2" script="" step i=0
+  shift 2
+  for step in "$@"; do
+    reference "$name-$i" "$script"
+    expect_picture "$name-$i" "$shape" || { echo "(before step $((i + 1)) of $name: ${step%%|*})"; return 1; }
+    # shellcheck disable=SC2086  # the action is xdotool's words
+    xdotool ${step#*|}
+    script="$script${step%%|*}"
+    i=$((i + 1))
+  done
+  reference "$name" "$script"
+  expect_picture "$name" "$shape"
+}
+
 # process_ticks PID: user + system CPU time so far, in clock ticks.
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -140,17 +162,15 @@ panel_state() {
 # The panel's lines, 30 wide: progress, blank, the four letters, blank, the word,
 # "no dictionary word fits", blank, and the hint line: row 7.
 hint_row=7
-reference solving "xQQQQQQQ THE<Enter>e"
+# play SHAPE: types the puzzle and the guess; the window ends showing reference "solving".
 play() {
-  keys x
-  xdotool type --delay 80 "QQQQQQQ THE"
-  keys Return e
+  walk solving "$1" 'x|key x' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' \
+    'Q|type Q' ' |key space' 'T|type T' 'H|type H' 'E|type E' '<Enter>|key Return' 'e|key e'
 }
 
 # ---- 1. the picture beside the panel, as the headless picture ----
 start_window || exit 1
-play
-expect_picture solving pc-panel
+play pc-panel
 read -r lit x y < <(panel_state pc-panel "$hint_row")
 if [ "${lit:-0}" -lt 200 ]; then
   fail "the panel beside the picture is dark ($lit lit pixels)"
@@ -188,8 +208,7 @@ keys alt+Return
 stop_window
 
 start_window --square-pixels || exit 1
-play
-expect_picture solving square-panel
+play square-panel
 stop_window
 
 if [ "$failures" -ne 0 ]; then
