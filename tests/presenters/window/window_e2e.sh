@@ -156,7 +156,9 @@ process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 reference title ""
 start_window || exit 1
 expect_picture title pc
-walk typed pc 'x|key x' 'W|type W' 'é|type é' '<C-a>|key ctrl+a' '<A-a>|key alt+a' \
+# xdotool types é through a key it maps for the moment and unmaps after its delay: a long
+# one, so that the program has read the key before it goes.
+walk typed pc 'x|key x' 'W|type W' 'é|type --delay 400 é' '<C-a>|key ctrl+a' '<A-a>|key alt+a' \
   '<Right>|key Right' 'q|key q' '<Tab>|key Tab'
 
 # An idle window sleeps: the edit screen polls the keyboard in a tight loop.
