@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev libcli11-dev)
 if [ "${1:-}" = "--tests" ]; then
-  # The presenters are tested for real: the terminal under tmux, the window under Xvfb.
-  packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox)
+  # The presenters are tested for real: the terminal under tmux, the window under Xvfb;
+  # the scripts find the program's process with pgrep and ps.
+  packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox procps)
   # The quotations of `wordloom new` are checked against the fortunes they come from.
   packages+=(fortunes)
 fi

@@ -4,8 +4,9 @@
 #   scripts/test.sh --sanitize  the same suite built with AddressSanitizer and
 #                               UndefinedBehaviorSanitizer (build/sanitize)
 #   scripts/test.sh --verbose   ctest's own output, one line per test
-# Normally it prints a line per test suite, each failure in full, and ctest's summary;
-# the whole output is kept in build/PRESET/test.log.
+# Normally it prints how many test suites passed, a line for each suite with a failure or
+# a skipped test, each failure in full, and last ctest's summary line; the whole output is
+# kept in build/PRESET/test.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
@@ -64,19 +65,22 @@ awk '
     next
   }
   /^ *Start +[0-9]+: / { in_failure = 0; next }
-  /^[0-9]+% tests passed/ { in_failure = 0; summary = 1 }
+  /^[0-9]+% tests passed/ { in_failure = 0; summary = $0 }
   in_failure { failure_text = failure_text $0 "\n"; next }
-  summary { closing = closing $0 "\n" }
   END {
+    clean = 0
     for (i = 1; i <= suites; i++) {
       s = order[i]
+      if (!skipped[s] && !failed[s]) { clean++; continue }
       line = sprintf("%-44s %5d passed", s, passed[s] + 0)
       if (skipped[s]) line = line sprintf(", %d skipped", skipped[s])
       if (failed[s]) line = line sprintf(", %d FAILED", failed[s])
       print line
     }
+    printf "%d of %d test suites passed in full\n", clean, suites
     if (failure_text != "") printf "\n---- failures ----%s\n", failure_text
-    printf "\n%s", closing
+    if (summary == "") summary = "ctest gave no summary; see the log"
+    print summary
   }
 ' "$log_dir/test.log"
 exit "$status"

@@ -141,15 +141,15 @@ void Keeper::IdleMoment() {
 // ==== The host ====
 
 void AutosavingHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
-  if (quiet_ && screen.generation() == quiet_generation_) keeper_.IdleMoment();
+  if (quiet_.SecondOverSamePicture(screen)) keeper_.IdleMoment();
   inner_.KeyboardIdle(screen, keys);
-  quiet_ = keys.empty();
-  quiet_generation_ = screen.generation();
+  if (!keys.empty()) quiet_.Reset();
 }
 
 void AutosavingHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   keeper_.IdleMoment();
   inner_.AwaitKey(screen, keys);
+  quiet_.Reset();
 }
 
 }  // namespace wordloom::history

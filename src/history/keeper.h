@@ -9,6 +9,7 @@
 #include "board/program.h"
 #include "history/history.h"
 #include "platform/machine.h"
+#include "platform/quiet_polls.h"
 
 namespace wordloom::history {
 
@@ -56,8 +57,7 @@ class AutosavingHost : public platform::Host {
  private:
   platform::Host& inner_;
   Keeper& keeper_;
-  bool quiet_ = false;  // the previous poll found nothing
-  std::uint64_t quiet_generation_ = 0;
+  platform::QuietPolls quiet_;
 };
 
 }  // namespace wordloom::history

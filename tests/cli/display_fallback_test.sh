@@ -23,17 +23,23 @@ trap 'tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 tmux_ new-session -d -x 80 -y 25 -c "$work" \
   "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093 TERM=screen '$bin' 2>'$work/err'; echo \$? >'$work/status'; sleep 30"
 shown=""
-for _ in $(seq 50); do
-  sleep 0.1
-  shown="$(tmux_ capture-pane -p)"
-  grep -q "P R E S S" <<<"$shown" && break
-done
+# shows TEXT: up to a minute (a busy machine may be slow to draw) for the pane to show it.
+shows() {
+  for _ in $(seq 600); do
+    shown="$(tmux_ capture-pane -p)"
+    grep -q "$1" <<<"$shown" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shows "P R E S S"
 failures=0
 grep -q "P R E S S" <<<"$shown" || { echo "FAIL: no title screen in the terminal:"; echo "$shown"; failures=1; }
 tmux_ send-keys x
-sleep 0.3
+# The main loop takes a key of its own before edit mode starts: Esc waits for edit mode.
+shows "E D I T" || { echo "FAIL: no edit mode:"; echo "$shown"; failures=1; }
 tmux_ send-keys Escape
-for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || { echo "FAIL: exit status $(cat "$work/status" 2>/dev/null)"; failures=1; }
 lines="$(wc -l <"$work/err")"
 if [ "$lines" -gt 1 ] || { [ "$lines" = 1 ] && ! grep -q "^wordloom: " "$work/err"; }; then

@@ -27,9 +27,9 @@ mkdir -p "$work/puzzles"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Waits up to 10 s for a command to succeed.
+# Waits up to a minute (a busy machine may be slow) for a command to succeed.
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.1
   done
@@ -78,7 +78,10 @@ tmux_ new-session -d -x 80 -y 25 -s wl \
   fail "cannot start tmux again"
 pid="$(tmux_ display -p -t wl '#{pane_pid}')"
 wait_for screen_shows "P R E S S" || fail "no title screen the second time"
-for key in x z b e r; do
+# The main loop takes a key of its own before edit mode starts: the puzzle waits for it.
+tmux_ send-keys -t wl x
+wait_for screen_shows "E D I T" || fail "no edit mode the second time"
+for key in z b e r; do
   tmux_ send-keys -t wl "$key"
   sleep 0.1
 done

@@ -44,6 +44,8 @@ fail() {
 
 columns=80
 rows=25
+top=0   # the picture's top row and left column in the pane, less one
+left=0
 # start NAME COLUMNS ROWS [OPTIONS...]: the program in a pane of its own server. With a
 # panel, or in a pane of 80 x 25, the picture stands at the top left; without a panel in a
 # larger pane it is centred.
@@ -57,7 +59,7 @@ start() {
   mkdir -p "$work/$current"
   tmux_ new-session -d -x "$columns" -y "$rows" -s wl \
     "cd '$work/$current' && TERM=$term '$bin' --terminal $*; exec sleep 600"
-  local top=0 left=0
+  top=0 left=0
   case " $* " in
     *" --no-assist "*) top=$(((rows - 25) / 2)) left=$(((columns - 80) / 2)) ;;
   esac
@@ -83,19 +85,22 @@ picture() {
     n=$((n + 1))
   done < <(grids)
 }
-# Text row ROW from column COLUMN on, trailing blanks dropped.
+# Text row ROW from column COLUMN on (WIDTH columns of it, when given), trailing blanks
+# dropped.
 text_at() {
   local line
   line="$(grids | sed -n "$1p")"
-  printf '%s' "${line:$(($2 - 1))}" | sed -e 's/[ ]*$//'
+  line="${line:$(($2 - 1))}"
+  printf '%s' "${line:0:${3:-${#line}}}" | sed -e 's/[ ]*$//'
 }
 
-# wait_text ROW COLUMN TEXT: up to 5 s for the text from that column on to read TEXT.
+# wait_text ROW COLUMN TEXT [WIDTH]: up to a minute (a busy machine may be slow to draw) for the
+# text from that column on to read TEXT.
 wait_text() {
-  local expected actual=""
+  local expected actual="" deadline=$((SECONDS + 60))
   expected="$(printf '%s' "$3" | sed -e 's/[ ]*$//')"
-  for _ in $(seq 100); do
-    actual="$(text_at "$1" "$2")"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    actual="$(text_at "$1" "$2" "${4:-}")"
     [ "$actual" = "$expected" ] && return 0
     sleep 0.05
   done
@@ -104,16 +109,19 @@ wait_text() {
 }
 
 # Seven Qs, which no English word spells, and a guess for them; a word left to hint at.
+# The main loop takes a key of its own before edit mode starts: the puzzle is typed once
+# edit mode shows.
 play() {
   press x
+  wait_text $((top + 2)) $((left + 1)) "                  E D I T / E N T E R     C R Y P T O G R A M" || return
   type_text "QQQQQQQ THE"
   press Enter e
+  wait_text $((top + 5)) $((left + 21)) "E E E E E E E" 13
 }
 
 # ---- 80 x 25: no room for the panel ----
 start narrow 80 25 || exit 1
 play
-wait_text 5 21 "E E E E E E E                             │"
 sleep 0.3
 picture >"$work/narrow.grids"
 
@@ -169,7 +177,7 @@ tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $
 sleep 0.1
 tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
 hint=""
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   hint="$(text_at 8 81)"
   [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]] && break
   sleep 0.05

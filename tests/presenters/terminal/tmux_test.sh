@@ -95,9 +95,19 @@ press() {
 }
 type_text() { tmux_ send-keys -t wl -l "$1"; sleep 0.2; }
 
-# Waits for the program to end; fails when it has not within 5 s.
+edit_title="                  E D I T / E N T E R     C R Y P T O G R A M"
+menu_title="                          U T I L I T I E S   M E N U"
+# Each pass of the main loop takes a key of its own before edit mode starts, so a key
+# meant for edit mode waits until edit mode shows.
+# begin: Enter on the title, and edit mode's screen.
+begin() {
+  press Enter
+  wait_row $(($(picture_top) + 2)) "$(at_left "$edit_title")"
+}
+
+# Waits for the program to end; fails when it has not within a minute.
 wait_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 1200); do
     [ -s "$dir/.stty-after" ] && return 0
     sleep 0.05
   done
@@ -123,10 +133,11 @@ grid_row() {
   esac
 }
 
+# A busy machine may be slow to draw: the waits give it a minute.
 wait_row() {
-  local row="$1" expected
+  local row="$1" expected deadline=$((SECONDS + 60))
   expected="$(printf '%s' "$2" | trim)"
-  for _ in $(seq 100); do
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(grid_row text "$row")" = "$expected" ] && return 0
     sleep 0.05
   done
@@ -137,12 +148,12 @@ wait_row() {
 }
 
 # The whole text screen against the rows on standard input, one for each row of the pane
-# (trailing blanks, and blank rows at the end, may be left out). Waits up to 5 s for it.
+# (trailing blanks, and blank rows at the end, may be left out). Waits up to a minute.
 expect_screen() {
-  local expected actual
+  local expected actual deadline=$((SECONDS + 60))
   expected="$(cat | trim; for _ in $(seq "$pane_rows"); do echo; done)"
   expected="$(printf '%s\n' "$expected" | head -"$pane_rows")"
-  for _ in $(seq 100); do
+  while [ "$SECONDS" -lt "$deadline" ]; do
     actual="$(text_rows)"
     [ "$actual" = "$expected" ] && return 0
     sleep 0.05
@@ -165,7 +176,7 @@ expect_grid() {
 
 bells() { wc -l <"$dir/.bells"; }
 expect_bells() {
-  for _ in $(seq 40); do
+  for _ in $(seq 200); do
     [ "$(bells)" -eq "$1" ] && return 0
     sleep 0.05
   done
@@ -241,7 +252,7 @@ EOF
 
 edit_screen() {
   start edit || return
-  press Enter
+  begin || return
   expect_screen <<'EOF'
 
                   E D I T / E N T E R     C R Y P T O G R A M
@@ -331,7 +342,7 @@ EOF
 
 solve_screen() {
   start solve || return
-  press Enter
+  begin || return
   type_text "hello"
   press Enter
   expect_screen <<'EOF'
@@ -382,9 +393,12 @@ EOF
 
 menu_save_and_load() {
   start menu || return
-  press Enter
+  begin || return
   type_text "hello"
-  press Enter x Right e Enter F1
+  press Enter x Right e Enter
+  wait_row 2 "$edit_title" || return
+  press F1
+  wait_row 2 "$menu_title" || return
   expect_screen <<'EOF'
 
                           U T I L I T I E S   M E N U
@@ -439,12 +453,16 @@ EOF
   wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
   press DC
   wait_row 6 "                 │ ▕ ▕                                        │ F 1 = M e n u" || return
-  press F1 F3
+  press F1
+  wait_row 2 "$menu_title" || return
+  press F3
   wait_row 13 "                 │  L O A D   C R Y P T O   F I L E   -       │" || return
   type_text "puz"
   press Enter
   wait_row 15 "                 │  D o n e !   P r e s s   a n y   k e y     │" || return
-  press a Enter
+  press a
+  wait_row 2 "$menu_title" || return
+  press Enter
   # Edit mode again: the loaded cells, and the letters panel without E and X.
   expect_screen <<'EOF'
 
@@ -480,7 +498,7 @@ EOF
 # keys typed meanwhile wait and are acted on, in order, once it is large enough again.
 too_small() {
   start resize || return
-  press Enter
+  begin || return
   type_text "ab"
   tmux_ resize-window -t wl -x 60 -y 20
   pane_columns=60 pane_rows=20
@@ -563,8 +581,7 @@ EOF
 # (40 - 25) / 2 = 7 rows above it, (120 - 80) / 2 = 20 columns to its left.
 centred() {
   start centred "" 120 40 --no-assist || return
-  press Enter
-  wait_row 9 "$(at_left "                  E D I T / E N T E R     C R Y P T O G R A M")" || return
+  begin || return
   type_text "hi"
   wait_row 13 "$(at_left "                 │  H I▕ ▕                                    │ F 1 = M e n u")" || return
   wait_row 7 "" || return
@@ -578,8 +595,7 @@ centred() {
 # that into sleep. A spinning poll would use some 200 ticks of 10 ms in these 2 s.
 idle_costs_nothing() {
   start idle || return
-  press Enter
-  wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
+  begin || return
   sleep 0.5
   local pid before after
   pid="$(program_pid)"
@@ -605,7 +621,7 @@ direct_colour() {
   expect_grid fg 5 ".................b..cc......f...f...f...f...f...f.............b"
   expect_grid fg 6 ".................b.ccc......b...b...b...b...b...b.............b"
   # Its keys are not those tmux sends; they decode all the same.
-  press Enter
+  begin || return
   type_text "ab"
   press Home Left
   wait_row 6 "                 │  A▕B▕                                      │ F 1 = M e n u" || return
@@ -620,8 +636,7 @@ eight_colours() {
   start eight-colours screen || return
   expect_grid fg 5 ".................b..cc......f...f...f...f...f...f.............b"
   expect_grid fg 6 ".................b.ccc......b...b...b...b...b...b.............b"
-  press Enter
-  wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
+  begin || return
   expect_grid fg 23 "....................b.b.b.b.b...e.e.e.e.e...b.b...b.b.b.b.b"
   press Escape
   expect_terminal_restored
@@ -633,7 +648,7 @@ eight_colours() {
 without_colour() {
   have_terminfo vt100 || return
   start vt100 vt100 || return
-  press Enter
+  begin || return
   type_text "hello"
   press Enter
   type_text "x"
@@ -660,7 +675,7 @@ without_underline() {
   start linux linux || return
   wait_row 6 "                 │ ▕_▕      C   R   Y   P   T   O             │" || return
   expect_grid underline 6 ""
-  press Enter
+  begin || return
   type_text "hello"
   press Enter
   type_text "x"
@@ -679,7 +694,8 @@ without_underline() {
 # The program ends on its own: the terminal is restored and the final picture left on it.
 end_by_esc() {
   start esc || return
-  press Enter Escape
+  begin || return
+  press Escape
   expect_terminal_restored
   expect_status 0
   wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M"
@@ -689,7 +705,10 @@ end_by_esc() {
 # its error handler.
 end_by_break() {
   start "$1" || return
-  press Enter F1 F2
+  begin || return
+  press F1
+  wait_row 2 "$menu_title" || return
+  press F2
   wait_row 13 "                 │  S A V E   C R Y P T O   F I L E   -       │" || return
   type_text "ab"
   press "$2"
@@ -703,8 +722,7 @@ end_by_break() {
 end_by_signal() {
   local signal="$1" status="$2"
   start "signal-$signal" || return
-  press Enter
-  wait_row 2 "                  E D I T / E N T E R     C R Y P T O G R A M" || return
+  begin || return
   kill -s "$signal" "$(program_pid)"
   expect_terminal_restored
   expect_status "$status"
@@ -723,7 +741,7 @@ end_when_terminal_goes() {
   pid="$(tmux_ display -p -t wl:1 '#{pane_pid}')"
   sleep 0.5
   tmux_ kill-pane -t wl:1
-  for _ in $(seq 60); do
+  for _ in $(seq 600); do
     state="$(ps -o stat= -p "$pid" 2>/dev/null)"
     case "$state" in "" | Z*) return 0 ;; esac
     sleep 0.05

@@ -12,122 +12,9 @@ set -uo pipefail
 wordloom="$(realpath "${1:?usage: window_panel_e2e.sh path/to/wordloom}")"
 here="$(cd "$(dirname "$0")" && pwd)"
 picture="$here/window_picture.py"
-
-for tool in Xvfb xdotool xwd openbox python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh --tests installs it)"
-    exit 77
-  fi
-done
-
-work="$(mktemp -d)"
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-failures=0
-
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP PIPE
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# ---- the display ----
-# Xvfb picks a free display number itself and writes it to the descriptor given, so
-# runs side by side don't collide.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# A window mapped while the window manager is still starting may never be shown.
-for _ in $(seq 100); do
-  xdotool search --name '^Openbox$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
-
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers, SDL2 unloads the X11 libraries it loaded before the leak check runs,
-# so what they keep for the process's life shows up as leaks of unknown modules that no
-# suppression can name. The program's own code is leak-checked by the rest of the suite.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-mkdir -p "$work/run"
-
-# ---- helpers ----
-window_id=""
-
-# start_window [options...]: runs wordloom in the window and waits for the window.
-start_window() {
-  (cd "$work/run" && exec "$wordloom" --window "$@") >"$work/app.log" 2>&1 &
-  app_pid=$!
-  window_id=""
-  for _ in $(seq 100); do
-    window_id="$(xdotool search --onlyvisible --name '^WORDLOOM$' 2>/dev/null | head -n1)"
-    [ -n "$window_id" ] && break
-    sleep 0.1
-  done
-  if [ -z "$window_id" ]; then
-    fail "no window appeared ($*)"; cat "$work/app.log"; return 1
-  fi
-  xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || xdotool windowfocus --sync "$window_id"
-}
-
-# stop_window: ends the run (if still going) and forgets it.
-stop_window() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
-}
-
-# reference NAME SCRIPT: the headless picture of the same keys.
-reference() {
-  (cd "$work/run" && "$wordloom" --headless --keys "$2" --dump "$work/$1") >/dev/null ||
-    fail "headless run of '$2' failed"
-}
-
-# expect_picture NAME SHAPE: the window must come to show reference NAME within 10 s.
-expect_picture() {
-  local name="$1" shape="$2" verdict=""
-  for _ in $(seq 40); do
-    if xwd -silent -id "$window_id" >"$work/shot.xwd" 2>/dev/null &&
-       verdict="$(python3 "$picture" compare "$work/shot.xwd" "$work/$name.png" "$work/$name.txt" "$shape" \
-                  "$work/$name-window.png")"; then
-      echo "ok: $name ($shape)"
-      return 0
-    fi
-    sleep 0.25
-  done
-  fail "$name: the window does not show the headless picture"
-  echo "$verdict"
-  mkdir -p "${WINDOW_E2E_KEEP:-$work}"
-  cp "$work/$name-window.png" "$work/$name.png" "${WINDOW_E2E_KEEP:-$work}/" 2>/dev/null
-  return 1
-}
-
-# keys KEY...: xdotool key names, one at a time as a person types.
-keys() { xdotool key --delay 80 "$@"; sleep 0.2; }
-
-# process_ticks PID: user + system CPU time so far, in clock ticks.
-process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+window_options=()
+# shellcheck source=window_session.sh
+source "$here/window_session.sh"
 
 # panel_state NAME SHAPE: "LIT X Y" of the window now: lit pixels right of the picture
 # of reference NAME, and where the panel's hint line is.
@@ -140,17 +27,15 @@ panel_state() {
 # The panel's lines, 30 wide: progress, blank, the four letters, blank, the word,
 # "no dictionary word fits", blank, and the hint line: row 7.
 hint_row=7
-reference solving "xQQQQQQQ THE<Enter>e"
+# play SHAPE: types the puzzle and the guess; the window ends showing reference "solving".
 play() {
-  keys x
-  xdotool type --delay 80 "QQQQQQQ THE"
-  keys Return e
+  walk solving "$1" 'x|key x' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' 'Q|type Q' \
+    'Q|type Q' ' |key space' 'T|type T' 'H|type H' 'E|type E' '<Enter>|key Return' 'e|key e'
 }
 
 # ---- 1. the picture beside the panel, as the headless picture ----
 start_window || exit 1
-play
-expect_picture solving pc-panel
+play pc-panel
 read -r lit x y < <(panel_state pc-panel "$hint_row")
 if [ "${lit:-0}" -lt 200 ]; then
   fail "the panel beside the picture is dark ($lit lit pixels)"
@@ -188,8 +73,7 @@ keys alt+Return
 stop_window
 
 start_window --square-pixels || exit 1
-play
-expect_picture solving square-panel
+play square-panel
 stop_window
 
 if [ "$failures" -ne 0 ]; then
