@@ -186,7 +186,8 @@ def read_dict(path):
                 yield w
 
 
-def build():
+def collect():
+    """Word counts, word-pair counts and letter four-gram counts of the weighted texts."""
     counts = collections.Counter()
     pairs = collections.Counter()
     grams = collections.Counter()
@@ -204,6 +205,11 @@ def build():
                 padded = "   " + w.replace("'", "") + " "
                 for i in range(len(padded) - 3):
                     grams[padded[i:i + 4]] += weight
+    return counts, pairs, grams
+
+
+def build():
+    counts, pairs, grams = collect()
 
     prior = {}
     for path, pseudo in DICTS:
