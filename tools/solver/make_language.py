@@ -137,6 +137,16 @@ def capitalized_entries():
     return found
 
 
+DICTIONARY_MARKUP_RE = re.compile(r"\\[^\\\n]*\\|\[[^\]]*\]|<[^>]*>|\S+[@/.]\S+")
+
+
+def dictionary_prose(paragraph):
+    """A dictionary's paragraph without what is no prose: GCIDE's pronunciations
+    (\\Al*ta"ic\\, whose syllables would count as words), etymologies in brackets,
+    addresses and file names."""
+    return DICTIONARY_MARKUP_RE.sub(" ", paragraph)
+
+
 def corpus_texts():
     """(weight, text) of every text the statistics are built from."""
     benchmark = set()
@@ -153,7 +163,7 @@ def corpus_texts():
             text = f.read()
         for paragraph in text.split("\n\n"):
             if quotation(paragraph) not in benchmark or quotation(paragraph) is None:
-                yield weight, paragraph
+                yield weight, dictionary_prose(paragraph)
     bible = subprocess.run(["bible", "-f", "Gen1:1-Rev22:21"], capture_output=True, text=True, check=True)
     for line in bible.stdout.splitlines():
         yield BIBLE_WEIGHT, line.split(" ", 1)[1] if " " in line else line
