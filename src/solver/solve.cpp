@@ -27,6 +27,8 @@ namespace {
 // ==== Scoring constants (natural logs) ====
 // A word left unmatched during the search; its letters are scored later.
 constexpr double kUnmatchedWord = -17.0;
+// An initial of a name, whose letter the search leaves open: about one letter in 26.
+constexpr double kInitialInSearch = -3.3;
 constexpr double kUnmatchedPerLetter = -1.0;
 // A word outside the dictionary in a full key, on top of its letters' four-gram score.
 constexpr double kOutsideWord = -9.0;
@@ -65,6 +67,7 @@ struct Unit {
   std::vector<std::array<std::uint32_t, 27>> group_start;
   bool attribution = false;             // in the attribution, where names are likely
   int starts = 0, ends = 0;             // of its occurrences, how many open or close a part
+  bool Initial() const { return attribution && coded.size() == 1; }  // "J. M. Barrie"
 };
 
 struct Token {  // a unit's place in the text
@@ -114,7 +117,9 @@ class Problem {
         if (LetterIndex(c) >= 0) unit.letters |= Bit(LetterIndex(c));
       }
       text_letters_ |= unit.letters;
-      if (unit.attribution) {
+      if (unit.Initial()) {
+        // An initial is no word: the search leaves it to the hill climbing, which scores it.
+      } else if (unit.attribution) {
         // Ranked as names: look further down the list of words, which ranks by frequency.
         unit.candidates = CandidateIds(language, unit.coded, guesses, 20 * kCandidatesPerWord);
         std::stable_sort(unit.candidates.begin(), unit.candidates.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -237,7 +242,8 @@ class Problem {
           continue;
         }
         keep({state.key, state.used,
-              state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
+              state.score + unit.occurrences * (unit.Initial() ? kInitialInSearch
+                                                               : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
         const std::size_t distinct = unit.distinct.size();
         // Only the candidates that agree with a letter the state has fixed already.
         std::span<const std::uint32_t> group;
@@ -425,8 +431,7 @@ class Problem {
     std::pair<double, std::optional<WordId>> entry;
     std::string_view stem = text;
     if (stem.ends_with("'s")) stem.remove_suffix(2);
-    if (unit.attribution && text.size() == 1) {
-      // An initial ("J. M. Barrie"), not a word.
+    if (unit.Initial()) {
       entry.first = language_.InitialLogProbability(text[0]);
     } else if ((entry.second = language_.Find(text))) {
       entry.first = frequency(*entry.second);
