@@ -67,7 +67,9 @@ struct Unit {
   std::vector<std::array<std::uint32_t, 27>> group_start;
   bool attribution = false;             // in the attribution, where names are likely
   int starts = 0, ends = 0;             // of its occurrences, how many open or close a part
-  bool Initial() const { return attribution && coded.size() == 1; }  // "J. M. Barrie"
+  // "J. M. Barrie": a lone letter of an attribution that a full stop or the end follows
+  // (every mark other than a blank closes a part).
+  bool Initial() const { return attribution && coded.size() == 1 && ends == occurrences; }
 };
 
 struct Token {  // a unit's place in the text
