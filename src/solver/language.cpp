@@ -14,7 +14,7 @@ namespace wordloom::solver {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
 
@@ -67,6 +67,9 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.pair_keys_ = reader.Take<std::uint64_t>(language.pair_count_);
   language.pair_bonus_ = reader.Take<float>(language.pair_count_);
   const float* miss = reader.Take<float>(1);
+  language.start_bonus_ = reader.Take<float>(language.word_count_);
+  language.end_bonus_ = reader.Take<float>(language.word_count_);
+  language.initial_logp_ = reader.Take<float>(26);
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
   if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes) {
@@ -117,6 +120,11 @@ double Language::PairBonus(WordId first, WordId second) const {
   const std::uint64_t* found = std::lower_bound(pair_keys_, end, key);
   if (found != end && *found == key) return pair_bonus_[found - pair_keys_];
   return pair_miss_;
+}
+
+double Language::InitialLogProbability(char letter) const {
+  const int index = LetterIndex(letter);
+  return index >= 0 ? initial_logp_[index] : -30.0;
 }
 
 double Language::LetterLogProbability(std::string_view letters) const {

@@ -35,6 +35,13 @@ class Language {
   std::span<const std::uint32_t> WordsByPattern() const { return {by_pattern_, word_count_}; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
+  // Log of how much more likely the word is first (last) in a part of the text, between
+  // marks other than blanks, apostrophes and hyphens, than anywhere.
+  double StartBonus(WordId id) const { return start_bonus_[id]; }
+  double EndBonus(WordId id) const { return end_bonus_[id]; }
+  // Natural log of the letter's probability as the initial of a name that signs a
+  // quotation ("-- J. M. Barrie").
+  double InitialLogProbability(char letter) const;
   // Log probability of a word outside the dictionary spelt `letters` (lower case,
   // apostrophes ignored), from the letter four-grams.
   double LetterLogProbability(std::string_view letters) const;
@@ -51,6 +58,9 @@ class Language {
   const std::uint64_t* pair_keys_ = nullptr;
   const float* pair_bonus_ = nullptr;
   float pair_miss_ = 0;
+  const float* start_bonus_ = nullptr;
+  const float* end_bonus_ = nullptr;
+  const float* initial_logp_ = nullptr;
   const std::uint16_t* quadgrams_ = nullptr;
   const char* pool_ = nullptr;
 };

@@ -17,6 +17,7 @@
 // rarest patterns first, keeping a beam of the most likely consistent partial keys (a
 // word may also stay unmatched, for names and rare words). The best keys are completed
 // and refined by hill climbing on the whole text's score: word frequencies, word pairs,
+// words opening and closing the text's parts (between punctuation), initials of names,
 // and letter four-grams for the words outside the dictionary.
 
 namespace wordloom::solver {
@@ -26,6 +27,8 @@ namespace {
 // ==== Scoring constants (natural logs) ====
 // A word left unmatched during the search; its letters are scored later.
 constexpr double kUnmatchedWord = -17.0;
+// An initial of a name, whose letter the search leaves open: about one letter in 26.
+constexpr double kInitialInSearch = -3.3;
 constexpr double kUnmatchedPerLetter = -1.0;
 // A word outside the dictionary in a full key, on top of its letters' four-gram score.
 constexpr double kOutsideWord = -9.0;
@@ -63,6 +66,10 @@ struct Unit {
   std::vector<std::vector<std::uint32_t>> by_letter;
   std::vector<std::array<std::uint32_t, 27>> group_start;
   bool attribution = false;             // in the attribution, where names are likely
+  int starts = 0, ends = 0;             // of its occurrences, how many open or close a part
+  // "J. M. Barrie": a lone letter of an attribution that a full stop or the end follows
+  // (every mark other than a blank closes a part).
+  bool Initial() const { return attribution && coded.size() == 1 && ends == occurrences; }
 };
 
 struct Token {  // a unit's place in the text
@@ -94,9 +101,14 @@ class Problem {
           units_.back().attribution = word.in_attribution;
         }
         ++units_[static_cast<std::size_t>(it->second)].occurrences;
-        tokens_.push_back(Token{it->second, after_break});
+        tokens_.push_back(Token{it->second, after_break || tokens_.empty()});
         after_break = false;
       }
+    }
+    for (std::size_t t = 0; t < tokens_.size(); ++t) {
+      Unit& unit = units_[static_cast<std::size_t>(tokens_[t].unit)];
+      unit.starts += tokens_[t].after_break ? 1 : 0;
+      unit.ends += t + 1 == tokens_.size() || tokens_[t + 1].after_break ? 1 : 0;
     }
     std::array<char, 26> guesses{};
     for (std::size_t c = 0; c < 26; ++c) {
@@ -107,7 +119,9 @@ class Problem {
         if (LetterIndex(c) >= 0) unit.letters |= Bit(LetterIndex(c));
       }
       text_letters_ |= unit.letters;
-      if (unit.attribution) {
+      if (unit.Initial()) {
+        // An initial is no word: the search leaves it to the hill climbing, which scores it.
+      } else if (unit.attribution) {
         // Ranked as names: look further down the list of words, which ranks by frequency.
         unit.candidates = CandidateIds(language, unit.coded, guesses, 20 * kCandidatesPerWord);
         std::stable_sort(unit.candidates.begin(), unit.candidates.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -118,7 +132,8 @@ class Problem {
         unit.candidates = CandidateIds(language, unit.coded, guesses, kCandidatesPerWord);
       }
       for (const std::uint32_t id : unit.candidates) {
-        unit.log_probability.push_back(unit.attribution ? InAttribution(id) : language.WordLogProbability(id));
+        unit.log_probability.push_back((unit.attribution ? InAttribution(id) : language.WordLogProbability(id)) +
+                                       EdgeScore(unit, id) / unit.occurrences);
       }
       std::vector<std::size_t> positions;
       for (std::size_t i = 0; i < unit.coded.size(); ++i) {
@@ -223,12 +238,14 @@ class Problem {
           if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
         }
         if (complete) {
+          const auto [score, id] = Lookup(unit, state.key);
           keep({state.key, state.used,
-                state.score + unit.occurrences * Lookup(unit, state.key).first + pair_score(state.key, step)});
+                state.score + unit.occurrences * score + (id ? EdgeScore(unit, *id) : 0.0) + pair_score(state.key, step)});
           continue;
         }
         keep({state.key, state.used,
-              state.score + unit.occurrences * (kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
+              state.score + unit.occurrences * (unit.Initial() ? kInitialInSearch
+                                                               : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
         const std::size_t distinct = unit.distinct.size();
         // Only the candidates that agree with a letter the state has fixed already.
         std::span<const std::uint32_t> group;
@@ -288,8 +305,10 @@ class Problem {
     double total = 0;
     std::optional<WordId> previous;
     for (const Token& token : tokens_) {
-      const auto [score, id] = Lookup(units_[static_cast<std::size_t>(token.unit)], key);
+      const Unit& unit = units_[static_cast<std::size_t>(token.unit)];
+      const auto [score, id] = Lookup(unit, key);
       total += score;
+      if (id) total += EdgeScore(unit, *id) / unit.occurrences;
       if (id && previous && !token.after_break) total += language_.PairBonus(*previous, *id);
       previous = id;
     }
@@ -389,6 +408,11 @@ class Problem {
     return plain;
   }
 
+  // How much the unit's openings and closings of parts of the text favour reading it as `id`.
+  double EdgeScore(const Unit& unit, WordId id) const {
+    return unit.starts * language_.StartBonus(id) + unit.ends * language_.EndBonus(id);
+  }
+
   // A dictionary word's log probability in an attribution: a name, or now and then another word.
   double InAttribution(WordId id) const {
     const double word = language_.WordLogProbability(id), name = language_.NameLogProbability(id);
@@ -407,10 +431,11 @@ class Problem {
     if (unit.attribution) text.remove_suffix(1);
     const auto frequency = [&](WordId id) { return unit.attribution ? InAttribution(id) : language_.WordLogProbability(id); };
     std::pair<double, std::optional<WordId>> entry;
-    entry.second = language_.Find(text);
     std::string_view stem = text;
     if (stem.ends_with("'s")) stem.remove_suffix(2);
-    if (entry.second) {
+    if (unit.Initial()) {
+      entry.first = language_.InitialLogProbability(text[0]);
+    } else if ((entry.second = language_.Find(text))) {
       entry.first = frequency(*entry.second);
     } else if (const auto base = stem.size() < text.size() ? language_.Find(stem) : std::nullopt) {
       // A possessive the dictionary lacks, of a word (often a name) that it has.

@@ -23,6 +23,11 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u64 pair_keys[pair_count]            (first id << 32 | second id), sorted; 8-aligned
     f32 pair_bonus[pair_count]           log of the word-pair model's gain over the unigram
     f32 pair_miss                        the same for a pair never seen
+    f32 start_bonus[word_count]          log of how much likelier the word is first in a part of
+                                         the text (between marks other than blanks, ' and -)
+    f32 end_bonus[word_count]            the same for last in a part
+    f32 initial_logp[26]                 natural log of each letter's probability as an initial of a
+                                         name in an attribution ("-- J. M. Barrie")
     u16 quadgrams[27^4]                  -log p(letter | three before) * 256 within a word, letters a-z,
                                          26 = gap (three before the word, one after)
     pool                                 the words' bytes
@@ -41,7 +46,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUTPUT = os.path.join(ROOT, "src", "solver", "data", "english.wlng")
-VERSION = 2
+VERSION = 3
 
 DICTS = [  # file, pseudo-count for a word of that class that the corpora never show
     ("/usr/share/dict/american-english-small", 3.0),
@@ -65,6 +70,10 @@ PAIR_LAMBDA = 0.6
 PAIR_MIN_COUNT = 0.45
 WORD_RE = re.compile(r"[a-z]+(?:'[a-z]+)*")
 CLAUSE_RE = re.compile(r"[.!?;:()\"]|--|\n\s*\n")
+# The parts that the solver reads a text in: between any two marks other than blanks,
+# apostrophes and hyphens, as a board separates its words.
+PART_RE = re.compile(r"[^a-z'\s-]+|--|\n\s*\n")
+EDGE_LAMBDA = 0.6
 
 
 def fortunes(extra=False):
@@ -124,6 +133,19 @@ def attribution_names():
     return names
 
 
+def attribution_initials():
+    """How often each letter stands as an initial ("J. M. Barrie") in the attribution line
+    of a corpus fortune."""
+    initials = collections.Counter()
+    for _, text in fortunes():
+        if held_out(text):
+            continue
+        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
+        if m:
+            initials.update(re.findall(r"\b([a-z])\.", re.split(r"[,(\[]", m.group(1))[0].lower()))
+    return initials
+
+
 def capitalized_entries():
     """Words that the lists spell with a capital (names, mostly), with the pseudo-count of
     their list."""
@@ -135,6 +157,16 @@ def capitalized_entries():
                 if w[:1].isupper() and WORD_RE.fullmatch(w.lower()):
                     found.setdefault(w.lower(), pseudo)
     return found
+
+
+DICTIONARY_MARKUP_RE = re.compile(r"\\[^\\\n]*\\|\[[^\]]*\]|<[^>]*>|\S+[@/.]\S+")
+
+
+def dictionary_prose(paragraph):
+    """A dictionary's paragraph without what is no prose: GCIDE's pronunciations
+    (\\Al*ta"ic\\, whose syllables would count as words), etymologies in brackets,
+    addresses and file names."""
+    return DICTIONARY_MARKUP_RE.sub(" ", paragraph)
 
 
 def corpus_texts():
@@ -153,7 +185,7 @@ def corpus_texts():
             text = f.read()
         for paragraph in text.split("\n\n"):
             if quotation(paragraph) not in benchmark or quotation(paragraph) is None:
-                yield weight, paragraph
+                yield weight, dictionary_prose(paragraph)
     bible = subprocess.run(["bible", "-f", "Gen1:1-Rev22:21"], capture_output=True, text=True, check=True)
     for line in bible.stdout.splitlines():
         yield BIBLE_WEIGHT, line.split(" ", 1)[1] if " " in line else line
@@ -186,12 +218,19 @@ def read_dict(path):
                 yield w
 
 
-def build():
+def collect():
+    """Word counts, word-pair counts and letter four-gram counts of the weighted texts."""
     counts = collections.Counter()
     pairs = collections.Counter()
     grams = collections.Counter()
+    edges = collections.Counter()  # ("<", word): a part's first word; (word, ">"): its last
     for weight, text in corpus_texts():
         text = text.lower().replace("\u2019", "'")
+        for part in PART_RE.split(text):
+            words = WORD_RE.findall(part)
+            if words:
+                edges[("<", words[0])] += weight
+                edges[(words[-1], ">")] += weight
         for clause in CLAUSE_RE.split(text):
             words = WORD_RE.findall(clause)
             prev = None
@@ -204,6 +243,11 @@ def build():
                 padded = "   " + w.replace("'", "") + " "
                 for i in range(len(padded) - 3):
                     grams[padded[i:i + 4]] += weight
+    return counts, pairs, grams, edges
+
+
+def build():
+    counts, pairs, grams, edges = collect()
 
     prior = {}
     for path, pseudo in DICTS:
@@ -247,6 +291,13 @@ def build():
         pair_list.append(((ids[a] << 32) | ids[b], bonus))
     pair_list.sort()
     pair_miss = math.log(1 - PAIR_LAMBDA)
+    # How much likelier a word is at the start (or end) of a part than anywhere.
+    part_count = sum(c for (a, _), c in edges.items() if a == "<")
+    start_bonus, end_bonus = [], []
+    for w in words:
+        p_uni = mass[w] / total
+        start_bonus.append(math.log(EDGE_LAMBDA * edges[("<", w)] / part_count + (1 - EDGE_LAMBDA) * p_uni) - math.log(p_uni))
+        end_bonus.append(math.log(EDGE_LAMBDA * edges[(w, ">")] / part_count + (1 - EDGE_LAMBDA) * p_uni) - math.log(p_uni))
 
     letters = "abcdefghijklmnopqrstuvwxyz "
     context = collections.Counter()
@@ -276,6 +327,11 @@ def build():
     out += struct.pack("<%dQ" % len(pair_list), *(k for k, _ in pair_list))
     out += struct.pack("<%df" % len(pair_list), *(b for _, b in pair_list))
     out += struct.pack("<f", pair_miss)
+    out += struct.pack("<%df" % len(start_bonus), *start_bonus)
+    out += struct.pack("<%df" % len(end_bonus), *end_bonus)
+    initials = attribution_initials()
+    initial_total = sum(initials.values()) + 26
+    out += struct.pack("<26f", *(math.log((initials[c] + 1) / initial_total) for c in "abcdefghijklmnopqrstuvwxyz"))
     out += struct.pack("<%dH" % len(quad), *quad)
     out += pool
     while len(out) % 4:
