@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "files/puzzle_file.h"
 #include "history/entry_name.h"
@@ -125,9 +126,12 @@ std::optional<HistoryFolder> HistoryFolder::Open(std::string& error) {
 HistoryFolder::HistoryFolder(int fd) : fd_(fd), autosave_name_(AutosaveName(::getpid())) {}
 
 HistoryFolder::HistoryFolder(HistoryFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), autosave_name_(std::move(other.autosave_name_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      autosave_name_(std::move(other.autosave_name_)),
+      autosave_fd_(std::exchange(other.autosave_fd_, -1)) {}
 
 HistoryFolder::~HistoryFolder() {
+  if (autosave_fd_ >= 0) ::close(autosave_fd_);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -213,10 +217,37 @@ bool HistoryFolder::Record(const board::Board& board, std::string_view reason, s
 }
 
 bool HistoryFolder::WriteAutosave(std::string_view bytes, std::string& error) {
-  return WriteFile(autosave_name_, bytes, false, error);
+  if (autosave_fd_ < 0) {
+    autosave_fd_ = ::openat(fd_, autosave_name_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (autosave_fd_ < 0) {
+      error = Failure("cannot write", autosave_name_, errno);
+      return false;
+    }
+  }
+  std::size_t written = 0;
+  int failure = 0;
+  while (written < bytes.size() && failure == 0) {
+    const ssize_t put = ::pwrite(autosave_fd_, bytes.data() + written, bytes.size() - written,
+                                 static_cast<off_t>(written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failure = put < 0 ? errno : ENOSPC;
+    } else {
+      written += static_cast<std::size_t>(put);
+    }
+  }
+  if (failure == 0 && ::ftruncate(autosave_fd_, static_cast<off_t>(bytes.size())) != 0) failure = errno;
+  if (failure != 0) {
+    error = Failure("cannot write", autosave_name_, failure);
+    return false;
+  }
+  return true;
 }
 
-void HistoryFolder::RemoveAutosave() { ::unlinkat(fd_, autosave_name_.c_str(), 0); }
+void HistoryFolder::RemoveAutosave() {
+  if (autosave_fd_ >= 0) ::close(std::exchange(autosave_fd_, -1));
+  ::unlinkat(fd_, autosave_name_.c_str(), 0);
+}
 
 void HistoryFolder::Prune() {
   std::vector<std::string> entries;

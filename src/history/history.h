@@ -58,7 +58,10 @@ class HistoryFolder {
   // As RecordEntry, in this folder; `bytes` is the board's puzzle file.
   bool Record(const board::Board& board, std::string_view reason, std::string& error);
 
-  // Replaces this process's autosave with `bytes` (not synced: it is rewritten often).
+  // Replaces this process's autosave with `bytes`: written over in place on a descriptor
+  // kept open (not synced: it is rewritten at every idle moment after a change, and a
+  // new file and a rename each time would cost more than the key). Bytes left beyond a
+  // shorter board for an instant are past its 240 lines, which a load ignores.
   bool WriteAutosave(std::string_view bytes, std::string& error);
   void RemoveAutosave();
   const std::string& autosave_name() const { return autosave_name_; }
@@ -76,6 +79,7 @@ class HistoryFolder {
 
   int fd_ = -1;
   std::string autosave_name_;
+  int autosave_fd_ = -1;  // this process's autosave, once written
 };
 
 // The next number for a name of this process: unique among all its names.

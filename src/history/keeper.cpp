@@ -91,6 +91,7 @@ void DisarmRescue() {
 Keeper::Keeper() : folder_(HistoryFolder::Open(error_)) {
   if (!folder_) return;
   folder_->AdoptLeftoverAutosaves();
+  newest_entry_ = folder_->NewestEntryBytes();
   ArmRescue(*folder_);
 }
 
@@ -108,6 +109,7 @@ void Keeper::BeforeLoss(const board::Board& board, std::string_view reason) {
   if (!folder_) return;
   std::string error;
   if (!folder_->Record(board, reason, error)) Fail(error);
+  newest_entry_ = folder_->NewestEntryBytes();
 }
 
 void Keeper::ProgramEnds(const board::Board& board) {
@@ -129,7 +131,7 @@ void Keeper::IdleMoment() {
   if (bytes == autosaved_) return;
   // An empty board, or the newest entry once more, is no entry, and its autosave would
   // turn into one on a signal.
-  if (IsEmptyBoard(*board_) || bytes == folder_->NewestEntryBytes()) {
+  if (IsEmptyBoard(*board_) || bytes == newest_entry_) {
     folder_->RemoveAutosave();
   } else {
     std::string error;

@@ -39,6 +39,10 @@ class Keeper : public board::BoardWatcher {
   std::optional<HistoryFolder> folder_;
   const board::Board* board_ = nullptr;
   std::string autosaved_;  // the board's bytes as last autosaved (or found not worth it)
+  // The newest entry as this run last read it: read again when this run takes an entry,
+  // not at every idle moment (a listing of the folder and a read would cost more than
+  // the key). Another program's newer entry is only missed by the autosave's identity test.
+  std::string newest_entry_;
 };
 
 // A presenter's host that lets the keeper autosave where the presenter goes to sleep:
