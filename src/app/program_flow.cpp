@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "files/host_file.h"
 #include "modes/edit_mode.h"
 #include "modes/instructions.h"
 #include "modes/solve_mode.h"
@@ -20,23 +21,7 @@ const std::string kF7Key{'\0', static_cast<char>(platform::scan::kF7)};
 // Each covers at least the cells of the not-found report, and so the dialog's extension
 // notice below it.
 std::string FileErrorReport(int number) {
-  if (number == dos_error::kFileNotFound) return "FILE NOT FOUND 53";
-  std::string_view name = "FILE ERROR";
-  switch (number) {
-    case dos_error::kIllegalFunctionCall: name = "ILLEGAL FUNCTION"; break;
-    case dos_error::kFileAlreadyExists: name = "FILE EXISTS"; break;
-    case dos_error::kDiskFull: name = "DISK FULL"; break;
-    case dos_error::kInputPastEnd: name = "BAD FILE DATA"; break;
-    case dos_error::kBadFileName: name = "BAD FILE NAME"; break;
-    case dos_error::kTooManyFiles: name = "TOO MANY FILES"; break;
-    case dos_error::kDeviceUnavailable: name = "NO SUCH DRIVE"; break;
-    case dos_error::kPermissionDenied: name = "PERMISSION DENIED"; break;
-    case dos_error::kRenameAcrossDisks: name = "CROSS-DISK RENAME"; break;
-    case dos_error::kPathFileAccessError: name = "FILE ACCESS ERROR"; break;
-    case dos_error::kPathNotFound: name = "PATH NOT FOUND"; break;
-    default: break;
-  }
-  std::string report = std::string(name) + " " + std::to_string(number);
+  std::string report = files::FileErrorText(number);
   report.resize(std::max<std::size_t>(report.size(), 17), ' ');
   return report;
 }

@@ -122,11 +122,16 @@ int ReplaceHostFile(const std::filesystem::path& path, std::string_view bytes) {
 std::string FileErrorText(int number) {
   std::string_view name = "FILE ERROR";
   switch (number) {
+    case dos_error::kIllegalFunctionCall: name = "ILLEGAL FUNCTION"; break;
     case dos_error::kFileNotFound: name = "FILE NOT FOUND"; break;
+    case dos_error::kFileAlreadyExists: name = "FILE EXISTS"; break;
     case dos_error::kDiskFull: name = "DISK FULL"; break;
     case dos_error::kInputPastEnd: name = "BAD FILE DATA"; break;
+    case dos_error::kBadFileName: name = "BAD FILE NAME"; break;
     case dos_error::kTooManyFiles: name = "TOO MANY FILES"; break;
+    case dos_error::kDeviceUnavailable: name = "NO SUCH DRIVE"; break;
     case dos_error::kPermissionDenied: name = "PERMISSION DENIED"; break;
+    case dos_error::kRenameAcrossDisks: name = "CROSS-DISK RENAME"; break;
     case dos_error::kPathFileAccessError: name = "FILE ACCESS ERROR"; break;
     case dos_error::kPathNotFound: name = "PATH NOT FOUND"; break;
     default: break;
