@@ -128,7 +128,8 @@ HistoryFolder::HistoryFolder(int fd) : fd_(fd), autosave_name_(AutosaveName(::ge
 HistoryFolder::HistoryFolder(HistoryFolder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       autosave_name_(std::move(other.autosave_name_)),
-      autosave_fd_(std::exchange(other.autosave_fd_, -1)) {}
+      autosave_fd_(std::exchange(other.autosave_fd_, -1)),
+      autosave_size_(other.autosave_size_) {}
 
 HistoryFolder::~HistoryFolder() {
   if (autosave_fd_ >= 0) ::close(autosave_fd_);
@@ -218,7 +219,7 @@ bool HistoryFolder::Record(const board::Board& board, std::string_view reason, s
 
 bool HistoryFolder::WriteAutosave(std::string_view bytes, std::string& error) {
   if (autosave_fd_ < 0) {
-    autosave_fd_ = ::openat(fd_, autosave_name_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    autosave_fd_ = ::openat(fd_, autosave_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (autosave_fd_ < 0) {
       error = Failure("cannot write", autosave_name_, errno);
       return false;
@@ -236,16 +237,23 @@ bool HistoryFolder::WriteAutosave(std::string_view bytes, std::string& error) {
       written += static_cast<std::size_t>(put);
     }
   }
-  if (failure == 0 && ::ftruncate(autosave_fd_, static_cast<off_t>(bytes.size())) != 0) failure = errno;
+  // Most keys leave the length as it was (a blank cell becomes a letter): no truncation,
+  // which would cost a change of the file's size on disk.
+  if (failure == 0 && bytes.size() < autosave_size_ &&
+      ::ftruncate(autosave_fd_, static_cast<off_t>(bytes.size())) != 0) {
+    failure = errno;
+  }
   if (failure != 0) {
     error = Failure("cannot write", autosave_name_, failure);
     return false;
   }
+  autosave_size_ = bytes.size();
   return true;
 }
 
 void HistoryFolder::RemoveAutosave() {
   if (autosave_fd_ >= 0) ::close(std::exchange(autosave_fd_, -1));
+  autosave_size_ = 0;
   ::unlinkat(fd_, autosave_name_.c_str(), 0);
 }
 

@@ -80,6 +80,7 @@ class HistoryFolder {
   int fd_ = -1;
   std::string autosave_name_;
   int autosave_fd_ = -1;  // this process's autosave, once written
+  std::size_t autosave_size_ = 0;  // its length as last written
 };
 
 // The next number for a name of this process: unique among all its names.
