@@ -10,24 +10,7 @@
 # Exit status 77 (skipped) when tmux is not installed.
 set -uo pipefail
 
-bin="$(realpath "$1")"
-grid_tool="$(realpath "$2")"
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-have_terminfo() {
-  for dir in "$HOME/.terminfo" /etc/terminfo /lib/terminfo /usr/share/terminfo; do
-    [ -e "$dir/${1:0:1}/$1" ] && return 0
-  done
-  return 1
-}
-term=screen
-for candidate in tmux-256color screen-256color; do
-  if have_terminfo "$candidate"; then term="$candidate"; break; fi
-done
+. "$(dirname "$0")/tmux_session.sh"
 
 socket=""
 work="$(mktemp -d)"
