@@ -146,8 +146,13 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
     board.Cipher(i) = cipher[static_cast<std::size_t>(i - 1)];
     board.Answer(i) = " ";
   }
-  if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board)))
+  // A file that was not there when the name was checked is never replaced: another
+  // program may have saved it since.
+  const auto existing = target.exists ? platform::DosFiles::Existing::kReplace : platform::DosFiles::Existing::kKeep;
+  if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board), existing)) {
+    if (error == dos_error::kFileAlreadyExists) return messages.Fail(target.shown_name + " exists; --force replaces it");
     return messages.Fail(FileError(target.shown_name, error));
+  }
   return 0;
 }
 

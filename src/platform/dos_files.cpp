@@ -455,7 +455,25 @@ int DosFiles::WriteAll(int fd, std::string_view bytes) const {
   return 0;
 }
 
-int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
+namespace {
+
+// Gives the complete `temporary` file the name `target` unless a file has taken that name
+// meanwhile (58). The caller removes `temporary` afterwards (after a link it is a second
+// name). File systems without a no-replace rename get a hard link, which never replaces.
+int PlaceWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  using namespace dos_error;
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return kNone;
+  int error_number = errno;
+  if (error_number == EINVAL || error_number == ENOSYS) {
+    if (::link(temporary.c_str(), target.c_str()) == 0) return kNone;
+    error_number = errno;
+  }
+  return error_number == EEXIST ? kFileAlreadyExists : FromErrno(error_number, kPathFileAccessError);
+}
+
+}  // namespace
+
+int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes, Existing existing) {
   using namespace dos_error;
   DosName dos_name;
   if (int error = ParseDosName(name, false, dos_name)) return error;
@@ -466,6 +484,7 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
   bool replacing = false;
   struct stat old_info {};
   if (const auto entry = FindEntry(directory, dos_name.name)) {
+    if (existing == Existing::kKeep) return kFileAlreadyExists;
     // Saving over abc.crp replaces that file under its own spelling.
     target = directory / *entry;
     struct stat link_info {};
@@ -515,7 +534,12 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes) {
     ::unlink(temporary.c_str());
     return FromErrno(error_number, kPathFileAccessError);
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (before_placing_) before_placing_();
+  if (existing == Existing::kKeep) {
+    const int error = PlaceWithoutReplacing(temporary, target);
+    ::unlink(temporary.c_str());
+    if (error != kNone) return error;
+  } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
     const int error_number = errno;
     ::unlink(temporary.c_str());
     return FromErrno(error_number, kPathFileAccessError);

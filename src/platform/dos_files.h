@@ -111,8 +111,10 @@ class DosFiles {
   // file and takes its place only once every byte is written, so a failure (61 disk
   // full, 64, 67, 68, 70, 75 read-only or no access, 76) leaves any old file as it was
   // and no temporary file behind. A file without any write permission bit is read-only,
-  // whoever runs the program.
-  int ReplaceFile(std::string_view name, std::string_view bytes);
+  // whoever runs the program. With Existing::kKeep it only creates: 58 when the file is
+  // there, also when another program creates it while the bytes are being written.
+  enum class Existing { kReplace, kKeep };
+  int ReplaceFile(std::string_view name, std::string_view bytes, Existing existing = Existing::kReplace);
 
   // Deletes every file (never a directory) matching `pattern`, which may hold * and ? in
   // its last part, in the order the file system yields them. Fails with 53 when nothing
@@ -137,6 +139,10 @@ class DosFiles {
     write_limit_errno_ = error_number;
   }
 
+  // Testing hook standing in for another program: called when ReplaceFile's new file is
+  // complete, just before it takes its name.
+  void SetBeforePlacingForTesting(std::function<void()> hook) { before_placing_ = std::move(hook); }
+
  private:
   // Opens a file to read it through: the checks ReadWholeFile makes before reading, its
   // descriptor and size on success.
@@ -147,6 +153,7 @@ class DosFiles {
   std::filesystem::path current_directory_;
   std::optional<std::size_t> write_limit_bytes_;
   int write_limit_errno_ = ENOSPC;
+  std::function<void()> before_placing_;
 };
 
 }  // namespace wordloom::platform

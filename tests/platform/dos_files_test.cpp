@@ -220,6 +220,23 @@ TEST_F(DosFilesTest, ReplaceFileOverAFileMadeInLowerCaseReplacesThatFile) {
   EXPECT_EQ(scratch_.Read("abc.crp"), "new");
 }
 
+TEST_F(DosFilesTest, KeepingAnExistingFileCreatesOnly) {
+  scratch_.Write("old.crp", "keep me");
+  EXPECT_EQ(files_.ReplaceFile("OLD.CRP", "new", DosFiles::Existing::kKeep), 58);
+  EXPECT_EQ(scratch_.Read("old.crp"), "keep me");
+  ASSERT_EQ(files_.ReplaceFile("fresh.crp", "new", DosFiles::Existing::kKeep), 0);
+  EXPECT_EQ(scratch_.Read("FRESH.CRP"), "new");
+  EXPECT_EQ(Names(), (NameList{"FRESH.CRP", "old.crp"}));
+}
+
+TEST_F(DosFilesTest, KeepingAFileThatAnotherProgramSavesMeanwhile) {
+  // The name was free when checked; the other program's file is there before ours is done.
+  files_.SetBeforePlacingForTesting([&] { scratch_.Write("RACE.CRP", "theirs"); });
+  EXPECT_EQ(files_.ReplaceFile("race.crp", "ours", DosFiles::Existing::kKeep), 58);
+  EXPECT_EQ(scratch_.Read("RACE.CRP"), "theirs");
+  EXPECT_EQ(Names(), NameList{"RACE.CRP"});  // no temporary file left behind
+}
+
 TEST_F(DosFilesTest, ReplaceFileKeepsThePermissionsOfTheFileItReplaces) {
   scratch_.Write("P.CRP", "old");
   ::chmod(PathOf("P.CRP").c_str(), 0640);
