@@ -15,6 +15,4 @@ std::vector<std::filesystem::path> WindowModuleCandidates() {
           (folder / WORDLOOM_MODULE_FROM_PROGRAM / kWindowModuleFile).lexically_normal()};
 }
 
-std::filesystem::path DataFolder() { return (ProgramFolder() / WORDLOOM_DATA_FROM_PROGRAM).lexically_normal(); }
-
 }  // namespace wordloom::cli

@@ -1,5 +1,6 @@
 // Where the program's own files are: beside the executable in a build tree, or in the
-// installed layout (bin/wordloom, lib/wordloom/, share/wordloom/) under any prefix.
+// installed layout (bin/wordloom, lib/wordloom/) under any prefix. (`wordloom new` finds the
+// manual in share/wordloom itself: see commands/puzzle_commands.h.)
 #pragma once
 
 #include <filesystem>
@@ -12,9 +13,5 @@ std::filesystem::path ProgramFolder();
 
 // The places to look for the window module, in order.
 std::vector<std::filesystem::path> WindowModuleCandidates();
-
-// The installed data folder (share/wordloom beside the program's bin folder); it may not
-// exist, as in a build tree.
-std::filesystem::path DataFolder();
 
 }  // namespace wordloom::cli
