@@ -2,17 +2,25 @@
 // encoded with a random key in which no letter stands for itself, laid on the board in
 // reading order and solved. Prints the puzzles not fully solved (with every puzzle under
 // --verbose) and a summary line.
-//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR]
-// --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
+//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE]
+// --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command;
+// --language solves with a table file of tools/solver/make_language.py instead of the
+// compiled-in one (to compare tables without a new build).
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solver/board_reading.h"
 #include "solver/language.h"
@@ -35,6 +43,7 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   bool verbose = false;
   std::string puzzle_folder;
+  std::string language_file;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
@@ -43,13 +52,34 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
+    } else if (arg == "--language" && i + 1 < argc) {
+      language_file = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+      std::fprintf(stderr,
+                   "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] < quotations\n");
       return 2;
     }
   }
   std::mt19937 random(seed);
-  const solver::Language& language = solver::EnglishLanguage();
+  std::vector<std::uint64_t> table_words;  // 8-aligned storage for a table read from a file
+  std::optional<solver::Language> loaded;
+  if (!language_file.empty()) {
+    std::ifstream in(language_file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      std::fprintf(stderr, "cannot read %s\n", language_file.c_str());
+      return 2;
+    }
+    table_words.resize((bytes.size() + 7) / 8);
+    std::memcpy(table_words.data(), bytes.data(), bytes.size());
+    std::string error;
+    loaded = solver::Language::FromBytes(std::as_bytes(std::span(table_words)).first(bytes.size()), error);
+    if (!loaded) {
+      std::fprintf(stderr, "%s: %s\n", language_file.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  const solver::Language& language = loaded ? *loaded : solver::EnglishLanguage();
   std::string line;
   int puzzles = 0, solved = 0;
   long letters = 0, right = 0;

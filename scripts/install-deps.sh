@@ -13,7 +13,8 @@ fi
 if [ "${1:-}" = "--data" ]; then
   # What tools/solver/make_language.py reads, and the solver benchmark's quotations.
   packages+=(python3 wamerican wamerican-small wamerican-large wamerican-huge fortunes bible-kjv
-             wordnet-base fortune-anarchism fortunes-bofh-excuses dict-gcide dict-jargon dict-foldoc)
+             wordnet-base fortune-anarchism fortunes-bofh-excuses dict-gcide dict-jargon dict-foldoc
+             pocketsphinx-en-us)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

@@ -50,6 +50,7 @@ BoardReading ReadBoard(const BoardCells& cells) {
                CellLetter(cells.cipher[static_cast<std::size_t>(i + 1)]) >= 0) {
       // An apostrophe or hyphen between two letters belongs to the word.
     } else {
+      if (in_word && cell == ".") reading.words.back().before_full_stop = true;
       in_word = false;
       if (!IsBlank(cell)) broken = true;
       if (cell == "-" && dash) attribution_start = reading.words.size() + 1;

@@ -25,6 +25,9 @@ struct CodedWord {
   // The word stands after the last "--" of the text, among at most six words: the
   // attribution of a quotation, names mostly.
   bool in_attribution = false;
+  // A full stop stands right after the word: a lone letter so is likely an abbreviation
+  // ("n.", "A.M.") or an initial.
+  bool before_full_stop = false;
 };
 
 struct BoardReading {

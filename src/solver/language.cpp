@@ -14,9 +14,27 @@ namespace wordloom::solver {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
+// A pair entry: the second word's id above its bonus, coded as (bonus + 12) * 512 (bonuses
+// outside -12 to 20 are cut to it).
+constexpr int kPairIdBits = 18;
+constexpr int kPairCodeBits = 14;
+constexpr double kPairScale = 512;
+constexpr double kPairOffset = 12;
+constexpr double kTripleScale = 1024;
+
+// The 32-bit key of a triple of word ids (the generator computes the same): the high
+// half of splitmix64's mix. Two triples may share a key; the table keeps the larger gain,
+// and a triple it lacks reads a gain by chance about once in 3,000 lookups.
+std::uint32_t TripleHash(WordId first, WordId second, WordId third) {
+  std::uint64_t x = (static_cast<std::uint64_t>(first) << 42) | (static_cast<std::uint64_t>(second) << 21) | third;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<std::uint32_t>(x >> 32);
+}
 
 // A cursor over the table that hands out aligned arrays and notices a short table.
 class TableReader {
@@ -51,38 +69,47 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   }
   TableReader reader(bytes);
   const char* magic = reader.Take<char>(4);
-  const std::uint32_t* header = reader.Take<std::uint32_t>(4);
+  const std::uint32_t* header = reader.Take<std::uint32_t>(5);
   if (!magic || !header || std::memcmp(magic, "WLNG", 4) != 0 || header[0] != kVersion) {
     error = "not a language table of version " + std::to_string(kVersion);
+    return std::nullopt;
+  }
+  if (header[1] > (1u << kPairIdBits)) {
+    error = "language table has too many words";
     return std::nullopt;
   }
   Language language;
   language.word_count_ = header[1];
   const std::uint32_t pool_bytes = header[2];
   language.pair_count_ = header[3];
+  language.triple_count_ = header[4];
   language.word_offsets_ = reader.Take<std::uint32_t>(language.word_count_ + 1);
   language.word_logp_ = reader.Take<float>(language.word_count_);
   language.name_logp_ = reader.Take<float>(language.word_count_);
   language.by_pattern_ = reader.Take<std::uint32_t>(language.word_count_);
-  language.pair_keys_ = reader.Take<std::uint64_t>(language.pair_count_);
-  language.pair_bonus_ = reader.Take<float>(language.pair_count_);
-  const float* miss = reader.Take<float>(1);
+  language.pair_start_ = reader.Take<std::uint32_t>(language.word_count_ + 1);
+  language.pair_entries_ = reader.Take<std::uint32_t>(language.pair_count_);
+  language.pair_miss_ = reader.Take<float>(language.word_count_);
+  language.triple_hashes_ = reader.Take<std::uint32_t>(language.triple_count_);
+  language.triple_gain_ = reader.Take<std::uint16_t>(language.triple_count_);
   language.start_bonus_ = reader.Take<float>(language.word_count_);
   language.end_bonus_ = reader.Take<float>(language.word_count_);
   language.initial_logp_ = reader.Take<float>(26);
+  language.abbreviation_logp_ = reader.Take<float>(26);
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
-  if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes) {
+  if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes ||
+      language.pair_start_[language.word_count_] != language.pair_count_) {
     error = "language table is cut short";
     return std::nullopt;
   }
   for (std::uint32_t i = 0; i < language.word_count_; ++i) {
-    if (language.word_offsets_[i] > language.word_offsets_[i + 1] || language.by_pattern_[i] >= language.word_count_) {
+    if (language.word_offsets_[i] > language.word_offsets_[i + 1] || language.by_pattern_[i] >= language.word_count_ ||
+        language.pair_start_[i] > language.pair_start_[i + 1]) {
       error = "language table is damaged";
       return std::nullopt;
     }
   }
-  language.pair_miss_ = *miss;
   return language;
 }
 
@@ -115,16 +142,31 @@ std::span<const std::uint32_t> Language::WordsWithPattern(std::string_view patte
 }
 
 double Language::PairBonus(WordId first, WordId second) const {
-  const std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | second;
-  const std::uint64_t* end = pair_keys_ + pair_count_;
-  const std::uint64_t* found = std::lower_bound(pair_keys_, end, key);
-  if (found != end && *found == key) return pair_bonus_[found - pair_keys_];
-  return pair_miss_;
+  const std::uint32_t* begin = pair_entries_ + pair_start_[first];
+  const std::uint32_t* end = pair_entries_ + pair_start_[first + 1];
+  const std::uint32_t* found = std::lower_bound(begin, end, second << kPairCodeBits);
+  if (found != end && (*found >> kPairCodeBits) == second) {
+    return static_cast<double>(*found & ((1u << kPairCodeBits) - 1)) / kPairScale - kPairOffset;
+  }
+  return pair_miss_[first];
+}
+
+double Language::TripleBonus(WordId first, WordId second, WordId third) const {
+  const std::uint32_t hash = TripleHash(first, second, third);
+  const std::uint32_t* end = triple_hashes_ + triple_count_;
+  const std::uint32_t* found = std::lower_bound(triple_hashes_, end, hash);
+  if (found != end && *found == hash) return triple_gain_[found - triple_hashes_] / kTripleScale;
+  return 0;
 }
 
 double Language::InitialLogProbability(char letter) const {
   const int index = LetterIndex(letter);
   return index >= 0 ? initial_logp_[index] : -30.0;
+}
+
+double Language::AbbreviationLogProbability(char letter) const {
+  const int index = LetterIndex(letter);
+  return index >= 0 ? abbreviation_logp_[index] : -30.0;
 }
 
 double Language::LetterLogProbability(std::string_view letters) const {

@@ -1,4 +1,4 @@
-// The solver's English: a dictionary with word frequencies, word-pair statistics and
+// The solver's English: a dictionary with word frequencies, word-pair and -triple statistics and
 // letter four-grams, built by tools/solver/make_language.py from Debian's word lists and
 // text corpora and compiled into the program. Immutable once loaded; shared read-only.
 #pragma once
@@ -35,6 +35,9 @@ class Language {
   std::span<const std::uint32_t> WordsByPattern() const { return {by_pattern_, word_count_}; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
+  // Log of how much more likely `third` is right after `first` `second` than right after
+  // `second` alone, where that is clear (0 for a triple the table does not hold).
+  double TripleBonus(WordId first, WordId second, WordId third) const;
   // Log of how much more likely the word is first (last) in a part of the text, between
   // marks other than blanks, apostrophes and hyphens, than anywhere.
   double StartBonus(WordId id) const { return start_bonus_[id]; }
@@ -42,6 +45,8 @@ class Language {
   // Natural log of the letter's probability as the initial of a name that signs a
   // quotation ("-- J. M. Barrie").
   double InitialLogProbability(char letter) const;
+  // The same for a lone letter before a full stop in a text ("n.", "A.M.", "53 B.C.").
+  double AbbreviationLogProbability(char letter) const;
   // Log probability of a word outside the dictionary spelt `letters` (lower case,
   // apostrophes ignored), from the letter four-grams.
   double LetterLogProbability(std::string_view letters) const;
@@ -55,12 +60,16 @@ class Language {
   const float* word_logp_ = nullptr;
   const float* name_logp_ = nullptr;
   const std::uint32_t* by_pattern_ = nullptr;
-  const std::uint64_t* pair_keys_ = nullptr;
-  const float* pair_bonus_ = nullptr;
-  float pair_miss_ = 0;
+  const std::uint32_t* pair_start_ = nullptr;
+  const std::uint32_t* pair_entries_ = nullptr;
+  const float* pair_miss_ = nullptr;
+  std::uint32_t triple_count_ = 0;
+  const std::uint32_t* triple_hashes_ = nullptr;
+  const std::uint16_t* triple_gain_ = nullptr;
   const float* start_bonus_ = nullptr;
   const float* end_bonus_ = nullptr;
   const float* initial_logp_ = nullptr;
+  const float* abbreviation_logp_ = nullptr;
   const std::uint16_t* quadgrams_ = nullptr;
   const char* pool_ = nullptr;
 };

@@ -16,9 +16,11 @@
 // The search: the coded words are matched against dictionary words of the same pattern,
 // rarest patterns first, keeping a beam of the most likely consistent partial keys (a
 // word may also stay unmatched, for names and rare words). The best keys are completed
-// and refined by hill climbing on the whole text's score: word frequencies, word pairs,
-// words opening and closing the text's parts (between punctuation), initials of names,
-// and letter four-grams for the words outside the dictionary.
+// and refined by hill climbing on the whole text's score: word frequencies, word pairs and
+// triples, words opening and closing the text's parts (between punctuation), initials of
+// names, and letter four-grams for the words outside the dictionary. The search scores
+// pairs but not triples: on the benchmark triples changed none of its choices and doubled
+// its time.
 
 namespace wordloom::solver {
 
@@ -30,6 +32,9 @@ constexpr double kUnmatchedWord = -17.0;
 // An initial of a name, whose letter the search leaves open: about one letter in 26.
 constexpr double kInitialInSearch = -3.3;
 constexpr double kUnmatchedPerLetter = -1.0;
+// A lone letter before a full stop read as an abbreviation ("n.", "A.M."), on top of how
+// often its letter is one: rarer than a word.
+constexpr double kAbbreviation = -3.0;
 // A word outside the dictionary in a full key, on top of its letters' four-gram score.
 constexpr double kOutsideWord = -9.0;
 // A possessive "'s" on a dictionary word that the dictionary lacks with it.
@@ -39,7 +44,7 @@ constexpr double kPossessive = -2.5;
 constexpr double kNameShare = 0.8;
 constexpr double kOutsideName = -6.0;
 // A coded letter standing for itself: allowed, but newspapers avoid it.
-constexpr double kSelfKey = -1.5;
+constexpr double kSelfKey = -4.0;
 // The beam: wider for texts of few words, whose search costs little per state.
 constexpr std::size_t kBeamWidth = 200;
 constexpr std::size_t kMaxBeamWidth = 1200;
@@ -70,6 +75,10 @@ struct Unit {
   // "J. M. Barrie": a lone letter of an attribution that a full stop or the end follows
   // (every mark other than a blank closes a part).
   bool Initial() const { return attribution && coded.size() == 1 && ends == occurrences; }
+  // "n." or "A.M." in the text: a lone letter that a full stop follows each time, an
+  // abbreviation more likely than the word "a" or "I".
+  int full_stops = 0;
+  bool Abbreviation() const { return !attribution && coded.size() == 1 && full_stops == occurrences; }
 };
 
 struct Token {  // a unit's place in the text
@@ -101,6 +110,7 @@ class Problem {
           units_.back().attribution = word.in_attribution;
         }
         ++units_[static_cast<std::size_t>(it->second)].occurrences;
+        if (rest.empty() && word.before_full_stop) ++units_[static_cast<std::size_t>(it->second)].full_stops;
         tokens_.push_back(Token{it->second, after_break || tokens_.empty()});
         after_break = false;
       }
@@ -119,8 +129,9 @@ class Problem {
         if (LetterIndex(c) >= 0) unit.letters |= Bit(LetterIndex(c));
       }
       text_letters_ |= unit.letters;
-      if (unit.Initial()) {
-        // An initial is no word: the search leaves it to the hill climbing, which scores it.
+      if (unit.Initial() || unit.Abbreviation()) {
+        // An initial or abbreviation is no word: the search leaves it to the hill climbing,
+        // which scores it.
       } else if (unit.attribution) {
         // Ranked as names: look further down the list of words, which ranks by frequency.
         unit.candidates = CandidateIds(language, unit.coded, guesses, 20 * kCandidatesPerWord);
@@ -244,7 +255,7 @@ class Problem {
           continue;
         }
         keep({state.key, state.used,
-              state.score + unit.occurrences * (unit.Initial() ? kInitialInSearch
+              state.score + unit.occurrences * (unit.Initial() || unit.Abbreviation() ? kInitialInSearch
                                                                : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
         const std::size_t distinct = unit.distinct.size();
         // Only the candidates that agree with a letter the state has fixed already.
@@ -303,13 +314,16 @@ class Problem {
   // ==== Whole-text score and hill climbing ====
   double Score(const Key& key) {
     double total = 0;
-    std::optional<WordId> previous;
+    std::optional<WordId> previous, before_previous;
     for (const Token& token : tokens_) {
       const Unit& unit = units_[static_cast<std::size_t>(token.unit)];
       const auto [score, id] = Lookup(unit, key);
       total += score;
+      if (token.after_break) previous.reset();
       if (id) total += EdgeScore(unit, *id) / unit.occurrences;
-      if (id && previous && !token.after_break) total += language_.PairBonus(*previous, *id);
+      if (id && previous) total += language_.PairBonus(*previous, *id);
+      if (id && previous && before_previous) total += language_.TripleBonus(*before_previous, *previous, *id);
+      before_previous = previous;
       previous = id;
     }
     for (std::size_t c = 0; c < 26; ++c) {
@@ -435,6 +449,10 @@ class Problem {
     if (stem.ends_with("'s")) stem.remove_suffix(2);
     if (unit.Initial()) {
       entry.first = language_.InitialLogProbability(text[0]);
+    } else if (unit.Abbreviation()) {
+      const double abbreviation = kAbbreviation + language_.AbbreviationLogProbability(text[0]);
+      entry.second = language_.Find(text);
+      entry.first = entry.second ? std::max(abbreviation, frequency(*entry.second)) : abbreviation;
     } else if ((entry.second = language_.Find(text))) {
       entry.first = frequency(*entry.second);
     } else if (const auto base = stem.size() < text.size() ? language_.Find(stem) : std::nullopt) {

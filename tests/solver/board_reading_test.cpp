@@ -79,6 +79,18 @@ TEST(ReadBoard, MarksWordsAfterPunctuationButNotAfterBlanks) {
   EXPECT_FALSE(reading.words[3].after_break);
 }
 
+TEST(ReadBoard, MarksWordsThatAFullStopFollowsAtOnce) {
+  // "n." and "A.M." are abbreviations; a word before " ." or ".," is not marked by the
+  // second mark, nor one before a comma.
+  const BoardReading reading = ReadBoard(CellsFromText("Q. XY, A.M. ZW ."));
+  ASSERT_EQ(reading.words.size(), 5u);
+  EXPECT_TRUE(reading.words[0].before_full_stop);
+  EXPECT_FALSE(reading.words[1].before_full_stop);
+  EXPECT_TRUE(reading.words[2].before_full_stop);
+  EXPECT_TRUE(reading.words[3].before_full_stop);
+  EXPECT_FALSE(reading.words[4].before_full_stop);
+}
+
 TEST(ReadBoard, TheWordsAfterTheLastDoubleHyphenAreTheAttribution) {
   const struct {
     std::string_view cipher;

@@ -63,6 +63,14 @@ TEST(Solve, ShortTextWithApostropheAndRowEnd) {
   EXPECT_EQ(Decoded(solution, coded), plain);
 }
 
+TEST(Solve, ALoneLetterBeforeAFullStopIsAnAbbreviationNotAWord) {
+  // "n." is neither "a" nor "I": the dictionary's style of definition, read whole.
+  const std::string plain = "reliable source, n.: the guy you just met.";
+  const std::string coded = EncodeText(plain);
+  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
+  EXPECT_EQ(Decoded(solution, coded), plain);
+}
+
 TEST(Solve, KeepsGuessesAsLocksEvenWhenWrong) {
   const std::string plain = "the secret of getting ahead is getting started. -- mark twain";
   const std::string coded = EncodeText(plain);
