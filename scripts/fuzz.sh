@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang into build/fuzz and runs each for a while.
 #   scripts/fuzz.sh [seconds] [target...]   seconds per target (default 30); targets
 #                                           puzzle_file, line_input, key_script, board_text
-#                                           (default all)
+#                                           (default all), solver (only when named: an input
+#                                           takes it about half a second, so 30 s prove little)
 # Each target starts from its hand-written seeds in fuzz/corpus/<target> and keeps what it
 # finds in build/fuzz/corpus/<target>; a crash, a leak or a hang (an input running longer
 # than 10 s) stops the run with the input saved as build/fuzz/artifacts/<target>/crash-*
@@ -31,7 +32,9 @@ for target in "${targets[@]}"; do
   artifacts="build/fuzz/artifacts/$target/"
   mkdir -p "$corpus" "$artifacts"
   echo "== $target: $seconds s"
-  if ! "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  timeout=10
+  [ "$target" = solver ] && timeout=60  # a whole search under the sanitizers
+  if ! "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "fuzz/corpus/$target" \
       >"build/fuzz/$target.log" 2>&1; then
     status=1
