@@ -12,6 +12,7 @@
 #include "files/host_file.h"
 #include "files/puzzle_file.h"
 #include "platform/dos_errors.h"
+#include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
 #include "puzzles/true_answers.h"
 #include "solver/board_reading.h"
@@ -80,9 +81,10 @@ bool IsBlank(const std::string& cell) {
 // One cell as one character: blank, its character, or the first of a longer text.
 char CellCharacter(const std::string& cell) { return IsBlank(cell) ? ' ' : cell[0]; }
 
+// A line of board text, in the PC's characters, written out in UTF-8.
 void PrintLine(std::ostream& out, std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  out << line << "\n";
+  out << puzzles::Utf8Text(line) << "\n";
 }
 
 bool RowIsEmpty(const solver::BoardCells& cells, int row) {

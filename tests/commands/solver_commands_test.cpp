@@ -91,6 +91,18 @@ TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST_F(SolverCommands, ShowWritesThePCsCharactersOfTheBoardInUtf8) {
+  // Cells hold code page 437 bytes: 9Bh is the cent sign, E1h the sharp s, 01h the smiling
+  // face the board draws for it.
+  const auto file = Write("p.crp", PuzzleBytes("AB \x9B \xE1\x01", "  "));
+  std::ostringstream out, err;
+  EXPECT_EQ(ShowPuzzle(file, out, err), 0);
+  EXPECT_EQ(out.str().substr(0, out.str().find("Not used")),
+            "\n"
+            "AB \u00A2 \u00DF\u263A\n"
+            "\n\n\n\n\n\n\n\n\n\n");
+}
+
 TEST_F(SolverCommands, WordsListsFittingWordsAndRefusesBadInput) {
   const Output fitting = Parse({"words", "XQQX", "--guesses", "q=e", "--limit", "500"});
   EXPECT_EQ(fitting.status, 0);
