@@ -28,6 +28,12 @@ constexpr double kTripleScale = 1024;
 // The 32-bit key of a triple of word ids (the generator computes the same): the high
 // half of splitmix64's mix. Two triples may share a key; the table keeps the larger gain,
 // and a triple it lacks reads a gain by chance about once in 3,000 lookups.
+// A table's entry for a letter of either case; a very unlikely one for anything else.
+double PerLetter(const float* table, char letter) {
+  const int index = LetterIndex(letter);
+  return index >= 0 ? table[index] : -30.0;
+}
+
 std::uint32_t TripleHash(WordId first, WordId second, WordId third) {
   std::uint64_t x = (static_cast<std::uint64_t>(first) << 42) | (static_cast<std::uint64_t>(second) << 21) | third;
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -159,15 +165,9 @@ double Language::TripleBonus(WordId first, WordId second, WordId third) const {
   return 0;
 }
 
-double Language::InitialLogProbability(char letter) const {
-  const int index = LetterIndex(letter);
-  return index >= 0 ? initial_logp_[index] : -30.0;
-}
+double Language::InitialLogProbability(char letter) const { return PerLetter(initial_logp_, letter); }
 
-double Language::AbbreviationLogProbability(char letter) const {
-  const int index = LetterIndex(letter);
-  return index >= 0 ? abbreviation_logp_[index] : -30.0;
-}
+double Language::AbbreviationLogProbability(char letter) const { return PerLetter(abbreviation_logp_, letter); }
 
 double Language::LetterLogProbability(std::string_view letters) const {
   std::size_t context = kGap * 27 * 27 + kGap * 27 + kGap;

@@ -155,15 +155,25 @@ def quotation(text):
     return full
 
 
-def attribution_names():
-    """How often each word stands in the attribution line of a corpus fortune."""
-    names = collections.Counter()
+def corpus_fortunes():
+    """The fortunes the statistics read (the held-out ones left out), each as (its text
+    without the attribution line, the attribution's name in lower case or "")."""
     for _, text in fortunes():
         if held_out(text):
             continue
-        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
+        lines = text.split("\n")
+        m = re.match(r"^\s*--\s*(.+?)\s*$", lines[-1])
         if m:
-            names.update(WORD_RE.findall(re.split(r"[,(\[]", m.group(1))[0].lower()))
+            yield "\n".join(lines[:-1]).lower(), re.split(r"[,(\[]", m.group(1))[0].lower()
+        else:
+            yield text.lower(), ""
+
+
+def attribution_names():
+    """How often each word stands in the attribution line of a corpus fortune."""
+    names = collections.Counter()
+    for _, name in corpus_fortunes():
+        names.update(WORD_RE.findall(name))
     return names
 
 
@@ -171,12 +181,8 @@ def attribution_initials():
     """How often each letter stands as an initial ("J. M. Barrie") in the attribution line
     of a corpus fortune."""
     initials = collections.Counter()
-    for _, text in fortunes():
-        if held_out(text):
-            continue
-        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
-        if m:
-            initials.update(re.findall(r"\b([a-z])\.", re.split(r"[,(\[]", m.group(1))[0].lower()))
+    for _, name in corpus_fortunes():
+        initials.update(re.findall(r"\b([a-z])\.", name))
     return initials
 
 
@@ -184,13 +190,8 @@ def abbreviation_letters():
     """How often each letter stands alone before a full stop ("n.", "A.M.", "53 B.C.") in
     the corpus fortunes' texts, their attribution lines left out."""
     letters = collections.Counter()
-    for _, text in fortunes():
-        if held_out(text):
-            continue
-        lines = text.lower().split("\n")
-        if re.match(r"^\s*--", lines[-1]):
-            lines = lines[:-1]
-        letters.update(re.findall(r"(?<![a-z'])([a-z])\.", "\n".join(lines)))
+    for body, _ in corpus_fortunes():
+        letters.update(re.findall(r"(?<![a-z'])([a-z])\.", body))
     return letters
 
 

@@ -56,10 +56,20 @@ class SphinxModel:
         self.words = [w.decode("utf-8", errors="replace") for w in names[:counts[0]]]
         self._data = data
 
-    def _read(self, offset, bits, base=None):
-        start = (self._pairs_at if base is None else base) + (offset >> 3)
+    def _read(self, bit, width):
+        """The `width`-bit field at bit `bit` of the file (little-endian bit order)."""
+        start = bit >> 3
         value = int.from_bytes(self._data[start:start + 8], "little")
-        return (value >> (offset & 7)) & ((1 << bits) - 1)
+        return (value >> (bit & 7)) & ((1 << width) - 1)
+
+    def _pair_entries(self):
+        """Yields (index of the second word, entry number, index of the first word, natural
+        log of p(second | first)) for every pair entry, in the file's order."""
+        for i in range(len(self.words)):
+            for j in range(self._unigrams[i][2], self._unigrams[i + 1][2]):
+                at = self._pairs_at * 8 + j * self._pair_bits
+                prob = self._pair_prob[self._read(at + self._word_bits + 16, 16)]
+                yield i, j, self._read(at, self._word_bits), prob * LN_BASE
 
     def word_log_probabilities(self):
         """{word: natural log of its probability}."""
@@ -72,27 +82,20 @@ class SphinxModel:
     def pairs(self):
         """Yields (first, second, natural log of p(second | first)) for every word pair the
         model holds."""
-        for i, second in enumerate(self.words):
-            for j in range(self._unigrams[i][2], self._unigrams[i + 1][2]):
-                at = j * self._pair_bits
-                first = self._read(at, self._word_bits)
-                prob = self._pair_prob[self._read(at + self._word_bits + 16, 16)]
-                yield self.words[first], second, prob * LN_BASE
+        for second, _, first, prob in self._pair_entries():
+            yield self.words[first], self.words[second], prob
 
     def triples(self):
         """Yields (first, second, third, natural log of p(third | first, second), natural log
         of p(third | second)) for every word triple the model holds."""
         if self._order < 3:
             return
-        for i, third in enumerate(self.words):
-            for j in range(self._unigrams[i][2], self._unigrams[i + 1][2]):
-                at = j * self._pair_bits
-                second = self.words[self._read(at, self._word_bits)]
-                pair = self._pair_prob[self._read(at + self._word_bits + 16, 16)] * LN_BASE
-                begin = self._read(at + self._word_bits + 32, self._next_bits)
-                end = self._read(at + self._pair_bits + self._word_bits + 32, self._next_bits)
-                for k in range(begin, end):
-                    at3 = self._triples_at * 8 + k * self._triple_bits
-                    first = self.words[self._read(at3, self._word_bits, base=0)]
-                    prob = self._triple_prob[self._read(at3 + self._word_bits, 16, base=0)] * LN_BASE
-                    yield first, second, third, prob, pair
+        next_at = self._pairs_at * 8 + self._word_bits + 32  # an entry's first child
+        for third, j, second, pair in self._pair_entries():
+            begin = self._read(next_at + j * self._pair_bits, self._next_bits)
+            end = self._read(next_at + (j + 1) * self._pair_bits, self._next_bits)
+            for k in range(begin, end):
+                at = self._triples_at * 8 + k * self._triple_bits
+                first = self._read(at, self._word_bits)
+                prob = self._triple_prob[self._read(at + self._word_bits, 16)] * LN_BASE
+                yield self.words[first], self.words[second], self.words[third], prob, pair
