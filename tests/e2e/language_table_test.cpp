@@ -32,10 +32,11 @@ class ProgramCopy {
   }
   fs::path folder() const { return scratch_.path(); }
   fs::path program() const { return scratch_.path() / "bin" / "wordloom"; }
-  // Places the built table at `relative` (a symbolic link, as cheap as it gets).
+  // Places a copy of the built table at `relative` (a copy: the scratch folder's clean-up
+  // would change the built table's permissions through a link).
   void PlaceTable(const fs::path& relative) const {
     fs::create_directories((folder() / relative).parent_path());
-    fs::create_symlink(WORDLOOM_LANGUAGE_TABLE, folder() / relative);
+    fs::copy_file(WORDLOOM_LANGUAGE_TABLE, folder() / relative);
   }
   testing::ShellRun Run(const std::string& arguments) const {
     return testing::RunShell("cd " + ShellQuote(folder().string()) + " && " + ShellQuote(program().string()) + " " +
