@@ -385,7 +385,8 @@ class SessionHost : public platform::Host {
 
   Waiting Classify(const Rows& rows, const platform::Screen& screen, bool polling) const {
     if (Shows(rows, "Hit any key to return to system")) return Waiting::kBreak;
-    if (Shows(rows, "Directory of .CRP files (Cryptograms)") &&
+    // A long listing scrolls its heading away; its free bytes stay.
+    if ((Shows(rows, "Directory of .CRP files (Cryptograms)") || Shows(rows, " Bytes free")) &&
         Shows(rows, "Press any key to continue . . ."))
       return Waiting::kDirectory;
     if (Shows(rows, "Hit any key to retry")) return Waiting::kReport;
