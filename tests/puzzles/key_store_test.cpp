@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "history/state_home.h"
+#include "hostfs/host_files.h"
 
 namespace wordloom::puzzles {
 namespace {
@@ -91,6 +92,21 @@ TEST(KeyStore, APlantedLinkNeverReceivesThePlainText) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   ASSERT_EQ(::stat(keys.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(KeptPlainText("QEB"), std::optional<std::string>("the"));
+}
+
+// A full disk (the process-wide fault seam of the file module) costs the new entry only:
+// the one kept before stays whole, and nothing half-written is left.
+TEST(KeyStore, AFullDiskKeepsTheOldEntryWhole) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
+  hostfs::SetWriteFaultForTesting(hostfs::WriteFault{10, ENOSPC});
+  const bool kept = KeepPlainText("QEB", "THE", error);
+  hostfs::SetWriteFaultForTesting(std::nullopt);
+  EXPECT_FALSE(kept);
+  EXPECT_NE(error.find(": the disk is full (DISK FULL 61)"), std::string::npos) << error;
+  OnlyEntry(home.home() / "wordloom" / "keys");
   EXPECT_EQ(KeptPlainText("QEB"), std::optional<std::string>("the"));
 }
 
