@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(realpath "${1:-$root/build/default/wordloom}")"
 count="${2:-300}"
 seed="${3:-1}"
-"$root/scripts/install-deps.sh" --data
+"$root/scripts/install-deps.sh"
 cmake --build "$(dirname "$bin")" --target wordloom wordloom_solver_bench >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -2,19 +2,21 @@
 # Installs the Debian packages that building and testing wordloom need, when missing.
 set -euo pipefail
 
+#   scripts/install-deps.sh           what the build needs
+#   scripts/install-deps.sh --tests   and what the tests need
+#   scripts/install-deps.sh --fuzz    and clang for the fuzz targets
 packages=(g++ cmake make pkg-config libpng-dev libgtest-dev libncurses-dev libsdl2-dev libcli11-dev)
+# The build makes the solver's English table from these with tools/solver/make_language.py
+# (its PACKAGES): about 52 MiB to download, 99 MiB installed. The solver benchmark's
+# quotations come from fortunes.
+packages+=(python3 wamerican-small wamerican wamerican-large wamerican-huge fortunes fortunes-min
+           fortune-anarchism fortunes-bofh-excuses bible-kjv bible-kjv-text wordnet-base dict-gcide
+           dict-jargon dict-foldoc pocketsphinx-en-us)
 if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb;
-  # the scripts find the program's process with pgrep and ps.
-  packages+=(python3 tmux ncurses-term xvfb xdotool x11-apps openbox procps)
-  # The quotations of `wordloom new` are checked against the fortunes they come from.
-  packages+=(fortunes)
-fi
-if [ "${1:-}" = "--data" ]; then
-  # What tools/solver/make_language.py reads, and the solver benchmark's quotations.
-  packages+=(python3 wamerican wamerican-small wamerican-large wamerican-huge fortunes bible-kjv
-             wordnet-base fortune-anarchism fortunes-bofh-excuses dict-gcide dict-jargon dict-foldoc
-             pocketsphinx-en-us)
+  # the scripts find the program's process with pgrep and ps. (The quotations of
+  # `wordloom new` are checked against the fortunes above.)
+  packages+=(tmux ncurses-term xvfb xdotool x11-apps openbox procps)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

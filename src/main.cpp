@@ -13,6 +13,8 @@
 #include "files/host_puzzle_file.h"
 #include "history/history_run.h"
 #include "hostfs/host_files.h"
+#include "program_files/program_files.h"
+#include "solver/language.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ namespace {
 
 int Run(int argc, char** argv) {
   using namespace wordloom;
+  // Read only when the solver, the panel or a companion command asks for it.
+  solver::SetEnglishTablePath(program_files::LanguageTable());
   const auto parsed = cli::ParseCommandLine({argv + 1, argv + argc}, [](CLI::App& app, int& status) {
     commands::AddSolverCommands(app, status);
     commands::AddPuzzleCommands(app, status);

@@ -34,10 +34,14 @@ void Assistant::StartLoading() {
   if (loading_started_) return;
   loading_started_ = true;
   loader_ = std::thread([this] {
-    const solver::Language& language = load_();
-    words_ = std::make_unique<LanguageWords>(language);
+    const solver::Language* language = load_();
+    if (language) words_ = std::make_unique<LanguageWords>(*language);
     std::lock_guard done(mutex_);
-    language_.store(&language, std::memory_order_release);
+    if (language) {
+      language_.store(language, std::memory_order_release);
+    } else {
+      missing_.store(true, std::memory_order_release);
+    }
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
   });
@@ -45,13 +49,13 @@ void Assistant::StartLoading() {
 
 bool Assistant::Ready() {
   StartLoading();
-  return language() != nullptr;
+  return language() != nullptr || missing();
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   StartLoading();
   std::lock_guard lock(mutex_);
-  if (language_.load(std::memory_order_acquire)) {
+  if (language() || missing()) {
     if (on_ready) on_ready(context);
     return;
   }
@@ -62,7 +66,7 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
 void Assistant::WaitUntilReady() {
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return language_.load(std::memory_order_acquire) != nullptr; });
+  loaded_.wait(lock, [this] { return language() != nullptr || missing(); });
 }
 
 void Assistant::AskHint() {
@@ -78,6 +82,7 @@ void Assistant::UpdateHint() {
     hint_generation_.reset();
     hint_ = HintLine{};
   }
+  if (hint_.state == HintLine::State::kLoading && missing()) hint_.state = HintLine::State::kNoDictionary;
   if (hint_.state != HintLine::State::kLoading || !language()) return;
   const auto hint = solver::NextHint(*language(), reading_);
   if (hint) {
@@ -122,11 +127,13 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.hint.coded,
                   hint_.hint.plain,
                   words != nullptr,
+                  missing(),
                   columns,
                   rows};
   if (made_ != made) {
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_)
-                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_);
+    const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, no_words)
+                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, no_words);
     made_ = made;
   }
   return lines_;

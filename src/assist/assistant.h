@@ -1,5 +1,6 @@
 // The assistant beside the board: turns the board view into the panel's lines, with the
-// dictionary loaded on a thread of its own the first time a panel is asked for.
+// dictionary loaded on a thread of its own the first time a panel is asked for. Without
+// it (the English table missing) the panel says so in place of the words.
 #pragma once
 
 #include <atomic>
@@ -19,9 +20,10 @@ namespace wordloom::assist {
 
 class Assistant final : public platform::PanelSource {
  public:
-  // `load` gives the language; it runs on the loading thread. The default is English.
-  using LanguageLoader = const solver::Language& (*)();
-  explicit Assistant(LanguageLoader load = &solver::EnglishLanguage);
+  // `load` gives the language, or null when there is none; it runs on the loading thread.
+  // The default is English.
+  using LanguageLoader = const solver::Language* (*)();
+  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage);
   ~Assistant() override;
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
@@ -35,6 +37,7 @@ class Assistant final : public platform::PanelSource {
  private:
   void StartLoading();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
+  bool missing() const { return missing_.load(std::memory_order_acquire); }
   void UpdateHint();
   // Reads the board again when its cells have changed since the last look.
   void Follow(const platform::BoardView& view);
@@ -45,6 +48,7 @@ class Assistant final : public platform::PanelSource {
   std::thread loader_;
   bool loading_started_ = false;
   std::atomic<const solver::Language*> language_{nullptr};
+  std::atomic<bool> missing_{false};  // the loader gave no language
   void (*on_ready_)(void*) = nullptr;
   void* on_ready_context_ = nullptr;
 
@@ -68,6 +72,7 @@ class Assistant final : public platform::PanelSource {
     char hint_coded = 0;
     char hint_plain = 0;
     bool loaded = false;
+    bool missing = false;
     int columns = 0;
     int rows = 0;
     friend bool operator==(const Made&, const Made&) = default;

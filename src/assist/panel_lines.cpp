@@ -156,6 +156,7 @@ PanelLine HintLineOf(const HintLine& hint, int columns) {
     case HintLine::State::kOffered: text += "click here"; break;
     case HintLine::State::kLoading: text += "loading"; break;
     case HintLine::State::kNone: text += "none found"; break;
+    case HintLine::State::kNoDictionary: text += "no dictionary"; break;
     case HintLine::State::kShown:
       text += std::string(1, hint.hint.coded) + " = " + std::string(1, hint.hint.plain);
       break;
@@ -186,12 +187,13 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint);
+                                  WordSource* words, const HintLine& hint, NoWords no_words) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, no_words);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
-                                  int columns, int rows, WordSource* words, const HintLine& hint) {
+                                  int columns, int rows, WordSource* words, const HintLine& hint,
+                                  NoWords no_words) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -216,7 +218,9 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
     lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
-    if (!words) {
+    if (!words && no_words == NoWords::kMissing) {
+      lines.push_back(Line("the dictionary is missing", kWarningColour, columns));
+    } else if (!words) {
       lines.push_back(Line("loading the dictionary", kTextColour, columns));
     } else {
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);

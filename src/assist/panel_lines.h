@@ -26,7 +26,7 @@ inline constexpr std::uint8_t kHintColour = 11;
 
 // The state of the hint line.
 struct HintLine {
-  enum class State { kOffered, kLoading, kShown, kNone } state = State::kOffered;
+  enum class State { kOffered, kLoading, kShown, kNone, kNoDictionary } state = State::kOffered;
   solver::Hint hint{};  // with kShown
 };
 
@@ -45,14 +45,20 @@ class WordSource {
 // (the word just typed). -1 when that cell is in no word.
 int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading);
 
+// Why there are no dictionary words to show: it is loading, or missing (the English
+// table is not there); the panel says which in their place.
+enum class NoWords { kLoading, kMissing };
+
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
-// lines. `words` is null while the dictionary loads.
+// lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                            WordSource* words, const HintLine& hint);
+                                            WordSource* words, const HintLine& hint,
+                                            NoWords no_words = NoWords::kLoading);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
-                                            WordSource* words, const HintLine& hint);
+                                            WordSource* words, const HintLine& hint,
+                                            NoWords no_words = NoWords::kLoading);
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

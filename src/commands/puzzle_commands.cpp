@@ -15,6 +15,7 @@
 #include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
+#include "program_files/program_files.h"
 #include "puzzles/board_text.h"
 #include "puzzles/cipher_key.h"
 #include "puzzles/key_store.h"
@@ -238,18 +239,6 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   return 0;
 }
 
-std::optional<std::filesystem::path> InstalledManual() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  const auto folder = program.parent_path();
-  for (const auto& candidate : {folder / WORDLOOM_MANUAL_FROM_BINDIR / kManualName,
-                                folder / ".." / ".." / "docs" / kManualName}) {
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal();
-  }
-  return std::nullopt;
-}
-
 // ==== The subcommands on the program's parser ====
 
 namespace {
@@ -289,7 +278,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     NewPuzzleOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     if (*new_seed) options.seed = settings->seed;
-    options.manual = InstalledManual();
+    options.manual = program_files::Manual();
     status = MakeNewPuzzle(options, std::cout, std::cerr);
   });
 

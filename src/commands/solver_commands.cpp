@@ -75,9 +75,19 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
 // from the plain text it kept; nothing for any other puzzle.
 std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
 
+// The English table for a command that needs the solver; null, said in one line on
+// `err`, when it is missing or unusable.
+const solver::Language* English(std::string_view command, std::ostream& err) {
+  const solver::Language* english = solver::FindEnglishLanguage();
+  if (!english) err << "wordloom " << command << ": " << solver::EnglishLanguageProblem() << "\n";
+  return english;
+}
+
 // The key that answers are judged by and hints come from: the kept plain text when there
-// is one, else the solver's best reading of the coded text.
-solver::Solution FindSolution(const Puzzle& puzzle, bool keep_guesses_as_locks) {
+// is one, else the solver's best reading of the coded text; nothing, said on `err`, when
+// that needs the English table and it is missing.
+std::optional<solver::Solution> FindSolution(std::string_view command, const Puzzle& puzzle,
+                                             bool keep_guesses_as_locks, std::ostream& err) {
   if (const auto key = KeptKey(puzzle)) {
     solver::Solution solution;
     solution.consistent = true;
@@ -85,7 +95,9 @@ solver::Solution FindSolution(const Puzzle& puzzle, bool keep_guesses_as_locks) 
     for (std::size_t c = 0; c < 26; ++c) solution.confidence[c] = key->plain[c] != 0 ? 1.0 : 0.0;
     return solution;
   }
-  return solver::Solve(solver::EnglishLanguage(), puzzle.reading, keep_guesses_as_locks);
+  const solver::Language* english = English(command, err);
+  if (!english) return std::nullopt;
+  return solver::Solve(*english, puzzle.reading, keep_guesses_as_locks);
 }
 
 puzzles::GuessedLetters LettersOf(const solver::BoardReading& reading) {
@@ -278,7 +290,9 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
     err << "wordloom words: " << error << "\n";
     return 2;
   }
-  const solver::CandidateList list = solver::Candidates(solver::EnglishLanguage(), coded_word, guesses, limit);
+  const solver::Language* english = English("words", err);
+  if (!english) return 2;
+  const solver::CandidateList list = solver::Candidates(*english, coded_word, guesses, limit);
   for (const std::string& word : list.words) out << word << "\n";
   if (list.total > list.words.size()) {
     err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
@@ -316,7 +330,9 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   const solver::BoardReading& reading = puzzle->reading;
   ReportUnclear("hint", reading, err);
   if (const auto key = KeptKey(*puzzle)) return TrueHint(file, apply, *puzzle, *key, out, err);
-  const solver::Solution solution = FindSolution(*puzzle, true);
+  const std::optional<solver::Solution> found = FindSolution("hint", *puzzle, true, err);
+  if (!found) return 2;
+  const solver::Solution& solution = *found;
   if (!solution.consistent) {
     ReportConflicts(solution, out);
     return 1;
@@ -339,7 +355,9 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const solver::Solution solution = FindSolution(*puzzle, true);
+  const std::optional<solver::Solution> found = FindSolution("solve", *puzzle, true, err);
+  if (!found) return 2;
+  const solver::Solution& solution = *found;
   if (!solution.consistent) {
     ReportConflicts(solution, out);
     return 1;
@@ -389,7 +407,9 @@ int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostre
     out << check.right << " of " << check.letters << " coded letters guessed right\n";
     return 1;
   }
-  const solver::Solution solution = FindSolution(*puzzle, false);
+  const std::optional<solver::Solution> found = FindSolution("check", *puzzle, false, err);
+  if (!found) return 2;
+  const solver::Solution& solution = *found;
   int guessed = static_cast<int>(reading.unclear.size());  // unclear letters can't all agree
   int agree = 0, to_go = 0;
   for (std::size_t c = 0; c < 26; ++c) {

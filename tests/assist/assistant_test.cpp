@@ -83,10 +83,13 @@ TEST(LanguageWords, AgreesWithTheSolverAsGuessesComeAndGo) {
 
 // A dictionary that arrives only when the test lets it.
 std::promise<void>* release = nullptr;
-const solver::Language& HeldBackLanguage() {
+const solver::Language* HeldBackLanguage() {
   release->get_future().wait();
-  return solver::EnglishLanguage();
+  return &solver::EnglishLanguage();
 }
+
+// No dictionary at all: the English table missing.
+const solver::Language* NoLanguage() { return nullptr; }
 
 void CountCall(void* context) { ++*static_cast<std::atomic<int>*>(context); }
 
@@ -112,6 +115,27 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
   }
   EXPECT_EQ(calls.load(), 1);
   release = nullptr;
+}
+
+TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
+  std::atomic<int> calls{0};
+  Assistant assistant(&NoLanguage);
+  assistant.CallWhenReady(CountCall, &calls);
+  assistant.WaitUntilReady();
+  EXPECT_TRUE(assistant.Ready());
+  EXPECT_EQ(calls.load(), 1);
+  const BoardView view = SolveView("XQV", 1);
+  auto lines = assistant.Lines(view, 30, 25);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[5].text, "the dictionary is missing");
+  EXPECT_EQ(lines[6].text, "");  // the one line, then the hint
+  EXPECT_EQ(lines.back().text, "Hint: click here");
+  assistant.AskHint();
+  lines = assistant.Lines(view, 30, 25);
+  EXPECT_EQ(lines.back().text, "Hint: no dictionary");
+  // The rest of the panel works without it.
+  EXPECT_EQ(lines[0].text, "Guessed 0 of 3 letters");
+  EXPECT_EQ(lines[4].text, "XQV (ABC)");
 }
 
 TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
