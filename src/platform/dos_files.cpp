@@ -21,6 +21,22 @@ namespace wordloom::platform {
 
 namespace {
 
+// Renames `from` to `to` unless `to` exists (errno EEXIST then). Linux does it in one
+// step; elsewhere (the web build's in-memory files, which no other process shares) the
+// name is looked at first.
+int RenameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+  struct stat info {};
+  if (::lstat(to, &info) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from, to);
+#endif
+}
+
 bool IsForbidden(unsigned char c, bool allow_wildcards) {
   if (c < 32 || c == 127) return true;
   switch (c) {
@@ -349,8 +365,7 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
   if (int error = ResolveDirectory(to, to_dir)) return error;
   if (FindEntry(to_dir, to.name)) return dos_error::kFileAlreadyExists;
   // RENAME_NOREPLACE keeps a file that appeared in the meantime from being replaced.
-  if (::renameat2(AT_FDCWD, (from_dir / *from_entry).c_str(), AT_FDCWD,
-                  (to_dir / HostSpelling(to.name)).c_str(), RENAME_NOREPLACE) != 0) {
+  if (RenameNoReplace((from_dir / *from_entry).c_str(), (to_dir / HostSpelling(to.name)).c_str()) != 0) {
     return dos_error::FromErrno(errno, dos_error::kIllegalFunctionCall);
   }
   return dos_error::kNone;
@@ -462,7 +477,7 @@ namespace {
 // name). File systems without a no-replace rename get a hard link, which never replaces.
 int PlaceWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target) {
   using namespace dos_error;
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return kNone;
+  if (RenameNoReplace(temporary.c_str(), target.c_str()) == 0) return kNone;
   int error_number = errno;
   if (error_number == EINVAL || error_number == ENOSYS) {
     if (::link(temporary.c_str(), target.c_str()) == 0) return kNone;
