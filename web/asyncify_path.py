@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the functions of the page's module that can be on the stack while the key wait
-(the import wordloom_wait_for_input) gives the page back: the list for ASYNCIFY_ONLY.
+(the import wordloom_wait_for_input) or fsync gives the page back: the list for
+ASYNCIFY_ONLY.
 
 Usage: asyncify_path.py PROBE.wasm OUT.txt
 
@@ -17,6 +18,9 @@ import subprocess
 import sys
 
 WAIT = "wordloom_wait_for_input"
+# Asynchronous too in a build with Asyncify: fsync, which writes an IndexedDB-backed
+# folder through to the browser's storage before it returns.
+OTHER_ASYNC_IMPORTS = {"__wasi_fd_sync", "fd_sync"}
 LETTER_TYPES = {"v": None, "i": "i32", "j": "i64", "f": "f32", "d": "f64"}
 
 
@@ -113,7 +117,7 @@ def main():
     wait = [name for name, field in imports.items() if field == WAIT]
     if not wait:
         sys.exit("asyncify_path.py: the module does not import " + WAIT)
-    on_way = set(wait)
+    on_way = set(wait) | {name for name, field in imports.items() if field in OTHER_ASYNC_IMPORTS}
     changed = True
     while changed:
         changed = False
@@ -128,6 +132,9 @@ def main():
     names = sorted(unescape(n[1:]) for n in on_way if n in functions)
     # The linker's list reading takes '.', '#' and '?' for other characters; '*' matches any.
     names = [re.sub(r"[.#?]", "*", n) for n in names]
+    # The exception-catching invoke_* imports call back through the linker's dynCall_*
+    # trampolines, which the probe does not have.
+    names.append("dynCall_*")
     with open(out_path, "w") as out:
         out.write("\n".join(names) + "\n")
     print("asyncify_path.py: %d of %d functions are on the way to the key wait" % (len(names), len(functions)))

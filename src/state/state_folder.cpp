@@ -22,7 +22,12 @@ bool MakePrivateFolders(const std::filesystem::path& folder, std::string& error)
   for (const auto& part : folder) {
     partial /= part;
     if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    error = "cannot create " + partial.string() + ": " + std::strerror(errno);
+    // Some file systems refuse mkdir("/") with another error than EEXIST (the web
+    // build's gives EINVAL): a folder that is there is all that is asked for.
+    const int mkdir_error = errno;
+    struct stat existing {};
+    if (::stat(partial.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+    error = "cannot create " + partial.string() + ": " + std::strerror(mkdir_error);
     return false;
   }
   struct stat info {};
