@@ -122,7 +122,7 @@
     wake();
   }
 
-  // Fields of the page's own (none yet beside the canvas) keep their keys.
+  // Fields of the page's own keep their keys.
   function ownField(target) {
     return target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' ||
                       target.tagName === 'BUTTON' || target.isContentEditable);
@@ -142,6 +142,33 @@
     queueKey(2, event.key, event.code, modifiersOf(event));
   });
   window.addEventListener('blur', () => { if (state.started) queueKey(3, '', '', 0); });
+
+  // The key bar: the PC keys a phone's keyboard lacks.
+  if (params.has('key-bar')) document.body.classList.add('key-bar');
+  for (const button of document.querySelectorAll('#key-bar button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());  // the focus stays
+    button.addEventListener('click', () => {
+      if (state.started && state.ended === null) queueKey(1, button.dataset.key, button.dataset.key, 0);
+    });
+  }
+  // The field that raises a soft keyboard: what is typed into it goes to the program.
+  const softKeyboard = document.getElementById('soft-keyboard');
+  softKeyboard.addEventListener('input', () => {
+    if (state.started && state.ended === null) {
+      for (const ch of softKeyboard.value) queueKey(1, ch, '', 0);
+    }
+    softKeyboard.value = '';
+  });
+  softKeyboard.addEventListener('keydown', (event) => {
+    // Keys that type no text (Enter, Backspace, arrows) come only as key events.
+    if (!state.started || state.ended !== null || [...event.key].length === 1 || event.key === 'Unidentified') return;
+    event.preventDefault();
+    queueKey(1, event.key, event.code, modifiersOf(event));
+  });
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'touch') softKeyboard.focus();
+    else canvas.focus();
+  });
 
   // ---- Bell ----
 
@@ -230,6 +257,53 @@
 
   window.addEventListener('pagehide', () => { if (state.started) sync(); });
 
+  // ---- Files from and to the computer ----
+
+  const kFolder = kHome + '/puzzles';
+  // A puzzle file's name as the program's F2 gives it: 1 to 7 characters and .CRP.
+  const kPuzzleName = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,7}\.[Cc][Rr][Pp]$/;
+
+  document.getElementById('open-files').addEventListener('change', async (event) => {
+    const taken = [];
+    const refused = [];
+    for (const file of event.target.files) {
+      if (!kPuzzleName.test(file.name)) {
+        refused.push(file.name);
+        continue;
+      }
+      const name = file.name.toUpperCase();
+      Module.FS.writeFile(kFolder + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      taken.push(name);
+    }
+    event.target.value = '';
+    listPuzzles();
+    canvas.focus();
+    say((taken.length ? 'In the folder now: ' + taken.join(', ') + ' (F1 F3 loads one). ' : '') +
+        (refused.length ? 'Not taken (a name of 1 to 7 characters and .CRP, please): ' + refused.join(', ') : ''));
+  });
+
+  const downloadName = document.getElementById('download-name');
+  function listPuzzles() {
+    if (!state.started) return;
+    if (!Module.FS.analyzePath(kFolder).exists) return;  // the program makes it as it starts
+    const chosen = downloadName.value;
+    const names = Module.FS.readdir(kFolder).filter((name) => /\.crp$/i.test(name)).sort();
+    downloadName.replaceChildren(...names.map((name) => new Option(name, name, false, name === chosen)));
+  }
+  downloadName.addEventListener('focus', listPuzzles);
+  downloadName.addEventListener('pointerdown', listPuzzles);
+  document.getElementById('download').addEventListener('click', () => {
+    const name = downloadName.value;
+    if (!name) return;
+    const bytes = Module.FS.readFile(kFolder + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    canvas.focus();
+  });
+
   // One tab at a time owns the folder: two tabs writing the same storage would undo each
   // other's files.
   function takeFolder(then) {
@@ -275,6 +349,7 @@
       state.started = true;
       say('Type on the picture. F1 in edit mode opens the menu; Esc ends the program.');
       canvas.focus();
+      listPuzzles();
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     },
     print: (text) => console.log(text),

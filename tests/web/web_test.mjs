@@ -39,6 +39,7 @@ function findOnPath(name) {
 
 let failures = 0;
 const pageLog = [];
+const pageErrors = [];
 function check(ok, what) {
   console.log((ok ? 'ok     ' : 'FAILED ') + what);
   if (!ok) ++failures;
@@ -182,7 +183,8 @@ async function waitIdle(page) {
                                null, { timeout: 30000 });
   } catch (error) {
     const state = await page.evaluate(() => JSON.stringify(window.wordloomState)).catch(() => 'unknown');
-    throw new Error('the program did not come to wait for a key (state ' + state + ')\n' + pageLog.join('\n'));
+    throw new Error('the program did not come to wait for a key (state ' + state + ')\n' +
+                    pageErrors.concat(pageLog).join('\n'));
   }
 }
 
@@ -201,7 +203,12 @@ async function type(page, text) {
 }
 
 async function freshPage(context, origin) {
-  const page = context.pages()[0] || await context.newPage();
+  let page = context.pages()[0];
+  if (!page) {
+    page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    page.on('console', (message) => pageLog.push('console: ' + message.text()));
+  }
   await page.goto(origin + '/');
   await waitIdle(page);
   return page;
@@ -226,16 +233,21 @@ async function main() {
     const url = new URL(request.url());
     if (url.protocol !== 'data:' && url.origin !== origin) foreign.push(request.url());
   });
-  const errors = [];
   try {
     let page = await freshPage(context, origin);
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => pageLog.push('console: ' + message.text()));
     fs.mkdirSync(artefactDir, { recursive: true });
 
     // ---- the picture, against the headless run's for the same keys ----
     samePicture(await canvasPicture(page), headless(''), 'title screen');
     await page.screenshot({ path: path.join(artefactDir, 'title.png') });
+
+    // ---- a second tab leaves the folder to the first ----
+    const second = await context.newPage();
+    await second.goto(origin + '/');
+    await second.waitForFunction(() => document.getElementById('status').textContent.includes('another tab'),
+                                 null, { timeout: 30000 });
+    check(!(await second.evaluate(() => window.wordloomState.started)), 'a second tab says so and does not start');
+    await second.close();
     await press(page, 'x');
     await type(page, 'HELLO WORLD');
     samePicture(await canvasPicture(page), headless('xHELLO WORLD'), 'edit screen after typing');
@@ -269,10 +281,27 @@ async function main() {
     samePicture(await canvasPicture(page), headless(loadScript, { 'TEST1.CRP': expectedBytes }),
                 'the puzzle loaded again after the reload');
 
-    // ---- Esc and Ctrl-Break end the program ----
     await press(page, 'Escape', 'Escape');  // the done message's key, then the menu's
     samePicture(await canvasPicture(page), headless(loadScript + '<Esc><Esc>', { 'TEST1.CRP': expectedBytes }),
                 'Esc: from the menu back to edit mode');
+
+    // ---- a .CRP from the computer goes into the folder, loads, and comes back the same ----
+    const uploaded = fs.readFileSync(path.join(path.dirname(docFile), '..', 'tests', 'data', 'four_cells.crp'));
+    await page.setInputFiles('#open-files', { name: 'up1.crp', mimeType: 'application/octet-stream', buffer: uploaded });
+    await page.waitForFunction(() => Module.FS.analyzePath('/home/web_user/puzzles/UP1.CRP').exists);
+    await press(page, 'F1', 'F3');
+    await type(page, 'UP1');
+    await press(page, 'Enter', 'Escape', 'Escape');
+    samePicture(await canvasPicture(page),
+                headless(loadScript + '<Esc><Esc><F1><F3>UP1<Enter><Esc><Esc>',
+                         { 'TEST1.CRP': expectedBytes, 'UP1.CRP': uploaded }),
+                'an uploaded .CRP loads');
+    await page.selectOption('#download-name', 'UP1.CRP');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    check(download.suggestedFilename() === 'UP1.CRP', 'the download is named UP1.CRP');
+    check(fs.readFileSync(await download.path()).equals(uploaded), 'the downloaded UP1.CRP is byte for byte the uploaded file');
+
+    // ---- Esc and Ctrl-Break end the program ----
     await press(page, 'Escape');
     check(await page.evaluate(() => window.wordloomState.ended) === 0, 'Esc in edit mode ends the program');
     // Ctrl-Break at the name prompt: "*Break*", then any key returns to the system.
@@ -283,6 +312,11 @@ async function main() {
       await press(page, 'x');
       check(await page.evaluate(() => window.wordloomState.ended) === 0, 'a key after ' + breakKey + ' ends the program');
     }
+
+    // ---- the documentation viewer: the 640 x 350 picture ----
+    page = await freshPage(context, origin);
+    await press(page, 'F7', 'F7');
+    samePicture(await canvasPicture(page), headless('<F7><F7>'), 'F7 F7: the manual in the documentation viewer');
 
     // ---- without the network: the service worker's copies ----
     page = await freshPage(context, origin);
@@ -297,8 +331,8 @@ async function main() {
 
     check(foreign.length === 0, 'no request leaves the page\'s origin' + (foreign.length ? ': ' + foreign.join(', ') : ''));
     const aborts = pageLog.filter((line) => line.includes('Aborted('));
-    check(errors.length === 0 && aborts.length === 0, 'no script error on the page' +
-          (errors.length || aborts.length ? ': ' + errors.concat(aborts).join('; ') : ''));
+    check(pageErrors.length === 0 && aborts.length === 0, 'no script error on the page' +
+          (pageErrors.length || aborts.length ? ': ' + pageErrors.concat(aborts).join('; ') : ''));
     check(asked.includes('/wordloom.wasm'), 'the page fetched its program from the server');
   } finally {
     await context.close();
