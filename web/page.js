@@ -28,7 +28,8 @@
   let factor = 1;
 
   // What tests and the curious may look at: nothing here changes what the program does.
-  const state = { started: false, waiting: false, presents: 0, syncs: 0, bells: 0, ended: null, factor: 1 };
+  const state = { started: false, waiting: false, presents: 0, syncs: 0, bells: 0, ended: null, factor: 1,
+                  firstWaitMs: null };
   window.wordloomState = state;
 
   function say(text) { statusLine.textContent = text; }
@@ -248,7 +249,9 @@
     watchFiles(FS);
     FS.mount(FS.filesystems.IDBFS, {}, kHome);
     Module.addRunDependency('wordloom-files');
+    performance.mark('wordloom-files-asked');
     FS.syncfs(true, (error) => {
+      performance.mark('wordloom-files-loaded');
       if (error) say('The browser\'s storage could not be read: ' + error);
       filesLoaded = !error;
       Module.removeRunDependency('wordloom-files');
@@ -329,6 +332,7 @@
         if (queue.length) return resume();
         wakeUp = resume;
         state.waiting = true;
+        if (state.firstWaitMs === null) state.firstWaitMs = performance.now();  // the title is up
         return undefined;
       },
       bell,
@@ -339,6 +343,7 @@
       },
     },
     preRun: [() => {
+      performance.mark('wordloom-prerun');
       Module.addRunDependency('wordloom-folder');
       takeFolder(() => {
         mountFiles();
@@ -346,6 +351,7 @@
       });
     }],
     onRuntimeInitialized() {
+      performance.mark('wordloom-runtime');
       state.started = true;
       say('Type on the picture. F1 in edit mode opens the menu; Esc ends the program.');
       canvas.focus();
