@@ -19,6 +19,19 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  wordloom_next_request: function (kindPtr, kindSize, namePtr, nameSize, textPtr, textSize) {
+    var request = Module.wordloomPage.nextRequest();
+    if (!request) return 0;
+    stringToUTF8(request.kind, kindPtr, kindSize);
+    stringToUTF8(request.name, namePtr, nameSize);
+    stringToUTF8(request.text, textPtr, textSize);
+    return 1;
+  },
+
+  wordloom_request_done: function (answer) {
+    Module.wordloomPage.requestDone(UTF8ToString(answer));
+  },
+
   wordloom_bell: function () {
     Module.wordloomPage.bell();
   },

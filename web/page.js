@@ -29,7 +29,7 @@
 
   // What tests and the curious may look at: nothing here changes what the program does.
   const state = { started: false, waiting: false, presents: 0, syncs: 0, bells: 0, ended: null, factor: 1,
-                  firstWaitMs: null };
+                  firstWaitMs: null, requests: 0 };
   window.wordloomState = state;
 
   function say(text) { statusLine.textContent = text; }
@@ -266,6 +266,31 @@
   // A puzzle file's name as the program's F2 gives it: 1 to 7 characters and .CRP.
   const kPuzzleName = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,7}\.[Cc][Rr][Pp]$/;
 
+  // "New puzzle" and "Import": the program writes the file where it waits for a key.
+  const requests = [];
+  function ask(kind, name, text) {
+    if (!state.started || state.ended !== null) return;
+    requests.push({ kind, name, text });
+    wake();
+  }
+  function requestDone(answer) {
+    const written = answer.startsWith('ok ') ? answer.slice(3) : null;
+    say(written ? written + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
+    ++state.requests;
+    listPuzzles();
+  }
+  document.getElementById('new-puzzle').addEventListener('click', () => {
+    ask('new', '', '');
+    canvas.focus();
+  });
+  document.getElementById('import').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const encode = document.getElementById('import-encode').checked;
+    ask(encode ? 'encode' : 'import', document.getElementById('import-name').value,
+        document.getElementById('import-text').value);
+    canvas.focus();
+  });
+
   document.getElementById('open-files').addEventListener('change', async (event) => {
     const taken = [];
     const refused = [];
@@ -328,8 +353,10 @@
     wordloomPage: {
       present,
       nextKeyEvent: () => queue.shift(),
+      nextRequest: () => requests.shift(),
+      requestDone,
       waitForInput(resume) {
-        if (queue.length) return resume();
+        if (queue.length || requests.length) return resume();
         wakeUp = resume;
         state.waiting = true;
         if (state.firstWaitMs === null) state.firstWaitMs = performance.now();  // the title is up

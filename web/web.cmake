@@ -5,8 +5,15 @@ set(WORDLOOM_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 wordloom_layer(wordloom_web presenters/web wordloom_platform)
 
+# "New puzzle" and "Import" on the page: `wordloom new` and `wordloom import` without
+# their command line.
+add_library(wordloom_page_commands STATIC ${CMAKE_SOURCE_DIR}/src/commands/puzzle_commands.cpp)
+target_include_directories(wordloom_page_commands PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(wordloom_page_commands PUBLIC wordloom_puzzles wordloom_history)
+target_compile_definitions(wordloom_page_commands PRIVATE WORDLOOM_MANUAL_FROM_BINDIR="../share/wordloom")
+
 add_executable(wordloom_page ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
-target_link_libraries(wordloom_page PRIVATE wordloom_web wordloom_history)
+target_link_libraries(wordloom_page PRIVATE wordloom_web wordloom_history wordloom_page_commands)
 set_target_properties(wordloom_page PROPERTIES
   OUTPUT_NAME wordloom
   SUFFIX .js
@@ -15,7 +22,7 @@ set_target_properties(wordloom_page PROPERTIES
 # The program ends by exceptions (ProcessExit), so they are caught in the web build too.
 target_compile_options(wordloom_page PRIVATE -fexceptions)
 foreach(layer wordloom_platform wordloom_console wordloom_board wordloom_files wordloom_modes wordloom_app
-        wordloom_state wordloom_history wordloom_web)
+        wordloom_state wordloom_history wordloom_web wordloom_puzzles wordloom_page_commands)
   target_compile_options(${layer} PRIVATE -fexceptions)
 endforeach()
 
@@ -36,7 +43,7 @@ set(WORDLOOM_PAGE_LINK_OPTIONS
 # a probe build (the same module before Asyncify, with its function names) goes through
 # web/asyncify_path.py, and the page is linked with the list it writes.
 add_executable(wordloom_page_probe ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
-target_link_libraries(wordloom_page_probe PRIVATE wordloom_web wordloom_history)
+target_link_libraries(wordloom_page_probe PRIVATE wordloom_web wordloom_history wordloom_page_commands)
 target_compile_options(wordloom_page_probe PRIVATE -fexceptions)
 target_link_options(wordloom_page_probe PRIVATE ${WORDLOOM_PAGE_LINK_OPTIONS} --profiling-funcs)
 set_target_properties(wordloom_page_probe PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)

@@ -248,6 +248,29 @@ async function main() {
                                  null, { timeout: 30000 });
     check(!(await second.evaluate(() => window.wordloomState.started)), 'a second tab says so and does not start');
     await second.close();
+
+    // ---- "New puzzle" and "Import" write what `wordloom new` and `wordloom import` write ----
+    await page.click('#new-puzzle');
+    await page.waitForFunction(() => window.wordloomState.requests >= 1, null, { timeout: 30000 });
+    check((await page.textContent('#status')).startsWith('PUZ1.CRP written'), 'New puzzle: PUZ1.CRP written');
+    const made = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/PUZ1.CRP'))));
+    const made_folder = path.join(scratch, 'new');
+    fs.mkdirSync(made_folder);
+    fs.writeFileSync(path.join(made_folder, 'PUZ1.CRP'), made);
+    const shown = execFileSync(wordloom, ['show', 'PUZ1.CRP'], { cwd: made_folder, encoding: 'utf8',
+                               env: { ...process.env, XDG_STATE_HOME: path.join(made_folder, 'state') } });
+    check(/[A-Z]{3}/.test(shown), 'the new puzzle is a puzzle file with a coded text (wordloom show reads it)');
+    await page.fill('#import-name', 'imp1');
+    await page.fill('#import-text', 'XLMMJ, TJHMB!');
+    await page.click('#import button');
+    await page.waitForFunction(() => window.wordloomState.requests >= 2, null, { timeout: 30000 });
+    const imported = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/IMP1.CRP'))));
+    const import_folder = path.join(scratch, 'import');
+    fs.mkdirSync(import_folder);
+    execFileSync(wordloom, ['import', 'imp1', 'XLMMJ, TJHMB!'], { cwd: import_folder,
+                 env: { ...process.env, XDG_STATE_HOME: path.join(import_folder, 'state') }, stdio: 'pipe' });
+    check(imported.equals(fs.readFileSync(path.join(import_folder, 'IMP1.CRP'))),
+          'Import writes the bytes wordloom import writes');
     await press(page, 'x');
     await type(page, 'HELLO WORLD');
     samePicture(await canvasPicture(page), headless('xHELLO WORLD'), 'edit screen after typing');

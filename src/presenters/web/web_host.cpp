@@ -21,6 +21,10 @@ int wordloom_next_key_event(char* key, int key_size, char* code, int code_size);
 // see) arrives. Asynchronous: the program's stack is unwound and rewound by Asyncify.
 void wordloom_wait_for_input();
 void wordloom_bell();
+// Takes the oldest request of the page (web_host.h): 0 when there is none, else 1 with
+// its strings; a string longer than its buffer is cut.
+int wordloom_next_request(char* kind, int kind_size, char* name, int name_size, char* text, int text_size);
+void wordloom_request_done(const char* answer);
 void wordloom_program_ended(int status);
 }
 
@@ -33,7 +37,7 @@ using platform::TypeAheadBuffer;
 
 class WebHost final : public platform::Host {
  public:
-  WebHost() = default;
+  explicit WebHost(PageRequest request) : request_(std::move(request)) {}
 
   void KeyboardIdle(const Screen& screen, TypeAheadBuffer& keys) override {
     const bool typed = TakeEvents(keys);
@@ -66,8 +70,10 @@ class WebHost final : public platform::Host {
   void Finish(const Screen& screen) override { Present(screen, true); }
 
  private:
-  // Moves the keys typed since into `keys`; returns whether there were any.
+  // Moves the keys typed since into `keys`; returns whether there were any. Answers the
+  // page's requests on the way.
   bool TakeEvents(TypeAheadBuffer& keys) {
+    AnswerRequests();
     bool typed = false;
     std::array<char, 64> key{};
     std::array<char, 64> code{};
@@ -94,6 +100,16 @@ class WebHost final : public platform::Host {
     return typed;
   }
 
+  void AnswerRequests() {
+    std::array<char, 16> kind{};
+    std::array<char, 64> name{};
+    while (wordloom_next_request(kind.data(), static_cast<int>(kind.size()), name.data(), static_cast<int>(name.size()),
+                                 request_text_.data(), static_cast<int>(request_text_.size()))) {
+      const std::string answer = request_ ? request_(kind.data(), name.data(), request_text_.data()) : std::string();
+      wordloom_request_done(answer.c_str());
+    }
+  }
+
   void Present(const Screen& screen, bool always = false) {
     if (!always && shown_ && screen.generation() == shown_generation_) return;
     const auto& geometry = screen.geometry();
@@ -102,6 +118,11 @@ class WebHost final : public platform::Host {
     shown_generation_ = screen.generation();
   }
 
+  // A board text is at most 120 characters; an import box's text is cut well above that.
+  static constexpr std::size_t kMaxRequestText = 4096;
+
+  PageRequest request_;
+  std::vector<char> request_text_ = std::vector<char>(kMaxRequestText);
   KeyTranslator translator_;
   platform::QuietPolls quiet_;
   bool shown_ = false;
@@ -110,8 +131,8 @@ class WebHost final : public platform::Host {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeWebHost() {
-  return std::make_unique<WebHost>();
+std::unique_ptr<platform::Host> MakeWebHost(PageRequest request) {
+  return std::make_unique<WebHost>(std::move(request));
 }
 
 void ProgramEnded(int status) { wordloom_program_ended(status); }
