@@ -112,8 +112,9 @@ function headless(script, files = {}) {
   const png = readPng(path.join(folder, 'shot-1.png'));
   const stateLine = fs.readFileSync(path.join(folder, 'shot-1.txt'), 'utf8').split('\n')[0];
   const background = Number(/background (\d+)/.exec(stateLine)[1]);
+  const bells = Number(/bells (\d+)/.exec(stateLine)[1]);
   const shown = png.pixels.map((c) => (c === 0 ? background : c));
-  return { width: png.width, height: png.height, pixels: shown, folder };
+  return { width: png.width, height: png.height, pixels: shown, bells, folder };
 }
 
 // ---- The page ----
@@ -335,6 +336,12 @@ async function main() {
       await press(page, 'x');
       check(await page.evaluate(() => window.wordloomState.ended) === 0, 'a key after ' + breakKey + ' ends the program');
     }
+
+    // ---- the bell: Tab in edit mode rings it ----
+    page = await freshPage(context, origin);
+    await press(page, 'x', 'Tab', 'Tab');
+    const rung = headless('x<Tab><Tab>').bells;
+    check(rung === 2 && await page.evaluate(() => window.wordloomState.bells) === rung, 'Tab twice in edit mode rings the bell twice');
 
     // ---- the documentation viewer: the 640 x 350 picture ----
     page = await freshPage(context, origin);

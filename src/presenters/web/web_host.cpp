@@ -17,8 +17,8 @@ void wordloom_present(const std::uint8_t* pixels, int width, int height, int bac
 // 8 AltGraph, 16 Num Lock) from bit 4 up; `key` and `code` get KeyboardEvent's strings.
 // 3 is a focus lost (the modifiers may have been released unseen).
 int wordloom_next_key_event(char* key, int key_size, char* code, int code_size);
-// Gives the page back to the browser until a key event (or a click the program must
-// see) arrives. Asynchronous: the program's stack is unwound and rewound by Asyncify.
+// Gives the page back to the browser until a key event (or a request of the page)
+// arrives. Asynchronous: the program's stack is unwound and rewound by Asyncify.
 void wordloom_wait_for_input();
 void wordloom_bell();
 // Takes the oldest request of the page (web_host.h): 0 when there is none, else 1 with
