@@ -202,6 +202,7 @@
   let syncTimer = 0;
 
   function sync() {
+    if (!filesLoaded) return;  // never an empty folder over the stored one
     if (syncing) {
       syncAgain = true;
       return;
@@ -258,7 +259,9 @@
     });
   }
 
+  // Leaving the page, or hiding it (phones may end a hidden page without a pagehide).
   window.addEventListener('pagehide', () => { if (state.started) sync(); });
+  document.addEventListener('visibilitychange', () => { if (state.started && document.hidden) sync(); });
 
   // ---- Files from and to the computer ----
 
