@@ -388,6 +388,9 @@
       listPuzzles();
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     },
+    onAbort(what) {
+      say('WORDLOOM stopped with an internal error (' + what + '). Reload the page: the saved files are kept.');
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
