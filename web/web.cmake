@@ -21,7 +21,7 @@ set_target_properties(wordloom_page PROPERTIES
 
 # The program ends by exceptions (ProcessExit), so they are caught in the web build too.
 target_compile_options(wordloom_page PRIVATE -fexceptions)
-foreach(layer wordloom_platform wordloom_console wordloom_board wordloom_files wordloom_modes wordloom_app
+foreach(layer wordloom_hostfs wordloom_platform wordloom_console wordloom_board wordloom_files wordloom_modes wordloom_app
         wordloom_state wordloom_history wordloom_web wordloom_puzzles wordloom_page_commands)
   target_compile_options(${layer} PRIVATE -fexceptions)
 endforeach()

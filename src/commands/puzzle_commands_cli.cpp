@@ -1,4 +1,6 @@
 // `wordloom new` and `wordloom import` on the program's parser (CLI11).
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -7,10 +9,14 @@
 
 #include "commands/commands.h"
 #include "commands/puzzle_commands.h"
+#include "hostfs/host_files.h"
+#include "platform/dos_errors.h"
 
 namespace wordloom::commands {
 
 namespace {
+
+namespace dos_error = platform::dos_error;
 
 // A text for the board has at most 120 characters; what is read from standard input is
 // bounded well above that.
@@ -25,15 +31,10 @@ std::string JoinedWords(const std::vector<std::string>& words) {
   return text;
 }
 
-// Standard input as a whole; nothing when it is larger than any board text could be.
-std::optional<std::string> ReadStandardInput() {
-  std::string text;
-  char buffer[4096];
-  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    if (text.size() > kMaxInputBytes) return std::nullopt;
-  }
-  return text;
+// Standard input as a whole; 0, or the error number (7 when it holds more than any board
+// text could be).
+int ReadStandardInput(std::string& text) {
+  return hostfs::ReadStream(STDIN_FILENO, kMaxInputBytes, dos_error::kOutOfMemory, text);
 }
 
 }  // namespace
@@ -73,13 +74,15 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     options.encode = settings->encode;
     if (*import_seed) options.seed = settings->seed;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
-      const auto input = ReadStandardInput();
-      if (!input) {
-        std::cerr << "wordloom import: standard input holds more than a board text\n";
+      if (const int error = ReadStandardInput(options.text)) {
+        std::cerr << "wordloom import: "
+                  << (error == dos_error::kOutOfMemory
+                          ? hostfs::FileErrorLine("standard input", error, "holds more than a board text")
+                          : hostfs::FileErrorLine("standard input", error))
+                  << "\n";
         status = 2;
         return;
       }
-      options.text = *input;
     } else {
       options.text = JoinedWords(settings->text);
     }
