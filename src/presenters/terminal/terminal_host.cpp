@@ -248,6 +248,7 @@ class TerminalHost final : public platform::Host {
   int shown_left_out_ = 0;  // the text row left out, 0 for none
   TerminalFrame shown_frame_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
+  std::vector<platform::PanelLine> shown_panel_lines_;  // the lines they show
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -294,6 +295,12 @@ bool TerminalHost::Open(std::string& error) {
   hides_cursor_ = curs_set(0) != ERR;
   leaveok(stdscr, hides_cursor_ ? TRUE : FALSE);
   set_escdelay(kEscapeDelayMs);
+  // Until a first endwin() the library takes itself to be a low-level terminfo program and
+  // flushes its output after every cursor move: an update would go out as a write per
+  // place it moves to. Leaving and entering once, before anything is drawn, makes an
+  // update one write.
+  endwin();
+  doupdate();
   colours_.Start();
   const char* underline = tigetstr("smul");
   const int no_colour_video = tigetnum("ncv");  // attributes that colours switch off
@@ -405,14 +412,29 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
   panel_loading_ = !panel_->Ready();
   panel_stale_ = false;
-  auto cells = ComposePanel(panel_lines_, place);
+  // Only the lines that differ from those shown are composed and compared cell by cell.
+  const bool known = !shown_panel_.empty();
+  if (!known) {
+    shown_panel_.assign(static_cast<std::size_t>(place.columns * place.rows), TerminalCell{});
+    shown_panel_lines_.clear();
+  }
+  static const platform::PanelLine kNoLine{};
+  const auto line_of = [](const std::vector<platform::PanelLine>& lines, int row) -> const platform::PanelLine& {
+    return static_cast<std::size_t>(row) < lines.size() ? lines[static_cast<std::size_t>(row)] : kNoLine;
+  };
   for (int row = 0; row < place.rows; ++row) {
+    const platform::PanelLine& line = line_of(panel_lines_, row);
+    if (known && line == line_of(shown_panel_lines_, row)) continue;
+    const auto cells = ComposePanel({line}, PanelPlace{place.column, place.columns, 1});
     for (int column = 0; column < place.columns; ++column) {
       const auto i = static_cast<std::size_t>(row * place.columns + column);
-      if (shown_panel_.empty() || !(shown_panel_[i] == cells[i])) DrawCell(rect.top + row, rect.left + column, cells[i]);
+      const TerminalCell& cell = cells[static_cast<std::size_t>(column)];
+      if (known && shown_panel_[i] == cell) continue;
+      DrawCell(rect.top + row, rect.left + column, cell);
+      shown_panel_[i] = cell;
     }
   }
-  shown_panel_ = std::move(cells);
+  shown_panel_lines_ = panel_lines_;
 }
 
 void TerminalHost::ForgetPanelPlace() {
