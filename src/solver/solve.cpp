@@ -69,13 +69,51 @@ struct ReadingKey {
 constexpr int kLettersPerWord = 12;
 constexpr int kMaxKeyedLetters = 2 * kLettersPerWord;
 
-struct ReadingKeyHash {
-  std::size_t operator()(const ReadingKey& key) const {
-    std::uint64_t h = (key.low ^ (std::uint64_t{key.unit} << 60)) * 0x9E3779B97F4A7C15ull;
-    h ^= (key.high + key.unit) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h);
+std::uint64_t HashOf(const ReadingKey& key) {
+  std::uint64_t h = (key.low ^ (std::uint64_t{key.unit} << 60)) * 0x9E3779B97F4A7C15ull;
+  h ^= (key.high + key.unit) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return h * 0xff51afd7ed558ccdull;
+}
+
+using Reading = std::pair<double, std::optional<WordId>>;
+
+// Units read under keys, with their scores: open addressing in a table of half again the
+// entries it keeps, so that a look costs no allocation and few memory reads. Past its size
+// it starts afresh (the cache only saves time), so memory stays bounded.
+class ReadingCache {
+ public:
+  explicit ReadingCache(std::size_t entries) : limit_(entries), slots_(std::bit_ceil(entries + entries / 2)) {}
+
+  const Reading* Find(const ReadingKey& key) const {
+    for (std::size_t i = HashOf(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.round != round_) return nullptr;
+      if (slot.key == key) return &slot.reading;
+    }
   }
+
+  void Add(const ReadingKey& key, const Reading& reading) {
+    if (size_ >= limit_) {
+      ++round_;  // every slot of an earlier round counts as empty
+      size_ = 0;
+    }
+    std::size_t i = HashOf(key) & (slots_.size() - 1);
+    while (slots_[i].round == round_) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{round_, key, reading};
+    ++size_;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t round = 0;  // the round it was filled in; 0 never is one
+    ReadingKey key;
+    Reading reading;
+  };
+  std::size_t limit_;
+  std::size_t size_ = 0;
+  std::uint32_t round_ = 1;
+  std::vector<Slot> slots_;
 };
 
 struct Unit {
@@ -469,7 +507,7 @@ class Problem {
         word |= plain_letter << (shift % (5 * kLettersPerWord));
         shift += 5;
       }
-      if (const auto found = cache_.find(reading); found != cache_.end()) return found->second;
+      if (const Reading* found = cache_.Find(reading)) return *found;
     }
     std::string plain = Decode(unit.coded, key);
     const std::string_view text = plain;
@@ -491,10 +529,7 @@ class Problem {
     } else {
       entry.first = (unit.attribution ? kOutsideName : kOutsideWord) + language_.LetterLogProbability(stem);
     }
-    // The cache only saves time: past its size it starts afresh, so memory stays bounded.
-    if (!keyed) return entry;
-    if (cache_.size() >= kCachedWords) cache_.clear();
-    cache_.emplace(reading, entry);
+    if (keyed) cache_.Add(reading, entry);
     return entry;
   }
 
@@ -503,7 +538,7 @@ class Problem {
   std::vector<Unit> units_;
   std::vector<Token> tokens_;
   std::uint32_t text_letters_ = 0;
-  std::unordered_map<ReadingKey, std::pair<double, std::optional<WordId>>, ReadingKeyHash> cache_;
+  ReadingCache cache_{kCachedWords};
 };
 
 // The pairs of coded letters that share a guess, as "Q=e and X=e".
