@@ -45,7 +45,8 @@ TEST(BoardCellChanges, GrowWhenACellIsTakenToChangeOrTheBoardIsAssignedNotWhenRe
 TEST_F(BoardViewSourceTest, GivesTheSameViewAsTheFullComparisonAfterEachChange) {
   BoardViewSource source(program_);
   platform::BoardView full;
-  EXPECT_TRUE(source(view_)) << "the first look is a change";
+  program_.board.Cipher(1) = "A";
+  EXPECT_TRUE(source(view_)) << "the first look compares the cells";
   FillBoardView(program_, full);
   EXPECT_EQ(view_, full);
   // Nothing changed: nothing to report.
