@@ -153,6 +153,8 @@ class ColourPairs {
   // The colour pair for PC colours `foreground` on `background`, and the attribute that
   // a terminal of 8 colours needs for the bright ones.
   bool in_use() const { return depth_ != ColourDepth::kNone; }
+  // Whether every PC colour is a colour of its own, with no attribute to show it.
+  bool all_sixteen() const { return depth_ == ColourDepth::kSixteen || depth_ == ColourDepth::kDirect; }
 
   int PairFor(int foreground, int background, attr_t& attributes) {
     int fg = 0, bg = 0;
@@ -191,6 +193,8 @@ class ColourPairs {
 // While the panel waits for the dictionary, waits for keys look for it this often; the
 // terminal library offers no way to be woken from another thread.
 constexpr int kPanelLoadingPollMs = 50;
+// How far along a row a blank looks for the character whose colour it takes.
+constexpr int kBlankLookAhead = 4;
 
 class TerminalHost final : public platform::Host {
  public:
@@ -395,7 +399,22 @@ void TerminalHost::DrawCell(int row, int column, const TerminalCell& cell) {
 void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column) {
   if (row + 1 == left_out) return;
   const int shown_row = left_out == 1 ? row - 1 : row;
-  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, composer_.frame().at(row, column));
+  const TerminalFrame& frame = composer_.frame();
+  TerminalCell cell = frame.at(row, column);
+  // A blank shows no foreground: it takes that of the next character along the row, so that
+  // the terminal is not told to change colours for it and back (each change is bytes to
+  // send and work for the library).
+  if (cell.character == U' ' && !cell.underline && colours_.all_sixteen()) {
+    for (int next = column + 1; next < kFrameColumns && next <= column + kBlankLookAhead; ++next) {
+      const TerminalCell& after = frame.at(row, next);
+      if (after.background != cell.background) break;
+      if (after.character != U' ' || after.underline) {
+        cell.foreground = after.foreground;
+        break;
+      }
+    }
+  }
+  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, cell);
 }
 
 void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
