@@ -226,6 +226,22 @@ class TerminalHost final : public platform::Host {
   bool PanelWantsDrawing();
   int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
   void DrawCell(int row, int column, const TerminalCell& cell);
+  // A blank shows no foreground: drawn in that of the next character along its row (the
+  // cell `next` cells on, from `after`), the terminal is not told to change colours for it
+  // and back (each change is bytes to send and work for the library).
+  template <typename After>
+  TerminalCell BlankInNextColour(TerminalCell cell, const After& after) const {
+    if (cell.character != U' ' || cell.underline || !colours_.all_sixteen()) return cell;
+    for (int next = 1; next <= kBlankLookAhead; ++next) {
+      const TerminalCell* other = after(next);
+      if (other == nullptr || other->background != cell.background) break;
+      if (other->character != U' ' || other->underline) {
+        cell.foreground = other->foreground;
+        break;
+      }
+    }
+    return cell;
+  }
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
@@ -400,20 +416,9 @@ void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, i
   if (row + 1 == left_out) return;
   const int shown_row = left_out == 1 ? row - 1 : row;
   const TerminalFrame& frame = composer_.frame();
-  TerminalCell cell = frame.at(row, column);
-  // A blank shows no foreground: it takes that of the next character along the row, so that
-  // the terminal is not told to change colours for it and back (each change is bytes to
-  // send and work for the library).
-  if (cell.character == U' ' && !cell.underline && colours_.all_sixteen()) {
-    for (int next = column + 1; next < kFrameColumns && next <= column + kBlankLookAhead; ++next) {
-      const TerminalCell& after = frame.at(row, next);
-      if (after.background != cell.background) break;
-      if (after.character != U' ' || after.underline) {
-        cell.foreground = after.foreground;
-        break;
-      }
-    }
-  }
+  const TerminalCell cell = BlankInNextColour(frame.at(row, column), [&](int next) -> const TerminalCell* {
+    return column + next < kFrameColumns ? &frame.at(row, column + next) : nullptr;
+  });
   DrawCell(layout.picture.top + shown_row, layout.picture.left + column, cell);
 }
 
@@ -449,7 +454,9 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
       const auto i = static_cast<std::size_t>(row * place.columns + column);
       const TerminalCell& cell = cells[static_cast<std::size_t>(column)];
       if (known && shown_panel_[i] == cell) continue;
-      DrawCell(rect.top + row, rect.left + column, cell);
+      DrawCell(rect.top + row, rect.left + column, BlankInNextColour(cell, [&](int next) -> const TerminalCell* {
+                 return column + next < place.columns ? &cells[static_cast<std::size_t>(column + next)] : nullptr;
+               }));
       shown_panel_[i] = cell;
     }
   }
