@@ -9,6 +9,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(realpath "${1:-$here/../build/default/wordloom}")"
 other="${2:+$(realpath "$2")}"
 section() { printf '\n==== %s ====\n' "$*"; }
+# A script that fails says so and the others still run.
+run() { "$@" || echo "(${1##*/} failed: exit status $?)"; }
 
 section "machine"
 echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -18,25 +20,25 @@ perf stat -x, -e instructions:u true 2>&1 >/dev/null | grep -q '^[0-9]' && echo 
 
 for program in "$bin" ${other:+"$other"}; do
   section "instructions per key: $program"
-  "$here/instructions_per_key.sh" "$program"
+  run "$here/instructions_per_key.sh" "$program"
   section "start-up: $program"
-  "$here/startup.sh" "$program"
+  run "$here/startup.sh" "$program"
   section "files: $program"
-  "$here/files.sh" "$program"
+  run "$here/files.sh" "$program"
   section "the panel per key: $program"
-  "$here/panel_per_key.sh" "$program"
+  run "$here/panel_per_key.sh" "$program"
 done
 for program in "$bin" ${other:+"$other"}; do
   section "the terminal per key, against the ncurses anchor: $program"
-  "$here/terminal_keys.sh" "$program" 300 3
+  run "$here/terminal_keys.sh" "$program" 300 3
 done
 section "idle CPU, terminal"
-"$here/idle_cpu_terminal.sh" "$bin" 10
+run "$here/idle_cpu_terminal.sh" "$bin" 10
 section "idle CPU, window"
-"$here/idle_cpu_window.sh" "$bin" 10 || echo "(no window here)"
+run "$here/idle_cpu_window.sh" "$bin" 10
 section "the documentation viewer, against cat"
-"$here/viewer.sh" "$bin" 20 ${other:+"$other"}
+run "$here/viewer.sh" "$bin" 20 ${other:+"$other"}
 section "the board history"
-"$here/history.sh" "$bin"
+run "$here/history.sh" "$bin"
 section "the solver"
-"$here/solver.sh" "$bin" 300 1 ${other:+"$other"}
+run "$here/solver.sh" "$bin" 300 1 ${other:+"$other"}

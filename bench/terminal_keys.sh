@@ -20,7 +20,7 @@ work="$(mktemp -d)"
 socket=""
 runs=0
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap '[ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap '{ [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; } || true; rm -rf "$work"' EXIT
 # The board history goes into the run's scratch folder, never into a real home.
 export XDG_STATE_HOME="$work/state"
 g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --cflags --libs ncursesw)
