@@ -15,6 +15,7 @@
 
 #include "files/puzzle_file.h"
 #include "history/entry_name.h"
+#include "hostfs/host_files.h"
 #include "state/state_folder.h"
 
 namespace wordloom::history {
@@ -28,6 +29,10 @@ std::atomic<std::uint64_t> name_numbers{0};
 
 std::string Failure(std::string_view what, const std::string& name, int error_number) {
   return std::string(what) + " " + name + ": " + std::strerror(error_number);
+}
+
+std::string FileFailure(std::string_view what, const std::string& name, int number) {
+  return std::string(what) + " " + hostfs::FileErrorLine(std::string_view(name), number);
 }
 
 struct Listed {
@@ -66,29 +71,11 @@ void ListNames(int fd, std::vector<std::string>& entries, std::vector<Listed>& a
 }
 
 bool ReadAt(int fd, const std::string& name, std::string& bytes, std::string& error) {
-  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) {
-    error = Failure("cannot read", name, errno);
+  const hostfs::ReadRules rules{kReadLimitBytes, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse, true};
+  if (const int number = hostfs::ReadFileAt(fd, name, rules, bytes)) {
+    error = number == hostfs::dos_error::kInputPastEnd ? name + " is not a board" : FileFailure("cannot read", name, number);
     return false;
   }
-  struct stat info {};
-  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) {
-    ::close(file);
-    error = name + " is not a board";
-    return false;
-  }
-  std::string data(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t length = 0;
-  while (length < data.size()) {
-    const ssize_t got = ::read(file, data.data() + length, data.size() - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    length += static_cast<std::size_t>(got);
-  }
-  ::close(file);
-  data.resize(length);
-  bytes = std::move(data);
   return true;
 }
 
@@ -164,33 +151,14 @@ std::string HistoryFolder::NewestEntryBytes() const {
 
 bool HistoryFolder::WriteFile(const std::string& name, std::string_view bytes, bool sync,
                               std::string& error) {
-  // Unique to this process and never an entry's or an autosave's name.
-  const std::string temporary = ".new-" + std::to_string(::getpid()) + "-" + std::to_string(NextNameNumber());
-  const int file = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file < 0) {
-    error = Failure("cannot write", name, errno);
+  hostfs::ReplaceOptions options;
+  options.links = hostfs::Links::kRefuse;
+  options.mode = 0600;
+  options.sync = sync;
+  if (const int number = hostfs::ReplaceFileAt(fd_, name, bytes, options)) {
+    error = FileFailure("cannot write", name, number);
     return false;
   }
-  std::size_t written = 0;
-  int failure = 0;
-  while (written < bytes.size() && failure == 0) {
-    const ssize_t put = ::write(file, bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failure = put < 0 ? errno : ENOSPC;
-    } else {
-      written += static_cast<std::size_t>(put);
-    }
-  }
-  if (failure == 0 && sync && ::fsync(file) != 0) failure = errno;
-  if (::close(file) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    error = Failure("cannot write", name, failure);
-    return false;
-  }
-  if (sync) ::fsync(fd_);  // the entry's name too; best effort, its data is safe already
   return true;
 }
 
@@ -225,18 +193,7 @@ bool HistoryFolder::WriteAutosave(std::string_view bytes, std::string& error) {
       return false;
     }
   }
-  std::size_t written = 0;
-  int failure = 0;
-  while (written < bytes.size() && failure == 0) {
-    const ssize_t put = ::pwrite(autosave_fd_, bytes.data() + written, bytes.size() - written,
-                                 static_cast<off_t>(written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failure = put < 0 ? errno : ENOSPC;
-    } else {
-      written += static_cast<std::size_t>(put);
-    }
-  }
+  int failure = hostfs::WriteAllAt(autosave_fd_, bytes, 0);
   // Most keys leave the length as it was (a blank cell becomes a letter): no truncation,
   // which would cost a change of the file's size on disk.
   if (failure == 0 && bytes.size() < autosave_size_ &&
