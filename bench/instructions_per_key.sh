@@ -49,8 +49,15 @@ echo "solve-mode cursor move: $(( (moved - base_solve) / move_count )) instructi
 # library's memmove is a plain byte loop, which these long texts make the larger part of
 # the count; perf stat counts the program as it really runs (its memmove the vector one),
 # so both are given, perf's with the time per key.
+# Without hardware counters (a virtual machine, a container) perf stat reports the event
+# as not supported: then callgrind's counts are all there is.
 perf_ok=0
-perf stat -x, -e instructions:u true >/dev/null 2>&1 && perf_ok=1
+if command -v perf >/dev/null &&
+  perf stat -x, -e instructions:u true 2>&1 >/dev/null | awk -F, '$3 ~ /^instructions/ && $1 ~ /^[0-9]+$/ { ok = 1 } END { exit !ok }'; then
+  perf_ok=1
+else
+  echo "(no hardware counters here: perf stat's counts are left out)"
+fi
 perf_count() {  # "instructions task-clock-ms" of one headless run, the lowest of five
   local best="" ms=""
   for _ in 1 2 3 4 5; do

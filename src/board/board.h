@@ -2,6 +2,7 @@
 // all drawing of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,11 +32,22 @@ struct BoardCursor {
 
 class Board {
  public:
-  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26.
-  std::string& Cipher(int index) { return cipher_[static_cast<std::size_t>(index - 1)]; }
+  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26. A cell taken to
+  // change (not const) counts as changed, so read cells through a const board.
+  std::string& Cipher(int index) {
+    ++cell_changes_.value;
+    return cipher_[static_cast<std::size_t>(index - 1)];
+  }
   const std::string& Cipher(int index) const { return cipher_[static_cast<std::size_t>(index - 1)]; }
-  std::string& Answer(int index) { return answer_[static_cast<std::size_t>(index - 1)]; }
+  std::string& Answer(int index) {
+    ++cell_changes_.value;
+    return answer_[static_cast<std::size_t>(index - 1)];
+  }
   const std::string& Answer(int index) const { return answer_[static_cast<std::size_t>(index - 1)]; }
+  // Grows whenever a cipher or answer cell may have changed (taken to change, or the
+  // board assigned), so that a reader can skip comparing the cells while it stays the same.
+  // A cell changed through a reference kept from before the last look is not seen.
+  std::uint64_t cell_changes() const { return cell_changes_.value; }
   std::string& Pool(int entry) { return pool_[static_cast<std::size_t>(entry - 1)]; }
   const std::string& Pool(int entry) const { return pool_[static_cast<std::size_t>(entry - 1)]; }
 
@@ -56,6 +68,17 @@ class Board {
   std::array<std::string, kCells> cipher_;
   std::array<std::string, kCells> answer_;
   std::array<std::string, kPoolSize> pool_;
+  // A board assigned over another counts as a change of the one assigned to.
+  struct ChangeCount {
+    std::uint64_t value = 0;
+    ChangeCount() = default;
+    ChangeCount(const ChangeCount& other) = default;
+    ChangeCount& operator=(const ChangeCount& other) {
+      value = std::max(value, other.value) + 1;
+      return *this;
+    }
+  };
+  ChangeCount cell_changes_;
 };
 
 // `text` with "a" to "z" in capitals and every other character as it is.
