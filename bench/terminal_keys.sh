@@ -18,7 +18,7 @@ socket=""
 runs=0
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The board history goes into the run's scratch folder (--history-dir), never into a real home.
 export XDG_STATE_HOME="$work/state"
 g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --cflags --libs ncursesw)
 term=tmux-256color
@@ -74,7 +74,7 @@ measure() {
 
 echo "round  first frame: wordloom / anchor (us)  per key: wordloom / anchor (us)"
 for round in $(seq "$rounds"); do
-  measure wordloom "'$bin' --terminal" 3 "┌────" keys Enter 2 "E D I T" >"$work/w"
+  measure wordloom "'$bin' --terminal --history-dir '$work/history'" 3 "┌────" keys Enter 2 "E D I T" >"$work/w"
   measure anchor-screen "'$work/anchor' screen" 25 "─" first >"$work/as"
   measure anchor-keys "'$work/anchor' keys" 25 "─" keys >"$work/ak"
   w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"

@@ -686,12 +686,17 @@ class SessionHost : public platform::Host {
       const std::string name = entry.path().filename().string();
       on_disk += name.front() != '.' && platform::MatchesDosPattern("*.CRP", name);
     }
+    // From the top: a listing of 24 files or more may have scrolled the title and the
+    // folder's row away, and its first row of entries with them up from row 9.
     std::size_t shown = 0;
-    for (std::size_t row = 9; row <= rows.size(); ++row) {
+    for (std::size_t row = 1; row <= rows.size(); ++row) {
       const std::string& text = rows[row - 1];
       if (text.find("Bytes free") != std::string::npos) break;
-      for (std::size_t at : {std::size_t{0}, std::size_t{18}})
-        shown += text.substr(at + 8, 4) == ".CRP";
+      for (std::size_t at : {std::size_t{0}, std::size_t{18}}) {
+        if (text.size() < at + 18) continue;
+        const std::string marker = text.substr(at + 12, 6);
+        shown += text.substr(at + 8, 4) == ".CRP" && (marker == "<DIR> " || marker == "      ");
+      }
     }
     if (shown != on_disk)
       Fail("the listing shows " + std::to_string(shown) + " entries for " +
