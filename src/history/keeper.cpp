@@ -209,12 +209,15 @@ void Keeper::IdleMoment() {
   const std::uint64_t changes = board_->cell_changes();
   if (seen_changes_ == changes) return;
   seen_changes_ = changes;
+  bool waiting_already = false;
   {
     std::lock_guard lock(mutex_);
+    // A thread that waits for an earlier board to rest finds this one when it wakes.
+    waiting_already = pending_.has_value();
     pending_ = *board_;
     pending_since_ = std::chrono::steady_clock::now();
   }
-  wake_.notify_one();
+  if (!waiting_already) wake_.notify_one();
 }
 
 void Keeper::WaitForAutosave() {
