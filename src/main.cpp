@@ -1,4 +1,6 @@
 // wordloom: a keyboard-driven aid for solving cryptograms.
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,8 +12,48 @@
 #include "commands/commands.h"
 #include "files/host_puzzle_file.h"
 #include "history/history_run.h"
+#include "hostfs/host_files.h"
+
+namespace {
+
+// Standard output through the write-all loop while the program runs, so that a failed
+// write (a full disk, a closed pipe) is seen and ends the run with status 2.
+class StandardOutput {
+ public:
+  StandardOutput() : buffer_(STDOUT_FILENO), old_(std::cout.rdbuf(&buffer_)) {}
+  ~StandardOutput() { std::cout.rdbuf(old_); }
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  // `status`, or 2 after one line on standard error when a write failed.
+  int Finish(int status) {
+    std::cout.flush();
+    const int error_number = buffer_.Finish();
+    if (error_number == 0) return status;
+    namespace hostfs = wordloom::hostfs;
+    std::cerr << "wordloom: cannot write " << hostfs::FileErrorLine("standard output", hostfs::dos_error::FromErrno(error_number))
+              << "\n";
+    return 2;
+  }
+
+ private:
+  wordloom::hostfs::OutputBuffer buffer_;
+  std::streambuf* old_;
+};
+
+int Run(int argc, char** argv);
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  StandardOutput output;
+  const int status = Run(argc, argv);
+  return output.Finish(status);
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace wordloom;
   const auto parsed = cli::ParseCommandLine({argv + 1, argv + argc}, [](CLI::App& app, int& status) {
     commands::AddSolverCommands(app, status);
@@ -56,3 +98,5 @@ int main(int argc, char** argv) {
     return history::RunWithHistory(host, std::filesystem::current_path(), run, keeper);
   });
 }
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "commands/puzzle_commands.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -8,9 +10,9 @@
 
 #include "board/board.h"
 #include "commands/commands.h"
-#include "files/host_file.h"
 #include "files/puzzle_file.h"
 #include "history/history.h"
+#include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "puzzles/board_text.h"
@@ -47,19 +49,7 @@ class Messages {
   std::ostream& err_;
 };
 
-std::string FileError(std::string_view file_name, int error) {
-  const std::string name(file_name);
-  switch (error) {
-    case dos_error::kBadFileName: return name + ": not a name the menu can load";
-    case dos_error::kDeviceUnavailable: return name + ": no such drive (only C: is there)";
-    case dos_error::kPathNotFound: return name + ": no such folder";
-    case dos_error::kDiskFull: return name + ": the disk is full";
-    case dos_error::kTooManyFiles: return name + ": no room for another file";
-    case dos_error::kPermissionDenied: return name + ": the file is locked";
-    case dos_error::kPathFileAccessError: return name + ": cannot be written (read-only, or no access)";
-    default: return name + ": file error " + std::to_string(error);
-  }
-}
+std::string FileError(std::string_view shown_name, int error) { return hostfs::FileErrorLine(shown_name, error); }
 
 // A puzzle file's place, checked before anything is written.
 struct ResolvedTarget {
@@ -67,7 +57,15 @@ struct ResolvedTarget {
   std::string shown_name;  // UTF-8, in capitals: "PUZ1.CRP"
   std::filesystem::path directory;
   bool exists = false;
+  // The host path of the file: its existing spelling, else the one a save gives it.
+  std::filesystem::path host_path;
 };
+
+// A file error of the target, with what is at the path when there is no access.
+std::string FileError(const ResolvedTarget& target, int error) {
+  return hostfs::FileErrorLine(target.shown_name, error,
+                               error == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(target.host_path) : "");
+}
 
 // Nothing, with the reason said, when the name is not one F2 takes, its folder is
 // missing, or the file exists and may not be replaced.
@@ -94,7 +92,9 @@ std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const Puz
     messages.Fail(FileError(resolved.shown_name, file_error));
     return std::nullopt;
   }
-  resolved.exists = files.FindEntry(resolved.directory, dos_name.name).has_value();
+  const auto entry = files.FindEntry(resolved.directory, dos_name.name);
+  resolved.exists = entry.has_value();
+  resolved.host_path = resolved.directory / entry.value_or(platform::HostSpelling(dos_name.name));
   if (resolved.exists && !target.force) {
     messages.Fail(resolved.shown_name + " exists; --force replaces it");
     return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<std::string> FirstFreeName(const platform::DosFiles& files) {
 bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& target, std::string& error) {
   std::string bytes;
   if (int read_error = files.ReadWholeFile(target.file_name, bytes, files::kMaxPuzzleFileBytes)) {
-    error = FileError(target.shown_name, read_error);
+    error = FileError(target, read_error);
     return false;
   }
   // A file that is no puzzle would lose what the history cannot hold of it.
@@ -151,7 +151,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   const auto existing = target.exists ? platform::DosFiles::Existing::kReplace : platform::DosFiles::Existing::kKeep;
   if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board), existing)) {
     if (error == dos_error::kFileAlreadyExists) return messages.Fail(target.shown_name + " exists; --force replaces it");
-    return messages.Fail(FileError(target.shown_name, error));
+    return messages.Fail(FileError(target, error));
   }
   return 0;
 }
@@ -175,10 +175,14 @@ void PutManualBeside(const platform::DosFiles& files, const ResolvedTarget& targ
   if (files.FindEntry(target.directory, kManualName)) return;
   if (!manual) return messages.Say("no wordloom.doc found to put beside the puzzle");
   std::string text;
-  if (const int error = files::ReadHostFile(*manual, kMaxManualBytes, text))
-    return messages.Say(manual->string() + ": " + files::FileErrorText(error));
-  if (const int error = files::ReplaceHostFile(target.directory / kManualName, text))
-    messages.Say("wordloom.doc not put beside the puzzle: " + files::FileErrorText(error));
+  if (const int error = hostfs::ReadFile(*manual, {kMaxManualBytes, dos_error::kOutOfMemory}, text))
+    return messages.Say(hostfs::PathErrorLine(*manual, error));
+  // Never over a file that appeared meanwhile.
+  hostfs::ReplaceOptions options;
+  options.keep_existing = true;
+  const auto path = target.directory / kManualName;
+  if (const int error = hostfs::ReplaceFile(path, text, options); error && error != dos_error::kFileAlreadyExists)
+    messages.Say("wordloom.doc not put beside the puzzle: " + hostfs::PathErrorLine(path, error));
 }
 
 }  // namespace
@@ -259,15 +263,10 @@ std::string JoinedWords(const std::vector<std::string>& words) {
   return text;
 }
 
-// Standard input as a whole; nothing when it is larger than any board text could be.
-std::optional<std::string> ReadStandardInput() {
-  std::string text;
-  char buffer[4096];
-  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    if (text.size() > kMaxInputBytes) return std::nullopt;
-  }
-  return text;
+// Standard input as a whole; 0, or the error number (7 when it holds more than any board
+// text could be).
+int ReadStandardInput(std::string& text) {
+  return hostfs::ReadStream(STDIN_FILENO, kMaxInputBytes, dos_error::kOutOfMemory, text);
 }
 
 }  // namespace
@@ -307,13 +306,15 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     options.encode = settings->encode;
     if (*import_seed) options.seed = settings->seed;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
-      const auto input = ReadStandardInput();
-      if (!input) {
-        std::cerr << "wordloom import: standard input holds more than a board text\n";
+      if (const int error = ReadStandardInput(options.text)) {
+        std::cerr << "wordloom import: "
+                  << (error == dos_error::kOutOfMemory
+                          ? hostfs::FileErrorLine("standard input", error, "holds more than a board text")
+                          : hostfs::FileErrorLine("standard input", error))
+                  << "\n";
         status = 2;
         return;
       }
-      options.text = *input;
     } else {
       options.text = JoinedWords(settings->text);
     }

@@ -9,8 +9,9 @@
 
 #include "board/board.h"
 #include "commands/commands.h"
-#include "files/host_file.h"
+#include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
+#include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
@@ -35,15 +36,32 @@ struct Puzzle {
 };
 
 // Reads the puzzle under the same rules as a load from the menu; on failure says why on
-// `err` ("wordloom solve: P.CRP: BAD FILE DATA 62") and returns nothing.
-std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem::path& file, std::ostream& err) {
-  std::string bytes;
-  int error = files::ReadHostFile(file, files::kMaxPuzzleFileBytes, bytes);
+// `err` ("wordloom solve: P.CRP: not a puzzle file (BAD FILE DATA 62)") and returns
+// nothing. With `for_apply` it must also be a file that can be written back whole: one
+// board of 120 cells, nothing past it, and a file that may be replaced.
+std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem::path& file, std::ostream& err,
+                                 bool for_apply = false) {
   Puzzle puzzle;
-  if (error == platform::dos_error::kNone) error = files::DecodePuzzle(bytes, puzzle.pairs);
-  if (error != platform::dos_error::kNone) {
-    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+  std::string error;
+  if (files::ReadHostPuzzle(file, file.string(), puzzle.pairs, error) != platform::dos_error::kNone) {
+    err << "wordloom " << command << ": " << error << "\n";
     return std::nullopt;
+  }
+  if (for_apply) {
+    const auto refuse = [&](const std::string& why) {
+      err << "wordloom " << command << ": " << file.string() << ": " << why << "; --apply leaves it as it is\n";
+      return std::nullopt;
+    };
+    const std::size_t cells = puzzle.pairs.pairs.size();
+    if (puzzle.pairs.more_after)
+      return refuse("holds more than a board of " + std::to_string(board::kCells) + " cells, which --apply would lose");
+    if (cells < static_cast<std::size_t>(board::kCells))
+      return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
+                    std::to_string(board::kCells) + " (240 lines)");
+    if (const int number = hostfs::CheckReplaceable(file)) {
+      err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+      return std::nullopt;
+    }
   }
   for (std::size_t i = 0; i < puzzle.pairs.pairs.size(); ++i) {
     puzzle.cells.cipher[i] = puzzle.pairs.pairs[i].first;
@@ -138,12 +156,40 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
     board.Answer(cell) = std::string(1, plain);
   }
   files::RebuildLetterPool(board);
-  const int error = files::ReplaceHostFile(file, files::EncodePuzzle(board));
+  // A file whose cells stay as they are is left alone.
+  bool changed = false;
+  for (int cell = 1; cell <= board::kCells && !changed; ++cell) {
+    const auto& [cipher, answer] = puzzle.pairs.pairs[static_cast<std::size_t>(cell - 1)];
+    changed = board.Cipher(cell) != cipher || board.Answer(cell) != answer;
+  }
+  if (!changed) return 0;
+  const int error = hostfs::ReplaceFile(file, files::EncodePuzzle(board));
   if (error != platform::dos_error::kNone) {
-    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, error) << "\n";
     return 2;
   }
   return 0;
+}
+
+// The lock that --apply holds while it reads, solves and writes `file`, so that two runs
+// never lose each other's letters: on NAME.lock beside the file (the file a link leads
+// to). False, with the reason said, when it cannot be had.
+bool LockForApply(std::string_view command, const std::filesystem::path& file, hostfs::FileLock& lock,
+                  std::ostream& err) {
+  std::error_code missing;
+  const std::filesystem::path real = std::filesystem::canonical(file, missing);
+  if (missing) return true;  // the load says what is wrong
+  // A file that cannot be written back is refused before anything else.
+  if (const int number = hostfs::CheckReplaceable(file)) {
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+    return false;
+  }
+  const std::filesystem::path lock_path = real.string() + ".lock";
+  if (const int number = lock.Acquire(lock_path)) {
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(lock_path, number) << " (the lock of --apply)\n";
+    return false;
+  }
+  return true;
 }
 
 // Parses "q=e,x=t" into plain letter per coded letter; false, with `error`, when malformed.
@@ -263,7 +309,9 @@ int TrueHint(const std::filesystem::path& file, bool apply, const Puzzle& puzzle
 }  // namespace
 
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err);
+  hostfs::FileLock lock;
+  if (apply && !LockForApply("hint", file, lock, err)) return 2;
+  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
   ReportUnclear("hint", reading, err);
@@ -286,7 +334,9 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
 }
 
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err);
+  hostfs::FileLock lock;
+  if (apply && !LockForApply("solve", file, lock, err)) return 2;
+  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
   const solver::Solution solution = FindSolution(*puzzle, true);

@@ -68,6 +68,10 @@ class FieldReader {
       : data_(bytes.substr(0, std::min(bytes.size(), bytes.find(kEndOfData)))) {}
 
   bool MoreData() const { return at_ < data_.size(); }
+  // True when something other than blanks and line ends is left.
+  bool MoreText() const {
+    return data_.find_first_not_of(std::string_view(" \t\r\n\0", 5), at_) != std::string_view::npos;
+  }
 
   // Reads one field into `value`; false (input past end) when only blanks are left.
   bool ReadField(std::string& value) {
@@ -145,6 +149,7 @@ std::string EncodePuzzle(const board::Board& board) {
 
 int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
   out.pairs.clear();
+  out.more_after = false;
   FieldReader reader(bytes);
   // What lies beyond the 120th pair has no cell to go into and is ignored.
   while (reader.MoreData() && out.pairs.size() < static_cast<std::size_t>(board::kCells)) {
@@ -153,6 +158,7 @@ int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
       return platform::dos_error::kInputPastEnd;
     out.pairs.push_back(std::move(pair));
   }
+  out.more_after = reader.MoreText();
   return platform::dos_error::kNone;
 }
 

@@ -242,9 +242,11 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
     std::filesystem::path file;
     std::string report;
   } files_cases[] = {
-      {cut, "BAD FILE DATA 62"},
-      {large, "BAD FILE DATA 62"},
-      {scratch_.path() / "missing.crp", "FILE NOT FOUND 53"},
+      {cut, "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
+      {large, "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"},
+      {scratch_.path() / "missing.crp", "no such file (FILE NOT FOUND 53)"},
+      {scratch_.path() / "nodir" / "X.CRP", "no such folder (PATH NOT FOUND 76)"},
+      {scratch_.path(), "is a folder, not a file (FILE ACCESS ERROR 75)"},
   };
   for (const auto& c : files_cases) {
     for (const std::string command : {"show", "hint", "solve", "check"}) {
