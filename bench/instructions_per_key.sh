@@ -2,18 +2,25 @@
 # Instructions per key, counted by callgrind (repeatable, unlike time): each figure is
 # the difference between a run with the keys and the same run without them, divided by
 # the number of keys.
-#   bench/instructions_per_key.sh [path/to/wordloom]
+#   [HISTORY=1] bench/instructions_per_key.sh [path/to/wordloom]
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The state folder is the run's scratch folder, never a real home. A headless run keeps
+# no board history; HISTORY=1 measures every figure with one (--history-dir), in a
+# fresh scratch folder for each run.
 export XDG_STATE_HOME="$work/state"
 cd "$work"
 
-count() {  # instructions of one headless run with the given key script
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --headless --keys "$1" >/dev/null 2>"$work/cg.log"
+count() {  # instructions of one headless run with the given key script, all threads
+  local history=()
+  if [ "${HISTORY:-0}" = 1 ]; then
+    rm -rf "$work/history"
+    history=(--history-dir "$work/history")
+  fi
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" "${history[@]}" --headless --keys "$1" >/dev/null 2>"$work/cg.log"
   grep -E '^summary:|^totals:' "$work/cg.out" | head -1 | awk '{print $2}'
 }
 

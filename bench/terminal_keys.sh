@@ -21,7 +21,7 @@ socket=""
 runs=0
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 trap '{ [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; } || true; rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The board history goes into the run's scratch folder (--history-dir), never into a real home.
 export XDG_STATE_HOME="$work/state"
 g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --cflags --libs ncursesw)
 term=tmux-256color
@@ -79,7 +79,7 @@ for round in $(seq "$rounds"); do
   for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
     size="${setting%% *}"
     options="${setting#* }"
-    measure wordloom "$size" "'$bin' --terminal $options" "┌────" keys Enter "E D I T" >"$work/w"
+    measure wordloom "$size" "'$bin' --terminal --history-dir '$work/history' $options" "┌────" keys Enter "E D I T" >"$work/w"
     measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
     measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
     w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"

@@ -11,7 +11,8 @@ runs="${2:-20}"
 other="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The state folder is the run's scratch folder, never a real home (a headless run keeps
+# no board history).
 export XDG_STATE_HOME="$work/state"
 cd "$work"
 

@@ -71,10 +71,12 @@ int Run(int argc, char** argv) {
   app::RunOptions options;
 
   // The parser has refused --resume together with FILE.
-  if (line.history.list) return history::PrintHistory(std::cout, std::cerr);
+  history::FolderChoice history_folder;
+  if (line.history.folder) history_folder = std::filesystem::path(*line.history.folder);
+  if (line.history.list) return history::PrintHistory(std::cout, std::cerr, history_folder);
   if (line.history.resume) {
     std::string error;
-    if (!history::ResumeBoard(*line.history.resume, options, error)) {
+    if (!history::ResumeBoard(*line.history.resume, options, error, history_folder)) {
       std::cerr << "wordloom: " << error << "\n";
       return 2;
     }
@@ -90,8 +92,14 @@ int Run(int argc, char** argv) {
 
   // ---- assistant panel: line.assist says whether the presenter shows it ----
 
-  return cli::RunOnPresenter(line, options, [](platform::Host& host, const app::RunOptions& run) {
-    return history::RunWithHistory(host, std::filesystem::current_path(), run);
+  // The history is the user's: a scripted headless run keeps none, unless it is given a
+  // folder of its own.
+  const bool keep_history = line.presenter != cli::PresenterRequest::kHeadless || history_folder;
+  return cli::RunOnPresenter(line, options, [&](platform::Host& host, const app::RunOptions& run) {
+    if (!keep_history) return app::RunOnHost(host, std::filesystem::current_path(), run);
+    history::KeeperOptions keeper;
+    keeper.folder = history_folder;
+    return history::RunWithHistory(host, std::filesystem::current_path(), run, keeper);
   });
 }
 

@@ -32,22 +32,19 @@ struct BoardCursor {
 
 class Board {
  public:
-  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26. A cell taken to
-  // change (not const) counts as changed, so read cells through a const board.
+  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26. The writable
+  // accessors count as a change of the cells (see cell_changes()): read through a const
+  // board where nothing is written.
   std::string& Cipher(int index) {
-    ++cell_changes_.value;
+    ++changes_.value;
     return cipher_[static_cast<std::size_t>(index - 1)];
   }
   const std::string& Cipher(int index) const { return cipher_[static_cast<std::size_t>(index - 1)]; }
   std::string& Answer(int index) {
-    ++cell_changes_.value;
+    ++changes_.value;
     return answer_[static_cast<std::size_t>(index - 1)];
   }
   const std::string& Answer(int index) const { return answer_[static_cast<std::size_t>(index - 1)]; }
-  // Grows whenever a cipher or answer cell may have changed (taken to change, or the
-  // board assigned), so that a reader can skip comparing the cells while it stays the same.
-  // A cell changed through a reference kept from before the last look is not seen.
-  std::uint64_t cell_changes() const { return cell_changes_.value; }
   std::string& Pool(int entry) { return pool_[static_cast<std::size_t>(entry - 1)]; }
   const std::string& Pool(int entry) const { return pool_[static_cast<std::size_t>(entry - 1)]; }
 
@@ -64,21 +61,28 @@ class Board {
   int cipher_colour = 11;
   int answer_colour = 15;
 
+  // Grows at every writable access to a cell and at every assignment of a whole board,
+  // never otherwise: a reader that saw the same count before knows that no cell changed
+  // since, without comparing the cells. (A count that moved may still leave the cells as
+  // they were.)
+  std::uint64_t cell_changes() const { return changes_.value; }
+
  private:
-  std::array<std::string, kCells> cipher_;
-  std::array<std::string, kCells> answer_;
-  std::array<std::string, kPoolSize> pool_;
-  // A board assigned over another counts as a change of the one assigned to.
+  // Copied with a copy of the board; an assignment moves the target's count on past both.
   struct ChangeCount {
     std::uint64_t value = 0;
     ChangeCount() = default;
-    ChangeCount(const ChangeCount& other) = default;
+    ChangeCount(const ChangeCount& other) : value(other.value) {}
     ChangeCount& operator=(const ChangeCount& other) {
-      value = std::max(value, other.value) + 1;
+      value = (value > other.value ? value : other.value) + 1;
       return *this;
     }
   };
-  ChangeCount cell_changes_;
+
+  std::array<std::string, kCells> cipher_;
+  std::array<std::string, kCells> answer_;
+  std::array<std::string, kPoolSize> pool_;
+  ChangeCount changes_;
 };
 
 // `text` with "a" to "z" in capitals and every other character as it is.

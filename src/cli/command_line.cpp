@@ -105,6 +105,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                             ->default_str("1")
                             ->type_name("[=N]");
   auto* history_flag = app.add_flag("--history", line.history.list, "list the board history, newest first");
+  std::string history_folder;
+  auto* history_dir_option = app.add_option("--history-dir", history_folder,
+                                            "keep the board history in DIR (headless runs keep one only there)")
+                                 ->type_name("DIR");
   // ---- assistant panel ----
   auto* assist_flag = app.add_flag("--assist", assist, "show the assistant panel beside the picture");
   auto* no_assist_flag = app.add_flag("--no-assist", no_assist, "show the picture alone");
@@ -140,6 +144,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   if (!app.get_subcommands().empty()) return {std::nullopt, command_status, "", false};
 
   if (file_option->count() > 0) line.puzzle_file = puzzle_file;
+  if (history_dir_option->count() > 0) {
+    if (history_folder.empty()) return UsageError("--history-dir takes a folder");
+    line.history.folder = history_folder;
+  }
   if (resume_option->count() > 0) {
     line.history.resume = EntryNumber(resume.empty() ? "1" : resume);
     if (!line.history.resume) return UsageError("--resume takes an entry number, as in --resume=2, and no FILE");

@@ -1,6 +1,7 @@
 #include "files/puzzle_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
@@ -178,7 +179,7 @@ void RebuildLetterPool(board::Board& board) {
   board.FillPool();
   for (int i = 1; i <= board::kCells; ++i) {
     for (int k = 1; k <= board::kPoolSize; ++k) {
-      if (board.Pool(k) == board.Answer(i)) board.Pool(k) = " ";
+      if (board.Pool(k) == std::as_const(board).Answer(i)) board.Pool(k) = " ";
     }
   }
 }
