@@ -109,7 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AltGr with Q on a German layout", "@", "KeyQ", kAltGraph, Chr('@')},
         Case{"AltGr reported as Ctrl and Alt", "@", "KeyQ", kAltGraphAsCtrlAlt, Chr('@')},
         Case{"a modifier alone", "Shift", "ShiftLeft", kShift, None()}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) {
+      // The case's description, in the letters and digits a test name may hold.
+      std::string name;
+      for (const char* c = param.param.what; *c != '\0'; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (plain) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+      }
+      return name + "_" + std::to_string(param.index);
+    });
 
 TEST(WebKeys, AltWithKeypadDigitsTypesThatCodeOnRelease) {
   KeyTranslator translator;
