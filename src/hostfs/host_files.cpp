@@ -280,10 +280,16 @@ int ReadStream(int fd, std::size_t max_bytes, int too_large, std::string& bytes)
 
 // ==== Writing ====
 
-int WriteAll(int fd, std::string_view bytes) {
+namespace {
+
+// All of `bytes` at `offset` (pwrite) or, for a negative offset, at the file's position.
+int WriteAllFrom(int fd, std::string_view bytes, off_t offset) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const char* from = bytes.data() + written;
+    const std::size_t left = bytes.size() - written;
+    const ssize_t put = offset >= 0 ? ::pwrite(fd, from, left, offset + static_cast<off_t>(written))
+                                    : ::write(fd, from, left);
     if (put < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -294,20 +300,11 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put =
-        ::pwrite(fd, bytes.data() + written, bytes.size() - written, offset + static_cast<off_t>(written));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (put == 0) return ENOSPC;
-    written += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
+}  // namespace
+
+int WriteAll(int fd, std::string_view bytes) { return WriteAllFrom(fd, bytes, -1); }
+
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) { return WriteAllFrom(fd, bytes, offset); }
 
 void SetWriteFaultForTesting(std::optional<WriteFault> fault) { process_fault = fault; }
 
