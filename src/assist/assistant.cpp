@@ -23,9 +23,14 @@ const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_wor
   return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
 }
 
-Assistant::Assistant(LanguageLoader load) : load_(load) {}
+Assistant::Assistant(LanguageLoader load, KeptKeyFinder kept_key) : load_(load), kept_key_(kept_key) {}
 
 Assistant::~Assistant() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
   if (loader_.joinable()) loader_.join();
 }
 
@@ -33,42 +38,82 @@ void Assistant::StartLoading() {
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
-  loader_ = std::thread([this] {
-    const solver::Language& language = load_();
-    words_ = std::make_unique<LanguageWords>(language);
+  loader_ = std::thread([this] { Work(); });
+}
+
+// The assistant's thread: loads the language, then judges each board asked for.
+void Assistant::Work() {
+  const solver::Language& language = load_();
+  words_ = std::make_unique<LanguageWords>(language);
+  {
     std::lock_guard done(mutex_);
     language_.store(&language, std::memory_order_release);
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
-  });
+  }
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || job_.has_value(); });
+      if (stopping_) return;
+      job = std::move(*job_);
+      job_.reset();
+      working_ = true;
+    }
+    if (kept_for_ != job.cipher) {
+      kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
+      kept_for_ = job.cipher;
+    }
+    judge::Judgement judgement = judge::Judge(language, job.reading, kept_);
+    std::lock_guard done(mutex_);
+    judgement_ = std::move(judgement);
+    judged_generation_ = job.generation;
+    working_ = false;
+    loaded_.notify_all();
+    if (on_ready_) on_ready_(on_ready_context_);
+  }
 }
 
 bool Assistant::Ready() {
   StartLoading();
-  return language() != nullptr;
+  std::lock_guard lock(mutex_);
+  return language() != nullptr && !job_ && !working_;
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   StartLoading();
   std::lock_guard lock(mutex_);
-  if (language_.load(std::memory_order_acquire)) {
-    if (on_ready) on_ready(context);
-    return;
-  }
   on_ready_ = on_ready;
   on_ready_context_ = context;
+  if (language_.load(std::memory_order_acquire) && !job_ && !working_ && on_ready) on_ready(context);
 }
 
 void Assistant::WaitUntilReady() {
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return language_.load(std::memory_order_acquire) != nullptr; });
+  loaded_.wait(lock, [this] { return language_.load(std::memory_order_acquire) != nullptr && !job_ && !working_; });
+}
+
+void Assistant::AskJudgement() {
+  if (!cells_generation_) return;
+  std::lock_guard lock(mutex_);
+  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_)) return;
+  job_ = Job{*cells_generation_, reading_, cells_.cipher};
+  work_.notify_all();
+}
+
+const judge::Judgement* Assistant::CurrentJudgement() {
+  std::lock_guard lock(mutex_);
+  return cells_generation_ && judged_generation_ == cells_generation_ ? &judgement_ : nullptr;
 }
 
 void Assistant::AskHint() {
   if (!cells_generation_) return;
+  StartLoading();
   hint_generation_ = cells_generation_;
   hint_.state = HintLine::State::kLoading;
+  AskJudgement();
   UpdateHint();
 }
 
@@ -78,14 +123,51 @@ void Assistant::UpdateHint() {
     hint_generation_.reset();
     hint_ = HintLine{};
   }
-  if (hint_.state != HintLine::State::kLoading || !language()) return;
-  const auto hint = solver::NextHint(*language(), reading_);
-  if (hint) {
+  if (hint_.state != HintLine::State::kLoading) return;
+  const judge::Judgement* judgement = CurrentJudgement();
+  if (!judgement) return;
+  if (judgement->solved) {
+    hint_.state = HintLine::State::kSolved;
+  } else if (judgement->hint) {
     hint_.state = HintLine::State::kShown;
-    hint_.hint = *hint;
+    hint_.hint = *judgement->hint;
   } else {
     hint_.state = HintLine::State::kNone;
   }
+}
+
+// "Solved!" is judged once every coded letter has one clear guess; the time it shows is
+// fixed when the board is first found solved.
+void Assistant::UpdateVerdict() {
+  if (verdict_generation_ == cells_generation_) return;
+  bool every_letter = false;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading_.counts[c] == 0) continue;
+    every_letter = true;
+    if (reading_.guesses[c] == 0) {
+      every_letter = false;
+      break;
+    }
+  }
+  if (!every_letter || !reading_.unclear.empty()) {
+    verdict_ = Verdict{};
+    verdict_generation_ = cells_generation_;
+    return;
+  }
+  AskJudgement();
+  const judge::Judgement* judgement = CurrentJudgement();
+  if (!judgement) return;  // asked for: the next look takes it
+  const bool was_solved = verdict_.solved;
+  verdict_.solved = judgement->solved;
+  if (!verdict_.solved) {
+    verdict_.time.clear();
+  } else if (!was_solved && clock_ && cipher_changed_at_) {
+    const auto seconds = static_cast<long>(clock_() - *cipher_changed_at_);
+    const long hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
+    const auto two = [](long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    verdict_.time = (hours > 0 ? std::to_string(hours) + ":" + two(minutes) : std::to_string(minutes)) + ":" + two(rest);
+  }
+  verdict_generation_ = cells_generation_;
 }
 
 void Assistant::Follow(const platform::BoardView& view) {
@@ -103,6 +185,8 @@ void Assistant::Follow(const platform::BoardView& view) {
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
     reading_ = solver::ReadBoard(cells_);
+    if (clock_) cipher_changed_at_ = clock_();
+    verdict_ = Verdict{};
   } else {
     solver::ReadGuesses(cells_, reading_);
   }
@@ -112,8 +196,12 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
   StartLoading();
   WordSource* words = language() ? words_.get() : nullptr;
   const bool working = view.screen == platform::ProgramScreen::kEdit || view.screen == platform::ProgramScreen::kSolve;
-  if (working) Follow(view);
+  if (working) {
+    Follow(view);
+    UpdateVerdict();
+  }
   UpdateHint();
+  const Verdict verdict = working ? verdict_ : Verdict{};
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
                   view.screen,
@@ -121,11 +209,13 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.state,
                   hint_.hint.coded,
                   hint_.hint.plain,
+                  hint_.hint.replaced_guess,
+                  verdict,
                   words != nullptr,
                   columns,
                   rows};
   if (made_ != made) {
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_);
     made_ = made;
   }

@@ -13,15 +13,28 @@
 #include <vector>
 
 #include "assist/panel_lines.h"
+#include "judge/judgement.h"
+#include "puzzles/key_store.h"
 #include "platform/board_view.h"
 
 namespace wordloom::assist {
 
+// The board is judged (judge::Judge) on the assistant's own thread, once per change of its
+// cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
+// coded letter has a guess. Until that judgement is there the assistant is not Ready().
 class Assistant final : public platform::PanelSource {
  public:
-  // `load` gives the language; it runs on the loading thread. The default is English.
+  // `load` gives the language; it runs on the assistant's thread. The default is English.
   using LanguageLoader = const solver::Language& (*)();
-  explicit Assistant(LanguageLoader load = &solver::EnglishLanguage);
+  // Seconds on a steady clock, for the time a solve took.
+  using Clock = double (*)();
+  // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
+  // default looks in the state folder.
+  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
+  explicit Assistant(LanguageLoader load = &solver::EnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  // With a clock, "Solved!" says how long the coded text stood before it was solved;
+  // without one (the headless run, whose dumps must repeat) it says nothing of time.
+  void SetClock(Clock clock) { clock_ = clock; }
   ~Assistant() override;
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
@@ -34,16 +47,39 @@ class Assistant final : public platform::PanelSource {
 
  private:
   void StartLoading();
+  void Work();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
+  // Asks for the judgement of the board as now read, unless it is there or asked for.
+  void AskJudgement();
+  // The judgement of the board as now read, once the assistant's thread has made it.
+  const judge::Judgement* CurrentJudgement();
   void UpdateHint();
+  void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
   void Follow(const platform::BoardView& view);
 
   LanguageLoader load_;
+  KeptKeyFinder kept_key_;
+  Clock clock_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable loaded_;
+  std::condition_variable loaded_;  // the language came, or a judgement was made
+  std::condition_variable work_;    // a judgement is asked for, or the assistant ends
   std::thread loader_;
   bool loading_started_ = false;
+  bool stopping_ = false;
+  // Under mutex_: the board to judge and its cells' generation; the judgement last made.
+  struct Job {
+    std::uint64_t generation = 0;
+    solver::BoardReading reading;
+    puzzles::BoardCells cipher;
+  };
+  std::optional<Job> job_;
+  bool working_ = false;
+  std::optional<std::uint64_t> judged_generation_;
+  judge::Judgement judgement_;
+  // On the assistant's thread only: the kept key of the coded text last looked up.
+  std::optional<puzzles::BoardCells> kept_for_;
+  std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   void (*on_ready_)(void*) = nullptr;
   void* on_ready_context_ = nullptr;
@@ -54,6 +90,9 @@ class Assistant final : public platform::PanelSource {
   solver::BoardReading reading_;
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
+  std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
+  Verdict verdict_;
+  std::optional<std::uint64_t> verdict_generation_;
   // Made on the loading thread with its index, before the language is published.
   std::unique_ptr<WordSource> words_;
 
@@ -67,6 +106,8 @@ class Assistant final : public platform::PanelSource {
     HintLine::State hint_state = HintLine::State::kOffered;
     char hint_coded = 0;
     char hint_plain = 0;
+    char hint_replaced = 0;
+    Verdict verdict;
     bool loaded = false;
     int columns = 0;
     int rows = 0;

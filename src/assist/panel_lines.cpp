@@ -156,9 +156,8 @@ PanelLine HintLineOf(const HintLine& hint, int columns) {
     case HintLine::State::kOffered: text += "click here"; break;
     case HintLine::State::kLoading: text += "loading"; break;
     case HintLine::State::kNone: text += "none found"; break;
-    case HintLine::State::kShown:
-      text += std::string(1, hint.hint.coded) + " = " + std::string(1, hint.hint.plain);
-      break;
+    case HintLine::State::kSolved: text += "none, it is solved"; break;
+    case HintLine::State::kShown: text += judge::HintText(hint.hint); break;
   }
   PanelLine line = Line(std::move(text), kHintColour, columns);
   line.hint = true;
@@ -186,12 +185,13 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint);
+                                  WordSource* words, const HintLine& hint, const Verdict& verdict) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
-                                  int columns, int rows, WordSource* words, const HintLine& hint) {
+                                  int columns, int rows, WordSource* words, const HintLine& hint,
+                                  const Verdict& verdict) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -200,7 +200,11 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
     return lines;
   }
   lines.reserve(static_cast<std::size_t>(rows));
-  lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
+  if (verdict.solved) {
+    lines.push_back(Line(verdict.time.empty() ? "Solved!" : "Solved! in " + verdict.time, kSolvedColour, columns));
+  } else {
+    lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
+  }
   if (const auto duplicate = DuplicateText(view)) lines.push_back(Line(*duplicate, kWarningColour, columns));
   auto letter_lines = LetterLines(reading, columns);
   if (!letter_lines.empty()) {

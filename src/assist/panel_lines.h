@@ -10,6 +10,7 @@
 #include "platform/board_view.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
+#include "judge/judgement.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -23,11 +24,21 @@ inline constexpr std::uint8_t kHeadingColour = 15;
 inline constexpr std::uint8_t kUnguessedColour = 14;
 inline constexpr std::uint8_t kWarningColour = 12;
 inline constexpr std::uint8_t kHintColour = 11;
+inline constexpr std::uint8_t kSolvedColour = 10;
 
 // The state of the hint line.
 struct HintLine {
-  enum class State { kOffered, kLoading, kShown, kNone } state = State::kOffered;
-  solver::Hint hint{};  // with kShown
+  // kSolved: nothing to hint, the board is solved.
+  enum class State { kOffered, kLoading, kShown, kNone, kSolved } state = State::kOffered;
+  judge::Correction hint{};  // with kShown: "Hint: P = h", or "Hint: P = h, not e"
+};
+
+// The board as the judgement found it, where that is known: "Solved!" heads the panel,
+// with how long the coded text has stood (`time`, left out when empty).
+struct Verdict {
+  bool solved = false;
+  std::string time;  // "4:05", or empty
+  friend bool operator==(const Verdict&, const Verdict&) = default;
 };
 
 // Where the words that fit a coded word come from: the dictionary, or nothing while it
@@ -48,11 +59,11 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads.
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                            WordSource* words, const HintLine& hint);
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {});
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
-                                            WordSource* words, const HintLine& hint);
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {});
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

@@ -11,10 +11,10 @@
 #include "commands/commands.h"
 #include "files/host_file.h"
 #include "files/puzzle_file.h"
+#include "judge/judgement.h"
 #include "platform/dos_errors.h"
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
-#include "puzzles/true_answers.h"
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
@@ -57,21 +57,9 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
 // from the plain text it kept; nothing for any other puzzle.
 std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
 
-// The key that answers are judged by and hints come from: the kept plain text when there
-// is one, else the solver's best reading of the coded text.
-solver::Solution FindSolution(const Puzzle& puzzle, bool keep_guesses_as_locks) {
-  if (const auto key = KeptKey(puzzle)) {
-    solver::Solution solution;
-    solution.consistent = true;
-    solution.key = key->plain;
-    for (std::size_t c = 0; c < 26; ++c) solution.confidence[c] = key->plain[c] != 0 ? 1.0 : 0.0;
-    return solution;
-  }
-  return solver::Solve(solver::EnglishLanguage(), puzzle.reading, keep_guesses_as_locks);
-}
-
-puzzles::GuessedLetters LettersOf(const solver::BoardReading& reading) {
-  return {reading.counts, reading.guesses, reading.unclear};
+// The board judged as the panel judges it: by the kept plain text, else by the solver.
+judge::Judgement JudgePuzzle(const Puzzle& puzzle) {
+  return judge::Judge(solver::EnglishLanguage(), puzzle.reading, KeptKey(puzzle));
 }
 
 bool IsBlank(const std::string& cell) {
@@ -111,9 +99,9 @@ void ReportUnclear(std::string_view command, const solver::BoardReading& reading
   }
 }
 
-void ReportConflicts(const solver::Solution& solution, std::ostream& out) {
+void ReportConflicts(const std::vector<std::string>& conflicts, std::ostream& out) {
   out << "No key fits the guesses:";
-  for (std::size_t i = 0; i < solution.conflicts.size(); ++i) out << (i ? ", " : " ") << solution.conflicts[i];
+  for (std::size_t i = 0; i < conflicts.size(); ++i) out << (i ? ", " : " ") << conflicts[i];
   out << "\n";
 }
 
@@ -240,60 +228,46 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
-namespace {
-
-// A hint from the true key: a wrong guess is put right first, and the second line says
-// which guess the letter replaces.
-int TrueHint(const std::filesystem::path& file, bool apply, const Puzzle& puzzle, const puzzles::TrueKey& key,
-             std::ostream& out, std::ostream& err) {
-  const std::optional<puzzles::TrueHint> hint = puzzles::NextTrueHint(key, LettersOf(puzzle.reading));
-  if (!hint) {
-    out << "Every letter is guessed right.\n";
-    return 1;
-  }
-  out << hint->coded << " = " << hint->plain << "\n";
-  if (hint->replaced_guess != 0) out << "replaces your guess " << hint->coded << " = " << hint->replaced_guess << "\n";
-  if (hint->replaces_unclear) out << "replaces the differing guesses for " << hint->coded << "\n";
-  if (!apply) return 0;
-  std::array<char, 26> answers{};
-  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
-  return WriteAnswers("hint", file, puzzle, answers, err, true);
-}
-
-}  // namespace
-
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err);
   if (!puzzle) return 2;
-  const solver::BoardReading& reading = puzzle->reading;
-  ReportUnclear("hint", reading, err);
-  if (const auto key = KeptKey(*puzzle)) return TrueHint(file, apply, *puzzle, *key, out, err);
-  const solver::Solution solution = FindSolution(*puzzle, true);
-  if (!solution.consistent) {
-    ReportConflicts(solution, out);
+  ReportUnclear("hint", puzzle->reading, err);
+  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  if (!judgement.consistent) {
+    ReportConflicts(judgement.conflicts, out);
     return 1;
   }
-  const std::optional<solver::Hint> hint = solver::HintFrom(reading, solution);
-  if (!hint) {
+  if (judgement.solved) {
+    out << "Solved!\n";
+    return 1;
+  }
+  if (!judgement.hint) {
     out << "Every letter has a guess.\n";
     return 1;
   }
-  out << hint->coded << " = " << hint->plain << "\n";
+  const judge::Correction& hint = *judgement.hint;
+  out << hint.coded << " = " << hint.plain << "\n";
+  if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
+  if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
   if (!apply) return 0;
   std::array<char, 26> answers{};
-  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
-  return WriteAnswers("hint", file, *puzzle, answers, err);
+  answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
+  // A correction replaces the guesses of its letter, and a guess of its plain letter for
+  // another coded letter (wrong with it) goes.
+  const bool replacing = judgement.kept || hint.replaced_guess != 0 || hint.replaces_unclear;
+  return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const solver::Solution solution = FindSolution(*puzzle, true);
-  if (!solution.consistent) {
-    ReportConflicts(solution, out);
+  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  if (!judgement.consistent) {
+    ReportConflicts(judgement.conflicts, out);
     return 1;
   }
+  const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
   const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
   for (int row = 0; row < kRows; ++row) {
@@ -320,6 +294,18 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   }
   PrintLine(out, key);
   if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (!judgement.kept && judgement.wrong_count > 0) {
+    // The reading above keeps the guesses; the ones it is built on against the odds are named.
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (!judgement.wrong[c]) continue;
+      const char coded = static_cast<char>('A' + c);
+      out << "Suspect guess: " << coded << " = " << puzzle->reading.guesses[c] << " (without the guesses " << coded
+          << " = " << judgement.correction[c] << ")\n";
+    }
+    out << "The solution above keeps the guesses; without them the text reads far more likely.\n";
+    if (apply) err << "wordloom solve: " << file.string() << ": not changed, as guesses are suspect\n";
+    return 1;
+  }
   if (!apply) return 0;
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
@@ -327,38 +313,10 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
 int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
-  const solver::BoardReading& reading = puzzle->reading;
-  ReportUnclear("check", reading, err);
-  if (const auto key = KeptKey(*puzzle)) {
-    // Exact: coded letters, not cells, and right only when guessed as the true letter.
-    const puzzles::TrueCheck check = puzzles::CheckGuesses(*key, LettersOf(reading));
-    if (check.Solved()) {
-      out << "Solved!\n";
-      return 0;
-    }
-    out << check.right << " of " << check.letters << " coded letters guessed right\n";
-    return 1;
-  }
-  const solver::Solution solution = FindSolution(*puzzle, false);
-  int guessed = static_cast<int>(reading.unclear.size());  // unclear letters can't all agree
-  int agree = 0, to_go = 0;
-  for (std::size_t c = 0; c < 26; ++c) {
-    if (reading.counts[c] == 0) continue;
-    if (reading.guesses[c] != 0) {
-      ++guessed;
-      if (reading.guesses[c] == solution.key[c]) ++agree;
-    } else if (std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + c)) ==
-               reading.unclear.end()) {
-      ++to_go;
-    }
-  }
-  if (to_go == 0 && guessed > 0 && agree == guessed) {
-    out << "Solved!\n";
-    return 0;
-  }
-  out << agree << " of " << guessed << " guessed letters agree; " << to_go << (to_go == 1 ? " letter" : " letters")
-      << " to go\n";
-  return agree == guessed ? 0 : 1;
+  ReportUnclear("check", puzzle->reading, err);
+  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  out << judge::CheckLine(judgement) << "\n";
+  return judgement.solved ? 0 : 1;
 }
 
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {

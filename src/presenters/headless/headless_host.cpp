@@ -16,6 +16,11 @@ bool HeadlessHost::ShowBoardView(const platform::BoardView& view) {
   if (!panel_) return false;
   panel_->WaitUntilReady();
   panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  // The lines may have asked for more (the board's judgement): wait for it too.
+  if (!panel_->Ready()) {
+    panel_->WaitUntilReady();
+    panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  }
   return true;
 }
 
