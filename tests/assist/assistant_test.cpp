@@ -8,6 +8,7 @@
 #include <future>
 
 #include "solver/board_reading.h"
+#include "judge/judgement.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -120,9 +121,11 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   const BoardView view = SolveView("XQV XQVZ WQV", 1);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, "Hint: click here");
   assistant.AskHint();
-  const auto hint = solver::NextHint(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)));
-  ASSERT_TRUE(hint.has_value());
-  const std::string expected = std::string("Hint: ") + hint->coded + " = " + hint->plain;
+  EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, "Hint: loading");
+  assistant.WaitUntilReady();
+  const auto judgement = judge::Judge(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), std::nullopt);
+  ASSERT_TRUE(judgement.hint.has_value());
+  const std::string expected = "Hint: " + judge::HintText(*judgement.hint);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);  // stays while the board does
   // The hint is never written into the board's view.
@@ -134,6 +137,107 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   guessed.answer[0] = "a";
   ++guessed.cells_generation;
   EXPECT_EQ(assistant.Lines(guessed, 30, 25).back().text, "Hint: click here");
+}
+
+// "never put off till tomorrow what you can do today, said narvoshi." shifted by 7.
+constexpr std::string_view kPlain = "never put off till tomorrow what you can do today, said narvoshi.";
+std::string Shifted(std::string_view plain) {
+  std::string coded;
+  for (char c : plain) coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  return coded;
+}
+
+// The view of kPlain coded, in solve mode, with the plain letters of `right` guessed right
+// and `from` guessed as the letter at its place in `to`.
+BoardView GuessedView(std::string_view right, std::string_view from = "", std::string_view to = "") {
+  BoardView view = SolveView(Shifted(kPlain), 1);
+  for (std::size_t i = 0; i < kPlain.size(); ++i) {
+    if (const std::size_t at = from.find(kPlain[i]); at != std::string_view::npos) {
+      view.answer[i] = std::string(1, to[at]);
+    } else if (right.find(kPlain[i]) != std::string_view::npos) {
+      view.answer[i] = std::string(1, kPlain[i]);
+    }
+  }
+  // A new board each time, as the program counts its changes.
+  static std::uint64_t generation = 0;
+  view.cells_generation = ++generation;
+  return view;
+}
+
+char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
+
+std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::BoardCells&) { return std::nullopt; }
+// The true key of kPlain shifted, as if its plain text were kept.
+std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::BoardCells&) {
+  puzzles::TrueKey key;
+  for (const char c : kPlain) {
+    if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(Coded(c) - 'A')] = c;
+  }
+  return key;
+}
+
+std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
+  assistant.WaitUntilReady();
+  assistant.Lines(view, 30, 25);
+  assistant.AskHint();
+  assistant.WaitUntilReady();
+  return assistant.Lines(view, 30, 25).back().text;
+}
+
+// After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:
+// t, o and r right, a guessed as e.
+TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
+  const BoardView view = GuessedView("tor", "a", "e");
+  const std::string expected = std::string("Hint: ") + Coded('a') + " = a, not e";
+  Assistant kept(&solver::EnglishLanguage, &KeptShiftedKey);
+  EXPECT_EQ(HintAfterClick(kept, view), expected);
+  Assistant imported(&solver::EnglishLanguage, &NoKeptKey);
+  EXPECT_EQ(HintAfterClick(imported, view), expected);
+}
+
+// With a kept plain text every letter is judged by it: all right is solved, one wrong
+// guess (d as b) is corrected.
+TEST(Assistant, AKeptPlainTextIsExact) {
+  const BoardView view = GuessedView("acdefhilmnoprstuvwy");
+  Assistant kept(&solver::EnglishLanguage, &KeptShiftedKey);
+  kept.WaitUntilReady();
+  kept.Lines(view, 30, 25);
+  kept.WaitUntilReady();
+  EXPECT_EQ(kept.Lines(view, 30, 25).front().text, "Solved!");
+  const BoardView wrong = GuessedView("acefhilmnoprstuvwy", "d", "b");
+  kept.Lines(wrong, 30, 25);
+  kept.WaitUntilReady();
+  EXPECT_EQ(kept.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
+  EXPECT_EQ(HintAfterClick(kept, wrong), std::string("Hint: ") + Coded('d') + " = d, not b");
+}
+
+double FakeSeconds() {
+  static double now = 1000;
+  return now += 65;  // each look is 65 seconds after the one before
+}
+
+TEST(Assistant, SaysSolvedOnceEveryLetterIsRightWithTheTimeWhereThereIsAClock) {
+  Assistant assistant(&solver::EnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(GuessedView("acdefhilmnoprstuvy"), 30, 25).front().text, "Guessed 18 of 19 letters");
+  const BoardView solved = GuessedView("acdefhilmnoprstuvwy");
+  assistant.Lines(solved, 30, 25);
+  assistant.WaitUntilReady();
+  const auto judged = assistant.Lines(solved, 30, 25);
+  EXPECT_EQ(judged.front().text, "Solved!") << "no clock, no time (the headless run)";
+  EXPECT_EQ(judged.back().text, "Hint: click here");
+  // One letter wrong: not solved.
+  const BoardView wrong = GuessedView("acdefhilmnoprstuvy", "w", "b");
+  assistant.Lines(wrong, 30, 25);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
+
+  Assistant timed(&solver::EnglishLanguage, &NoKeptKey);
+  timed.SetClock(&FakeSeconds);
+  timed.WaitUntilReady();
+  timed.Lines(solved, 30, 25);  // the coded text appears: the clock starts
+  timed.WaitUntilReady();
+  EXPECT_EQ(timed.Lines(solved, 30, 25).front().text, "Solved! in 1:05");
 }
 
 }  // namespace

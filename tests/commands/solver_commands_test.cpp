@@ -208,23 +208,35 @@ TEST_F(SolverCommands, HintWhenEveryLetterIsGuessed) {
   EXPECT_EQ(result.out, "Every letter has a guess.\n");
 }
 
-TEST_F(SolverCommands, CheckCountsAgreeingGuessesWithoutTellingLetters) {
-  const std::string coded = Shifted(kPlain);
-  std::string right(coded.size(), ' '), wrong(coded.size(), ' ');
+// The answers of kPlain's cells: each plain letter of `letters` guessed right, each of
+// `wrong_from` guessed as the letter at its place in `wrong_to`.
+std::string Answers(std::string_view letters, std::string_view wrong_from = "", std::string_view wrong_to = "") {
+  std::string answers(kPlain.size(), ' ');
   for (std::size_t i = 0; i < kPlain.size(); ++i) {
-    if (kPlain[i] == 'o' || kPlain[i] == 't') right[i] = wrong[i] = kPlain[i];
-    if (kPlain[i] == 'a') wrong[i] = 'e';
+    const std::size_t at = wrong_from.find(kPlain[i]);
+    if (at != std::string_view::npos) {
+      answers[i] = wrong_to[at];
+    } else if (letters.find(kPlain[i]) != std::string_view::npos) {
+      answers[i] = kPlain[i];
+    }
   }
-  // The text has 19 different letters.
+  return answers;
+}
+
+TEST_F(SolverCommands, CheckCountsAgreeingDisagreeingAndMissingLettersWithoutTellingThem) {
+  const std::string coded = Shifted(kPlain);
+  // The text has 19 different letters. Only a solved board is exit status 0.
   const struct {
     std::string answers;
     int status;
     std::string out;
   } cases[] = {
-      {right, 0, "2 of 2 guessed letters agree; 17 letters to go\n"},
-      {wrong, 1, "2 of 3 guessed letters agree; 16 letters to go\n"},
-      {std::string(kPlain), 0, "Solved!\n"},
-      {"", 0, "0 of 0 guessed letters agree; 19 letters to go\n"},
+      {"", 1, "0 agree, 0 disagree, 19 to go\n"},
+      {Answers("ot"), 1, "2 agree, 0 disagree, 17 to go\n"},
+      {Answers("ot", "a", "e"), 1, "2 agree, 1 disagree, 16 to go\n"},  // a guessed as e
+      {Answers("otrwlhiyucndsvm", "a", "e"), 1, "15 agree, 1 disagree, 3 to go\n"},
+      {Answers("acdefhilmnoprstuvwy"), 0, "Solved!\n"},
+      {Answers("acdefhilmnoprstuvy", "w", "b"), 1, "18 agree, 1 disagree, 0 to go\n"},  // w guessed as b
   };
   for (const auto& c : cases) {
     const auto file = Write("p.crp", PuzzleBytes(coded, c.answers));
@@ -232,6 +244,24 @@ TEST_F(SolverCommands, CheckCountsAgreeingGuessesWithoutTellingLetters) {
     EXPECT_EQ(result.status, c.status) << c.out;
     EXPECT_EQ(result.out, c.out);
   }
+}
+
+// t and o right, a guessed as e: the solve keeps the guess but names it, the hint corrects
+// it, and nothing is written.
+TEST_F(SolverCommands, ASuspectGuessIsNamedAndNothingIsApplied) {
+  const std::string bytes = PuzzleBytes(Shifted(kPlain), Answers("ot", "a", "e"));
+  const auto file = Write("p.crp", bytes);
+  const char coded_a = Shifted("a")[0];
+  const Output solved = Parse({"solve", "--apply", file.string()});
+  EXPECT_EQ(solved.status, 1);
+  EXPECT_NE(solved.out.find(std::string("Suspect guess: ") + coded_a + " = e (without the guesses " + coded_a + " = a)\n"),
+            std::string::npos)
+      << solved.out;
+  EXPECT_NE(solved.err.find("not changed"), std::string::npos) << solved.err;
+  EXPECT_EQ(scratch_.Read("p.crp"), bytes);
+  const Output hint = Parse({"hint", file.string()});
+  EXPECT_EQ(hint.status, 0);
+  EXPECT_EQ(hint.out, std::string(1, coded_a) + " = a\nreplaces your guess " + coded_a + " = e\n");
 }
 
 TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
@@ -267,7 +297,7 @@ TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   const testing::ShellRun solved = RunProgram("solve " + good.string());
   EXPECT_EQ(solved.status, 0);
   EXPECT_NE(solved.output.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.output;
-  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 of 0 guessed letters agree; 19 letters to go\n");
+  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 agree, 0 disagree, 19 to go\n");
   EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
   EXPECT_EQ(RunProgram("hint").status, 2);
   EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);
