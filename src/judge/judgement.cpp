@@ -44,11 +44,12 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
 }  // namespace
 
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
-                const std::optional<puzzles::TrueKey>& kept) {
+                const std::optional<puzzles::TrueKey>& kept, double margin) {
   if (kept) return JudgeByKept(reading, *kept);
   Judgement judgement;
   judgement.reading = solver::Solve(language, reading, true);
   const solver::Solution free = solver::Solve(language, reading, false);
+  judgement.free_key = free.key;
   judgement.consistent = judgement.reading.consistent;
   judgement.conflicts = judgement.reading.conflicts;
 
@@ -68,7 +69,7 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
     } else {
       judgement.doubt = solver::ScoreKey(language, reading, free.key) -
                         solver::ScoreKey(language, reading, judgement.reading.key);
-      suspect = judgement.doubt > kSuspectMargin;
+      suspect = judgement.doubt > margin;
     }
   }
   for (std::size_t c = 0; c < 26; ++c) {

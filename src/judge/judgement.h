@@ -20,7 +20,7 @@ namespace wordloom::judge {
 // How much less likely (natural log of the solver's score) the reading with the guesses
 // must be than the free reading before a guess that the free reading puts otherwise is
 // suspect. Chosen on bench/solver.sh's planted wrong guesses (see bench/README.md).
-inline constexpr double kSuspectMargin = 4.0;
+inline constexpr double kSuspectMargin = 10.0;
 
 // One letter to write: a missing one, or the correction of a guess.
 struct Correction {
@@ -50,14 +50,17 @@ struct Judgement {
   // How much less likely the reading with the guesses is than the free one (natural log;
   // 0 when every guess agrees with the free reading).
   double doubt = 0;
+  // The solver's free reading (without a kept text): the key it finds without the guesses.
+  std::array<char, 26> free_key{};
   // The next letter: a wrong or suspect guess's correction first (the most frequent coded
   // letter first), else the most useful missing letter. Nothing when solved, or no key fits.
   std::optional<Correction> hint;
 };
 
 // Judges `reading` by `kept` when given, else by the solver on `language`.
+// `margin` is kSuspectMargin but for the benchmark that chooses it.
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
-                const std::optional<puzzles::TrueKey>& kept);
+                const std::optional<puzzles::TrueKey>& kept, double margin = kSuspectMargin);
 
 // The one line of a check: "Solved!", "7 right, 2 wrong, 11 to go" (kept text) or
 // "7 agree, 2 disagree, 11 to go".
