@@ -222,6 +222,7 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   }
   const solver::CandidateList list = solver::Candidates(solver::EnglishLanguage(), coded_word, guesses, limit);
   for (const std::string& word : list.words) out << word << "\n";
+  if (list.total == 0) err << "wordloom words: no word fits " << coded_word << "\n";
   if (list.total > list.words.size()) {
     err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
   }
