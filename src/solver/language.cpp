@@ -14,7 +14,9 @@ namespace wordloom::solver {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 4;
+// Version 5 adds the word flags; a table of version 4 is read as one whose every word is real.
+constexpr std::uint32_t kVersion = 5;
+constexpr std::uint32_t kOldestVersion = 4;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
 // A pair entry: the second word's id above its bonus, coded as (bonus + 12) * 512 (bonuses
@@ -76,8 +78,8 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   TableReader reader(bytes);
   const char* magic = reader.Take<char>(4);
   const std::uint32_t* header = reader.Take<std::uint32_t>(5);
-  if (!magic || !header || std::memcmp(magic, "WLNG", 4) != 0 || header[0] != kVersion) {
-    error = "not a language table of version " + std::to_string(kVersion);
+  if (!magic || !header || std::memcmp(magic, "WLNG", 4) != 0 || header[0] < kOldestVersion || header[0] > kVersion) {
+    error = "not a language table of version " + std::to_string(kOldestVersion) + " to " + std::to_string(kVersion);
     return std::nullopt;
   }
   if (header[1] > (1u << kPairIdBits)) {
@@ -104,6 +106,7 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.abbreviation_logp_ = reader.Take<float>(26);
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
+  if (header[0] >= 5) language.word_flags_ = reader.Take<std::uint8_t>(language.word_count_);
   if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes ||
       language.pair_start_[language.word_count_] != language.pair_count_) {
     error = "language table is cut short";

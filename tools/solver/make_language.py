@@ -39,6 +39,9 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u16 quadgrams[27^4]                  -log p(letter | three before) * 256 within a word, letters a-z,
                                          26 = gap (three before the word, one after)
     pool                                 the words' bytes
+    u8 word_flags[word_count]            bit 0: a word a person would accept in a candidate list
+                                         (an entry of the word lists, not an acronym, an
+                                         abbreviation without a vowel or a rare list's name)
 """
 import argparse
 import collections
@@ -56,7 +59,7 @@ import sphinx_lm
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUTPUT = os.path.join(ROOT, "src", "solver", "data", "english.wlng")
-VERSION = 4
+VERSION = 5
 
 DICTS = [  # file, pseudo-count for a word of that class that the corpora never show
     ("/usr/share/dict/american-english-small", 3.0),
@@ -267,6 +270,32 @@ def read_dict(path):
                 yield w
 
 
+VOWELS = set("aeiouy")
+
+
+def real_words():
+    """The words a person would accept as words: the word lists' entries, but not acronyms
+    (written in capitals), abbreviations and fragments without a vowel ("pl", "th", "cf"),
+    lone letters other than a and i, or the capitalised entries (names, abbreviations) of
+    the two larger lists."""
+    real = set()
+    for path, capitals in [(p, True) for p, _ in DICTS[:2]] + [(DICTS[2][0], False), (HUGE, False)]:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                entry = line.strip()
+                w = entry.lower()
+                if not w or not WORD_RE.fullmatch(w):
+                    continue
+                if len(entry) > 1 and entry.isupper():
+                    continue
+                if entry[0].isupper() and not capitals and w not in ("i", "i'm", "i'd", "i'll", "i've"):
+                    continue
+                if not VOWELS & set(w) or (len(w) == 1 and w not in "ai"):
+                    continue
+                real.add(w)
+    return real
+
+
 def collect():
     """Word counts, word-pair counts and letter four-gram counts of the weighted texts."""
     counts = collections.Counter()
@@ -446,8 +475,11 @@ def build():
     out += struct.pack("<26f", *(math.log((abbreviations[c] + 1) / abbreviation_total) for c in "abcdefghijklmnopqrstuvwxyz"))
     out += struct.pack("<%dH" % len(quad), *quad)
     out += pool
+    real = real_words()
+    out += bytes(1 if w in real else 0 for w in words)
     while len(out) % 4:
         out += b"\0"
+    print(f"{sum(1 for w in words if w in real)} of the words are real words", file=sys.stderr)
     print(f"{len(words)} words, {len(pair_list)} word pairs, {len(triple_list)} triples, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
 
