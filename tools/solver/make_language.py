@@ -273,24 +273,32 @@ def read_dict(path):
 VOWELS = set("aeiouy")
 
 
+ROMAN_RE = re.compile(r"m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})")
+SHORT_WORD_LENGTH = 3
+
+
 def real_words():
     """The words a person would accept as words: the word lists' entries, but not acronyms
     (written in capitals), abbreviations and fragments without a vowel ("pl", "th", "cf"),
-    lone letters other than a and i, or the capitalised entries (names, abbreviations) of
-    the two larger lists."""
-    real = set()
-    for path, capitals in [(p, True) for p, _ in DICTS[:2]] + [(DICTS[2][0], False), (HUGE, False)]:
+    Roman numerals, lone letters other than a and i, or the capitalised entries (names,
+    symbols, abbreviations) of the two larger lists. Words of up to three letters, where
+    the lists' abbreviations crowd ("adv", "syn", "es"), only from the smallest list."""
+    small, default, large = (path for path, _ in DICTS)
+    real = {"a", "i", "i'm", "i'd"}
+    for path in (small, default, large, HUGE):
         with open(path, encoding="utf-8", errors="replace") as f:
             for line in f:
                 entry = line.strip()
                 w = entry.lower()
-                if not w or not WORD_RE.fullmatch(w):
+                if not w or not WORD_RE.fullmatch(w) or w in real:
                     continue
                 if len(entry) > 1 and entry.isupper():
+                    continue  # an acronym
+                if entry[0].isupper() and (path not in (small, default) or len(w) <= SHORT_WORD_LENGTH):
+                    continue  # a rarer list's name or abbreviation, a symbol ("Na", "Te")
+                if len(w) <= SHORT_WORD_LENGTH and path != small:
                     continue
-                if entry[0].isupper() and not capitals and w not in ("i", "i'm", "i'd", "i'll", "i've"):
-                    continue
-                if not VOWELS & set(w) or (len(w) == 1 and w not in "ai"):
+                if not VOWELS & set(w) or ROMAN_RE.fullmatch(w) and w != "mix":
                     continue
                 real.add(w)
     return real
