@@ -1,5 +1,6 @@
 #include "assist/assistant.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "solver/board_reading.h"
@@ -11,16 +12,103 @@ namespace {
 constexpr std::size_t kRemembered = 128;
 }  // namespace
 
+void LanguageWords::Forget(const std::array<char, 26>& guesses) {
+  if (guesses == guesses_) return;
+  known_.clear();
+  checked_.clear();
+  guesses_ = guesses;
+}
+
 const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_word,
                                                     const std::array<char, 26>& guesses, std::size_t limit) {
-  if (guesses != guesses_) {
-    known_.clear();
-    guesses_ = guesses;
-  }
+  Forget(guesses);
   const auto key = std::make_pair(coded_word, limit);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (known_.size() >= kRemembered) known_.clear();
   return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
+}
+
+const solver::CandidateList& LanguageWords::FittingBeside(const std::string& coded_word,
+                                                          const std::vector<std::string>& neighbours,
+                                                          const std::array<char, 26>& guesses, std::size_t limit) {
+  Forget(guesses);
+  auto key = std::make_tuple(coded_word, neighbours, limit);
+  if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
+  std::size_t total = 0;
+  const std::vector<solver::WordId> ids = index_.CandidateIds(coded_word, guesses, kMostChecked, &total, true);
+  if (total > kMostChecked || neighbours.empty()) return Fitting(coded_word, guesses, limit);
+
+  // The coded word's letters without a guess, and the plain letter each candidate gives them.
+  std::array<bool, 26> open{};
+  for (const char c : coded_word) {
+    if (const int k = solver::LetterIndex(c); k >= 0 && solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) < 0) {
+      open[static_cast<std::size_t>(k)] = true;
+    }
+  }
+  std::vector<bool> keep(ids.size(), true);
+  for (const std::string& neighbour : neighbours) {
+    // The neighbour's open letters that the coded word shares, and its other open ones.
+    std::vector<std::size_t> shared_places, mine_places;  // places in the neighbour, in the coded word
+    std::array<bool, 26> seen{};
+    bool other_open = false;
+    for (std::size_t i = 0; i < neighbour.size(); ++i) {
+      const int k = solver::LetterIndex(neighbour[i]);
+      if (k < 0 || seen[static_cast<std::size_t>(k)] || solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) >= 0) continue;
+      seen[static_cast<std::size_t>(k)] = true;
+      if (open[static_cast<std::size_t>(k)]) {
+        shared_places.push_back(i);
+        mine_places.push_back(coded_word.find(neighbour[i]));
+      } else {
+        other_open = true;
+      }
+    }
+    std::size_t neighbour_total = 0;
+    const std::vector<solver::WordId> near =
+        index_.CandidateIds(neighbour, guesses, kMostNeighbourWords, &neighbour_total, false);
+    if (neighbour_total == 0 || neighbour_total > kMostNeighbourWords) continue;
+    // Each neighbour word by the letters it gives the shared ones, with the set of plain
+    // letters it gives its other open ones.
+    std::map<std::string, std::vector<std::uint32_t>> by_shared;
+    for (const solver::WordId id : near) {
+      const std::string_view word = language_.Word(id);
+      std::string shared;
+      for (const std::size_t place : shared_places) shared += word[place];
+      std::uint32_t others = 0;
+      if (other_open) {
+        for (std::size_t i = 0; i < neighbour.size(); ++i) {
+          const int k = solver::LetterIndex(neighbour[i]);
+          if (k >= 0 && seen[static_cast<std::size_t>(k)] && !open[static_cast<std::size_t>(k)]) {
+            others |= 1u << (word[i] - 'a');
+          }
+        }
+      }
+      by_shared[shared].push_back(others);
+    }
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+      if (!keep[n]) continue;
+      const std::string_view word = language_.Word(ids[n]);
+      std::string shared;
+      for (const std::size_t place : mine_places) shared += word[place];
+      std::uint32_t mine = 0;  // the plain letters it gives its open letters that the neighbour lacks
+      for (std::size_t i = 0; i < coded_word.size(); ++i) {
+        const int k = solver::LetterIndex(coded_word[i]);
+        if (k >= 0 && open[static_cast<std::size_t>(k)] && neighbour.find(coded_word[i]) == std::string::npos) {
+          mine |= 1u << (word[i] - 'a');
+        }
+      }
+      const auto group = by_shared.find(shared);
+      keep[n] = group != by_shared.end() &&
+                std::any_of(group->second.begin(), group->second.end(), [&](std::uint32_t others) { return (others & mine) == 0; });
+    }
+  }
+  solver::CandidateList list;
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    if (!keep[n]) continue;
+    ++list.total;
+    if (list.words.size() < limit) list.words.emplace_back(language_.Word(ids[n]));
+  }
+  if (checked_.size() >= kRemembered) checked_.clear();
+  return checked_.emplace(std::move(key), std::move(list)).first->second;
 }
 
 Assistant::Assistant(LanguageLoader load, KeptKeyFinder kept_key) : load_(load), kept_key_(kept_key) {}

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,14 +123,25 @@ class Assistant final : public platform::PanelSource {
 // key that leaves the guesses, costs nothing.
 class LanguageWords final : public WordSource {
  public:
-  explicit LanguageWords(const solver::Language& language) : index_(language) {}
+  explicit LanguageWords(const solver::Language& language) : language_(language), index_(language) {}
   const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
                                        std::size_t limit) override;
+  // Checked pair by pair for a word of at most kMostChecked fitting words, beside the
+  // neighbours that at most kMostNeighbourWords fit (a word looser than that leaves a
+  // neighbour without a word too seldom to pay for the check).
+  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+                                             const std::array<char, 26>& guesses, std::size_t limit) override;
+  static constexpr std::size_t kMostChecked = 3000;
+  static constexpr std::size_t kMostNeighbourWords = 4000;
 
  private:
+  void Forget(const std::array<char, 26>& guesses);
+
+  const solver::Language& language_;
   solver::CandidateIndex index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
+  std::map<std::tuple<std::string, std::vector<std::string>, std::size_t>, solver::CandidateList> checked_;
 };
 
 }  // namespace wordloom::assist

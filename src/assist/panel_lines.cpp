@@ -150,6 +150,25 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
   return out;
 }
 
+// The other coded words that share a coded letter with word `w`, each text once.
+std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
+  const auto letters_of = [](std::string_view text) {
+    std::uint32_t letters = 0;
+    for (const char c : text) {
+      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
+    }
+    return letters;
+  };
+  const std::string& text = reading.words[w].text;
+  const std::uint32_t mine = letters_of(text);
+  std::vector<std::string> neighbours;
+  for (const auto& other : reading.words) {
+    if (other.text == text || (letters_of(other.text) & mine) == 0) continue;
+    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end()) neighbours.push_back(other.text);
+  }
+  return neighbours;
+}
+
 PanelLine HintLineOf(const HintLine& hint, int columns) {
   std::string text = "Hint: ";
   switch (hint.state) {
@@ -226,7 +245,8 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
-      const auto& list = words->Fitting(coded, reading.guesses, per_line * static_cast<std::size_t>(word_rows));
+      const auto& list = words->FittingBeside(coded, Neighbours(reading, static_cast<std::size_t>(word)), reading.guesses,
+                                              per_line * static_cast<std::size_t>(word_rows));
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {

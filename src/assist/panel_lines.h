@@ -49,6 +49,15 @@ class WordSource {
   // Valid until the next call.
   virtual const solver::CandidateList& Fitting(const std::string& coded_word,
                                                const std::array<char, 26>& guesses, std::size_t limit) = 0;
+  // The same, less the words that would leave one of `neighbours` (the other coded words
+  // that share a coded letter with it) without a dictionary word: no two coded letters on
+  // one plain letter. A neighbour that no dictionary word fits already constrains nothing.
+  virtual const solver::CandidateList& FittingBeside(const std::string& coded_word,
+                                                     const std::vector<std::string>& neighbours,
+                                                     const std::array<char, 26>& guesses, std::size_t limit) {
+    (void)neighbours;
+    return Fitting(coded_word, guesses, limit);
+  }
 };
 
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit

@@ -37,6 +37,8 @@ class Language {
   // an acronym, a fragment ("th") or an abbreviation ("pl", "cf") that the texts hold.
   // Every word of a table without the flags.
   bool IsRealWord(WordId id) const { return word_flags_ == nullptr || (word_flags_[id] & 1) != 0; }
+  // False for a table of version 4, which has no word flags.
+  bool HasWordFlags() const { return word_flags_ != nullptr; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
   // Log of how much more likely `third` is right after `first` `second` than right after

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -80,6 +81,75 @@ TEST(LanguageWords, AgreesWithTheSolverAsGuessesComeAndGo) {
       EXPECT_EQ(got.words, expected.words) << coded << " step " << i;
     }
   }
+}
+
+// Pair by pair: each word listed for XQV leaves every neighbour some dictionary word with
+// its letters added to the guesses, and each word left out leaves one neighbour none.
+TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
+  const auto& english = solver::EnglishLanguage();
+  LanguageWords words(english);
+  const struct {
+    std::string coded;
+    std::vector<std::string> neighbours;
+    std::array<char, 26> guesses;
+  } cases[] = {
+      {"XQV", {"VXXQ", "QVVZ"}, {}},
+      {"XQVZ", {"ZZQ", "XVXV"}, Guesses({{'Q', 'o'}})},
+      {"XQ'V", {"VQQX", "VW"}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto all = solver::Candidates(english, c.coded, c.guesses, 100000);
+    const auto& beside = words.FittingBeside(c.coded, c.neighbours, c.guesses, 100000);
+    EXPECT_LT(beside.total, all.total) << c.coded << ": the neighbours rule some out";
+    EXPECT_GT(beside.total, 0u) << c.coded;
+    EXPECT_EQ(beside.total, beside.words.size());
+    for (const std::string& word : all.words) {
+      std::array<char, 26> with = c.guesses;
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        if (const int k = solver::LetterIndex(c.coded[i]); k >= 0) with[static_cast<std::size_t>(k)] = word[i];
+      }
+      bool every_neighbour = true;
+      for (const std::string& neighbour : c.neighbours) {
+        std::size_t total = 0;
+        solver::CandidateIds(english, neighbour, with, 1, &total);
+        every_neighbour = every_neighbour && total > 0;
+      }
+      const bool listed = std::find(beside.words.begin(), beside.words.end(), word) != beside.words.end();
+      EXPECT_EQ(listed, every_neighbour) << c.coded << " as " << word;
+    }
+  }
+}
+
+// A neighbour that no dictionary word fits (a name) constrains nothing.
+TEST(LanguageWords, ANeighbourWithoutWordsConstrainsNothing) {
+  LanguageWords words(solver::EnglishLanguage());
+  const std::array<char, 26> none{};
+  const auto plain = solver::Candidates(solver::EnglishLanguage(), "XQV", none, 50);
+  const auto& beside = words.FittingBeside("XQV", {"XQVXQVXQVXQV"}, none, 50);
+  EXPECT_EQ(beside.total, plain.total);
+  EXPECT_EQ(beside.words, plain.words);
+}
+
+// The lists a person reads hold words, not the texts' fragments and abbreviations (a
+// table without word flags cannot tell them apart).
+TEST(LanguageWords, ListsNoFragmentsAbbreviationsOrAcronyms) {
+  const auto& english = solver::EnglishLanguage();
+  if (!english.HasWordFlags()) GTEST_SKIP() << "the compiled-in table has no word flags";
+  const std::array<char, 26> none{};
+  std::vector<std::string> listed;
+  for (const char* coded : {"XY", "XYZ", "XYZW"}) {
+    const auto list = solver::Candidates(english, coded, none, 100000);
+    listed.insert(listed.end(), list.words.begin(), list.words.end());
+  }
+  for (const char* fragment : {"th", "pl", "cf", "gcc", "dll", "qotd", "bofh", "shak", "syn", "adv"}) {
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), fragment), listed.end()) << fragment;
+  }
+  for (const char* word : {"of", "to", "the", "and", "with", "love"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), word), listed.end()) << word;
+  }
+  // Spelt whole by the guesses, a dictionary word that is no real word is still named.
+  EXPECT_EQ(solver::Candidates(english, "XY", Guesses({{'X', 't'}, {'Y', 'h'}}), 5).words,
+            std::vector<std::string>{"th"});
 }
 
 // A dictionary that arrives only when the test lets it.
