@@ -246,6 +246,7 @@ class TerminalHost final : public platform::Host {
   // What the terminal shows: nothing when unknown.
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
+  bool mouse_on_ = false;
   TerminalFrame shown_frame_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
   // Whether the picture changed since the program last found no key; polled again over
@@ -396,9 +397,6 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   if (place != panel_place_) {
     panel_place_ = place;
     redraw_all = true;
-    // Clicks are reported only while there is a panel to click on.
-    mouseinterval(0);
-    mousemask(BUTTON1_PRESSED, nullptr);
   }
   if (redraw_all) shown_panel_.clear();
   if (view_ == nullptr || (!panel_stale_ && !shown_panel_.empty())) return;
@@ -419,7 +417,6 @@ void TerminalHost::ForgetPanelPlace() {
   if (!panel_place_) return;
   panel_place_.reset();
   shown_panel_.clear();
-  mousemask(0, nullptr);
 }
 
 // Sends what changed since the last picture, all in one update: the cells composed again,
@@ -563,6 +560,12 @@ bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
   if (panel_ == nullptr) return false;
   view_ = &view;
   panel_stale_ = true;
+  if (!mouse_on_ && screen_ != nullptr) {
+    // Clicks are reported once there is a board to click on (and the panel beside it).
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED, nullptr);
+    mouse_on_ = true;
+  }
   return true;
 }
 
@@ -579,8 +582,14 @@ bool TerminalHost::PanelWantsDrawing() {
 
 void TerminalHost::HandleMouse() {
   MEVENT event{};
-  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0 || !panel_place_) return;
-  if (!ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
+  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0) return;
+  if (view_ != nullptr && shown_layout_) {
+    // A click on a board cell in edit or solve mode: the arrows that take the cursor there.
+    const auto keys = ClickOnBoard(*shown_layout_, shown_left_out_, *view_, event.y, event.x);
+    pending_.insert(pending_.end(), keys.begin(), keys.end());
+    if (!keys.empty()) return;
+  }
+  if (!panel_place_ || !ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
   panel_->AskHint();
   panel_stale_ = true;
   panel_woke_ = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace wordloom::terminal {
@@ -31,6 +32,28 @@ TEST(TerminalPanel, TakesTheColumnsBesideThePictureWhenThereAreThirty) {
   for (const auto& c : cases) {
     EXPECT_EQ(PlacePanel(c.columns, c.rows), c.expected) << c.columns << " x " << c.rows;
   }
+}
+
+// Two terminal columns to a text cell; with row 1 left out, every row below it moves up one.
+TEST(TerminalPanel, AClickOnABoardCellIsTheArrowsToIt) {
+  platform::BoardView view;
+  view.screen = platform::ProgramScreen::kEdit;
+  view.cursor = 3;
+  const TerminalLayout full = LayOutTerminal(110, 25, true);
+  const TerminalLayout short_one = LayOutTerminal(80, 24, false);
+  const auto count = [](const std::vector<platform::Key>& keys, std::uint8_t scan) {
+    return std::count_if(keys.begin(), keys.end(), [&](const platform::Key& k) { return k.scan == scan; });
+  };
+  auto keys = ClickOnBoard(full, 0, view, 5, 21);  // text cell (5, 10): cell 1
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(count(keys, platform::scan::kLeft), 2);
+  keys = ClickOnBoard(short_one, 1, view, 7, 25);  // row 8 of 25 shown as the 8th of 24: cell 23
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_EQ(count(keys, platform::scan::kDown), 1);
+  EXPECT_EQ(count(keys, platform::scan::kLeft), 0);
+  EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 90).empty()) << "the panel";
+  view.screen = platform::ProgramScreen::kMenu;
+  EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 21).empty()) << "only in edit and solve mode";
 }
 
 TEST(TerminalPanel, CellsHoldTheLinesInTheirColoursOnBlack) {
