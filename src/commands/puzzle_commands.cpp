@@ -220,7 +220,11 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   if (!resolved) return 2;
 
   std::string error;
-  const std::string text = options.encode ? options.text : board::Capitals(options.text);
+  // Text pasted from a web page or a newspaper: its typographic marks in their plain forms.
+  std::vector<std::string> replaced;
+  const std::string pasted = puzzles::PlainTypography(options.text, replaced);
+  for (const std::string& kind : replaced) messages.Say("replaced " + kind);
+  const std::string text = options.encode ? pasted : board::Capitals(pasted);
   const auto cells = puzzles::LayOut(text, error);
   if (!cells) return messages.Fail(error);
   puzzles::BoardCells coded = *cells;
