@@ -350,9 +350,8 @@ void TerminalHost::WaitForRoom() {
     resized_ = false;
     if (auto input = ReadInput(-1)) {
       for (const platform::Key& key : decoder_.Decode(*input, next)) {
-        if (key.character == platform::chr::kEsc || key.character == platform::chr::kCtrlC) {
-          throw platform::ProcessExit{0};
-        }
+        if (key.character == platform::chr::kEsc) throw platform::ProcessExit{0};
+        if (key.character == platform::chr::kCtrlC) throw platform::ProcessExit{platform::kBreakExitStatus};
         pending_.push_back(key);
       }
     } else if (!resized_ && TerminalGone()) {
