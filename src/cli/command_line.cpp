@@ -116,6 +116,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
 
   int command_status = 0;
   if (add_commands) add_commands(app, command_status);
+  // A companion command's --help is its own: the key scripts are the program's.
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->footer("");
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 pops from the back
   try {
@@ -127,7 +129,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   } catch (const CLI::CallForVersion& version) {
     return {std::nullopt, 0, std::string(version.what()) + "\n", false};
   } catch (const CLI::ExtrasError&) {
-    return UsageError(ExtrasMessage(app.remaining()), CommandName(app));
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands()) {
+      const std::vector<std::string> own = command->remaining();
+      extras.insert(extras.begin(), own.begin(), own.end());
+    }
+    return UsageError(ExtrasMessage(extras), CommandName(app));
   } catch (const CLI::ParseError& error) {
     return UsageError(error.what(), CommandName(app));
   }

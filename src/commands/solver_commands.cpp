@@ -170,9 +170,13 @@ int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostrea
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
   for (int row = 0; row < kRows; ++row) {
+    // The guesses, with the text's punctuation kept in its place, so that the line reads.
     std::string guesses;
     for (int column = 0; column < kColumns; ++column) {
-      guesses += CellCharacter(puzzle->cells.answer[static_cast<std::size_t>(row * kColumns + column)]);
+      const auto cell = static_cast<std::size_t>(row * kColumns + column);
+      const char answer = CellCharacter(puzzle->cells.answer[cell]);
+      const char cipher = CellCharacter(puzzle->cells.cipher[cell]);
+      guesses += answer == ' ' && solver::LetterIndex(cipher) < 0 ? cipher : answer;
     }
     PrintLine(out, guesses);
     PrintLine(out, CodedLine(puzzle->cells, row));
@@ -339,7 +343,16 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
   words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();
   words->add_option("--guesses", options->guesses, "guesses already made, as q=e,x=t");
-  words->add_option("--limit", options->limit, "at most this many words")->check(CLI::PositiveNumber);
+  words->add_option("--limit", options->limit, "at most this many words")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const bool whole = !value.empty() && value.size() <= 9 &&
+                               std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (whole && std::stoul(value) >= 1) return "";
+            return "a number of words from 1, as --limit 10; not '" + value + "'";
+          },
+          "N"));
   words->callback([&status, &out, &err, options] {
     status = ListWords(options->coded_word, options->guesses, options->limit, out, err);
   });

@@ -39,6 +39,12 @@ bool ReadHostPuzzleFile(const std::filesystem::path& path, PuzzlePairs& pairs, s
   const auto found = FindHostFile(path);
   if (!found) {
     error = shown + ": no such file";
+    // A puzzle named as the menu names it, without its extension.
+    std::filesystem::path with_extension = path;
+    with_extension += ".CRP";
+    if (path.extension().empty()) {
+      if (const auto puzzle = FindHostFile(with_extension)) error += "; did you mean " + puzzle->string() + "?";
+    }
     return false;
   }
   std::error_code status_error;

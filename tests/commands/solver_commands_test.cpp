@@ -75,12 +75,21 @@ class SolverCommands : public ::testing::Test {
   ScratchDirectory scratch_;
 };
 
+// `show` keeps the text's punctuation on the guesses' line.
+TEST(ShowLine, KeepsPunctuationAmongTheGuesses) {
+  ScratchDirectory dir;
+  dir.Write("p.crp", PuzzleBytes("XQ, R'S", "e   t"));
+  std::ostringstream out, err;
+  ASSERT_EQ(ShowPuzzle(dir.path() / "p.crp", out, err), 0);
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n', out.str().find('\n') + 1) + 1), "e , t'\nXQ, R'S\n");
+}
+
 TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
   const auto file = Write("p.crp", PuzzleBytes("XQQX QX, R", " ee  e   ?"));
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
   EXPECT_EQ(out.str(),
-            " ee  e   ?\n"
+            " ee  e , ?\n"
             "XQQX QX, R\n"
             "\n\n\n\n\n\n\n\n\n\n"
             "Not used: abcdfghijklmnopqrstuvwxyz\n"
@@ -98,7 +107,7 @@ TEST_F(SolverCommands, ShowWritesThePCsCharactersOfTheBoardInUtf8) {
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
   EXPECT_EQ(out.str().substr(0, out.str().find("Not used")),
-            "\n"
+            "   \u00A2 \u00DF\u263A\n"  // the marks that are no letters, on the guesses' line too
             "AB \u00A2 \u00DF\u263A\n"
             "\n\n\n\n\n\n\n\n\n\n");
 }
@@ -301,6 +310,29 @@ TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
   EXPECT_EQ(RunProgram("hint").status, 2);
   EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);
+}
+
+// Every usage error of a companion command is one line naming what was wrong.
+TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
+  const auto good = Write("PUZ1.CRP", PuzzleBytes(Shifted(kPlain)));
+  const std::string in_folder = "cd " + scratch_.path().string() + " && " + WORDLOOM_BINARY + " ";
+  const struct {
+    std::string arguments, line;
+  } cases[] = {
+      {"words XQ --limit 0", "wordloom words: --limit: a number of words from 1, as --limit 10; not '0'; see --help"},
+      {"new --seed x", "wordloom new: --seed: a seed is a whole number, as --seed 7; not 'x'; see --help"},
+      {"check PUZ1.CRP extra", "wordloom check: unexpected argument extra; see --help"},
+      {"PUZ1", "wordloom: PUZ1: no such file; did you mean PUZ1.CRP?"},
+  };
+  for (const auto& c : cases) {
+    const testing::ShellRun run = testing::RunShell(in_folder + c.arguments + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.output, c.line + "\n");
+  }
+  // A command's --help is its own, without the program's notes on key scripts.
+  const testing::ShellRun help = testing::RunShell(in_folder + "hint --help");
+  EXPECT_NE(help.output.find("--apply"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("key script"), std::string::npos) << help.output;
 }
 
 }  // namespace
