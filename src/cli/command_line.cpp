@@ -14,7 +14,9 @@ constexpr const char* kDescription =
     "It opens a window when there is a display, else it runs in this terminal.";
 constexpr const char* kFooter =
     "A key script types plain characters as themselves; <Enter>, <F1>, <C-a>, <A-x>,\n"
-    "<#N>, <dump>, <ahead> and more name keys and steps (see the README).";
+    "<#N>, <click R,C>, <dump>, <ahead> and more name keys and steps (see the README).\n"
+    "In a terminal the assistant's panel needs 110 columns; in a narrower one the commands\n"
+    "help instead: wordloom show FILE, hint FILE, check FILE, words PATTERN.";
 
 // Help lines without CLI11's lists of exclusions and defaults: the descriptions say it.
 class HelpFormatter : public CLI::Formatter {
@@ -100,7 +102,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                             ->type_name("[=N]");
   auto* history_flag = app.add_flag("--history", line.history.list, "list the board history, newest first");
   // ---- assistant panel ----
-  auto* assist_flag = app.add_flag("--assist", assist, "show the assistant panel beside the picture");
+  auto* assist_flag = app.add_flag("--assist", assist,
+                                   "show the assistant panel beside the picture (a terminal needs 110 columns;"
+                                   " else use wordloom hint, check, words)");
   auto* no_assist_flag = app.add_flag("--no-assist", no_assist, "show the picture alone");
 
   keys_option->excludes(keys_file_option);

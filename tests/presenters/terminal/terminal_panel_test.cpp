@@ -25,8 +25,8 @@ TEST(TerminalPanel, TakesTheColumnsBesideThePictureWhenThereAreThirty) {
       {80, 25, std::nullopt},
       {109, 40, std::nullopt},  // 29 beside the picture: too few
       {110, 25, PanelPlace{80, 30, 25}},
-      {120, 30, PanelPlace{80, 40, 30}},
-      {200, 24, PanelPlace{80, 120, 24}},  // 24 of the picture's 25 rows
+      {120, 30, PanelPlace{82, 38, 30}},   // after a gap of two
+      {200, 24, PanelPlace{121, 40, 24}},  // 24 of the picture's 25 rows; the pair centred
       {200, 23, std::nullopt},             // too short for the picture itself
   };
   for (const auto& c : cases) {
