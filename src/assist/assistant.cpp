@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "solver/board_reading.h"
 
@@ -16,6 +17,7 @@ void LanguageWords::Forget(const std::array<char, 26>& guesses) {
   if (guesses == guesses_) return;
   known_.clear();
   checked_.clear();
+  neighbour_words_.clear();
   guesses_ = guesses;
 }
 
@@ -28,17 +30,25 @@ const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_wor
   return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
 }
 
+const std::vector<solver::WordId>* LanguageWords::NeighbourWords(const std::string& neighbour) {
+  if (const auto found = neighbour_words_.find(neighbour); found != neighbour_words_.end()) return &found->second;
+  // One more than the most kept tells a neighbour too loose to check beside.
+  std::vector<solver::WordId> ids = index_.CandidateIds(neighbour, guesses_, kMostNeighbourWords + 1, nullptr, false);
+  if (neighbour_words_.size() >= kRemembered) neighbour_words_.clear();
+  return &neighbour_words_.emplace(neighbour, std::move(ids)).first->second;
+}
+
 const solver::CandidateList& LanguageWords::FittingBeside(const std::string& coded_word,
                                                           const std::vector<std::string>& neighbours,
                                                           const std::array<char, 26>& guesses, std::size_t limit) {
   Forget(guesses);
+  const solver::CandidateList& plain = Fitting(coded_word, guesses, limit);
+  if (plain.total > kMostChecked || plain.total == 0 || neighbours.empty()) return plain;
   auto key = std::make_tuple(coded_word, neighbours, limit);
   if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
-  std::size_t total = 0;
-  const std::vector<solver::WordId> ids = index_.CandidateIds(coded_word, guesses, kMostChecked, &total, true);
-  if (total > kMostChecked || neighbours.empty()) return Fitting(coded_word, guesses, limit);
+  const std::vector<solver::WordId> ids = index_.CandidateIds(coded_word, guesses, kMostChecked, nullptr, true);
 
-  // The coded word's letters without a guess, and the plain letter each candidate gives them.
+  // The coded word's letters without a guess.
   std::array<bool, 26> open{};
   for (const char c : coded_word) {
     if (const int k = solver::LetterIndex(c); k >= 0 && solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) < 0) {
@@ -46,11 +56,15 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
     }
   }
   std::vector<bool> keep(ids.size(), true);
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_shared;
   for (const std::string& neighbour : neighbours) {
+    const std::vector<solver::WordId>* near = NeighbourWords(neighbour);
+    // No dictionary word (a name): it constrains nothing; too many: too loose to matter.
+    if (near->empty() || near->size() > kMostNeighbourWords) continue;
     // The neighbour's open letters that the coded word shares, and its other open ones.
     std::vector<std::size_t> shared_places, mine_places;  // places in the neighbour, in the coded word
+    std::vector<std::size_t> other_places;
     std::array<bool, 26> seen{};
-    bool other_open = false;
     for (std::size_t i = 0; i < neighbour.size(); ++i) {
       const int k = solver::LetterIndex(neighbour[i]);
       if (k < 0 || seen[static_cast<std::size_t>(k)] || solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) >= 0) continue;
@@ -59,44 +73,38 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
         shared_places.push_back(i);
         mine_places.push_back(coded_word.find(neighbour[i]));
       } else {
-        other_open = true;
+        other_places.push_back(i);
       }
     }
-    std::size_t neighbour_total = 0;
-    const std::vector<solver::WordId> near =
-        index_.CandidateIds(neighbour, guesses, kMostNeighbourWords, &neighbour_total, false);
-    if (neighbour_total == 0 || neighbour_total > kMostNeighbourWords) continue;
-    // Each neighbour word by the letters it gives the shared ones, with the set of plain
+    // Each neighbour word by the letters it gives the shared ones (five bits each, twelve
+    // at most: a longer share is checked on its first twelve), with the set of plain
     // letters it gives its other open ones.
-    std::map<std::string, std::vector<std::uint32_t>> by_shared;
-    for (const solver::WordId id : near) {
+    const auto shared_key = [](std::string_view word, const std::vector<std::size_t>& places) {
+      std::uint64_t code = 0;
+      for (std::size_t n = 0; n < places.size() && n < 12; ++n) code = code << 5 | static_cast<std::uint64_t>(word[places[n]] - 'a' + 1);
+      return code;
+    };
+    by_shared.clear();
+    for (const solver::WordId id : *near) {
       const std::string_view word = language_.Word(id);
-      std::string shared;
-      for (const std::size_t place : shared_places) shared += word[place];
       std::uint32_t others = 0;
-      if (other_open) {
-        for (std::size_t i = 0; i < neighbour.size(); ++i) {
-          const int k = solver::LetterIndex(neighbour[i]);
-          if (k >= 0 && seen[static_cast<std::size_t>(k)] && !open[static_cast<std::size_t>(k)]) {
-            others |= 1u << (word[i] - 'a');
-          }
-        }
-      }
-      by_shared[shared].push_back(others);
+      for (const std::size_t i : other_places) others |= 1u << (word[i] - 'a');
+      by_shared[shared_key(word, shared_places)].push_back(others);
+    }
+    std::vector<std::size_t> mine_only;  // the coded word's open letters that the neighbour lacks
+    std::array<bool, 26> counted{};
+    for (std::size_t i = 0; i < coded_word.size(); ++i) {
+      const int k = solver::LetterIndex(coded_word[i]);
+      if (k < 0 || !open[static_cast<std::size_t>(k)] || counted[static_cast<std::size_t>(k)]) continue;
+      counted[static_cast<std::size_t>(k)] = true;
+      if (neighbour.find(coded_word[i]) == std::string::npos) mine_only.push_back(i);
     }
     for (std::size_t n = 0; n < ids.size(); ++n) {
       if (!keep[n]) continue;
       const std::string_view word = language_.Word(ids[n]);
-      std::string shared;
-      for (const std::size_t place : mine_places) shared += word[place];
-      std::uint32_t mine = 0;  // the plain letters it gives its open letters that the neighbour lacks
-      for (std::size_t i = 0; i < coded_word.size(); ++i) {
-        const int k = solver::LetterIndex(coded_word[i]);
-        if (k >= 0 && open[static_cast<std::size_t>(k)] && neighbour.find(coded_word[i]) == std::string::npos) {
-          mine |= 1u << (word[i] - 'a');
-        }
-      }
-      const auto group = by_shared.find(shared);
+      std::uint32_t mine = 0;
+      for (const std::size_t i : mine_only) mine |= 1u << (word[i] - 'a');
+      const auto group = by_shared.find(shared_key(word, mine_places));
       keep[n] = group != by_shared.end() &&
                 std::any_of(group->second.begin(), group->second.end(), [&](std::uint32_t others) { return (others & mine) == 0; });
     }

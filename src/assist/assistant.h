@@ -131,17 +131,20 @@ class LanguageWords final : public WordSource {
   // neighbour without a word too seldom to pay for the check).
   const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
                                              const std::array<char, 26>& guesses, std::size_t limit) override;
-  static constexpr std::size_t kMostChecked = 3000;
-  static constexpr std::size_t kMostNeighbourWords = 4000;
+  static constexpr std::size_t kMostChecked = 1000;
+  static constexpr std::size_t kMostNeighbourWords = 1000;
 
  private:
   void Forget(const std::array<char, 26>& guesses);
+  // The dictionary words of a neighbour under the guesses, at most kMostNeighbourWords + 1.
+  const std::vector<solver::WordId>* NeighbourWords(const std::string& neighbour);
 
   const solver::Language& language_;
   solver::CandidateIndex index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
   std::map<std::tuple<std::string, std::vector<std::string>, std::size_t>, solver::CandidateList> checked_;
+  std::map<std::string, std::vector<solver::WordId>> neighbour_words_;
 };
 
 }  // namespace wordloom::assist

@@ -93,12 +93,13 @@ TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
     std::vector<std::string> neighbours;
     std::array<char, 26> guesses;
   } cases[] = {
-      {"XQV", {"VXXQ", "QVVZ"}, {}},
+      {"XQV", {"VXXQ", "QVVZ"}, Guesses({{'X', 't'}})},
       {"XQVZ", {"ZZQ", "XVXV"}, Guesses({{'Q', 'o'}})},
       {"XQ'V", {"VQQX", "VW"}, {}},
   };
   for (const auto& c : cases) {
     const auto all = solver::Candidates(english, c.coded, c.guesses, 100000);
+    ASSERT_LE(all.total, LanguageWords::kMostChecked) << c.coded << ": a case the panel checks";
     const auto& beside = words.FittingBeside(c.coded, c.neighbours, c.guesses, 100000);
     EXPECT_LT(beside.total, all.total) << c.coded << ": the neighbours rule some out";
     EXPECT_GT(beside.total, 0u) << c.coded;
@@ -110,7 +111,9 @@ TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
       }
       bool every_neighbour = true;
       for (const std::string& neighbour : c.neighbours) {
-        std::size_t total = 0;
+        std::size_t before = 0, total = 0;
+        solver::CandidateIds(english, neighbour, c.guesses, 1, &before);
+        if (before > LanguageWords::kMostNeighbourWords) continue;  // too loose to be checked beside
         solver::CandidateIds(english, neighbour, with, 1, &total);
         every_neighbour = every_neighbour && total > 0;
       }
