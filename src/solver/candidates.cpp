@@ -115,7 +115,12 @@ std::strong_ordering ComparePattern(std::string_view word, std::string_view patt
 CandidateIndex::CandidateIndex(const Language& language)
     : language_(language), by_pattern_(language.WordsByPattern()) {
   letters_.reserve(by_pattern_.size());
-  for (const std::uint32_t id : by_pattern_) letters_.push_back(LettersOf(language.Word(id)));
+  real_before_.reserve(by_pattern_.size() + 1);
+  real_before_.push_back(0);
+  for (const std::uint32_t id : by_pattern_) {
+    letters_.push_back(LettersOf(language.Word(id)));
+    real_before_.push_back(real_before_.back() + (language.IsRealWord(id) ? 1 : 0));
+  }
   // A pattern of kListedFrom words or more holds two neighbouring multiples of half that
   // among its places in WordsByPattern(): only those places need their pattern worked out.
   constexpr std::size_t kStep = kListedFrom / 2;
@@ -241,8 +246,10 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
     fitting = words.size();  // no guess bears on the word: every word of the pattern fits
     ids.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(limit, words.size())));
   } else {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      if (!take(i)) break;
+    // No guess bears on the word: the real words of the pattern, counted beforehand.
+    fitting = real_before_[start + words.size()] - real_before_[start];
+    for (std::size_t i = 0; i < words.size() && ids.size() < limit; ++i) {
+      if (language_.IsRealWord(words[i])) ids.push_back(words[i]);
     }
   }
   if (total) *total = fitting;

@@ -60,6 +60,7 @@ class CandidateIndex {
   const Language& language_;
   std::span<const std::uint32_t> by_pattern_;
   std::vector<std::uint32_t> letters_;  // bit k: letter 'a' + k is in the word, for each id of by_pattern_
+  std::vector<std::uint32_t> real_before_;  // real words before each place of by_pattern_ (and the end)
   std::vector<Listed> listed_;          // by start
 };
 
