@@ -16,7 +16,7 @@ trap 'tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 # The board history goes into the run's scratch folder, never into a real home.
 export XDG_STATE_HOME="$work/state"
 
-tmux_ new-session -d -x 80 -y 25 -s idle "cd '$work' && TERM=screen-256color exec '$bin' --terminal"
+tmux_ new-session -d -x 80 -y 25 -s idle "cd '$work' && TERM=screen-256color exec '$bin' --terminal --history-dir '$work/history'"
 sleep 1
 tmux_ send-keys -t idle Enter
 sleep 1  # the edit screen is up and its first polls are done

@@ -26,7 +26,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 
-(cd "$work" && exec "$bin" --window) >"$work/app.log" 2>&1 &
+(cd "$work" && exec "$bin" --window --history-dir "$work/history") >"$work/app.log" 2>&1 &
 app_pid=$!
 window=""
 for _ in $(seq 100); do

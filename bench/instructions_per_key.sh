@@ -2,18 +2,25 @@
 # Instructions per key, counted by callgrind (repeatable, unlike time): each figure is
 # the difference between a run with the keys and the same run without them, divided by
 # the number of keys.
-#   bench/instructions_per_key.sh [path/to/wordloom]
+#   [HISTORY=1] bench/instructions_per_key.sh [path/to/wordloom]
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The state folder is the run's scratch folder, never a real home. A headless run keeps
+# no board history; HISTORY=1 measures every figure with one (--history-dir), in a
+# fresh scratch folder for each run.
 export XDG_STATE_HOME="$work/state"
 cd "$work"
 
-count() {  # instructions of one headless run with the given key script
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --headless --keys "$1" >/dev/null 2>"$work/cg.log"
+count() {  # instructions of one headless run with the given key script, all threads
+  local history=()
+  if [ "${HISTORY:-0}" = 1 ]; then
+    rm -rf "$work/history"
+    history=(--history-dir "$work/history")
+  fi
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" "${history[@]}" --headless --keys "$1" >/dev/null 2>"$work/cg.log"
   grep -E '^summary:|^totals:' "$work/cg.out" | head -1 | awk '{print $2}'
 }
 
@@ -49,8 +56,15 @@ echo "solve-mode cursor move: $(( (moved - base_solve) / move_count )) instructi
 # library's memmove is a plain byte loop, which these long texts make the larger part of
 # the count; perf stat counts the program as it really runs (its memmove the vector one),
 # so both are given, perf's with the time per key.
+# Without hardware counters (a virtual machine, a container) perf stat reports the event
+# as not supported: then callgrind's counts are all there is.
 perf_ok=0
-perf stat -x, -e instructions:u true >/dev/null 2>&1 && perf_ok=1
+if command -v perf >/dev/null &&
+  perf stat -x, -e instructions:u true 2>&1 >/dev/null | awk -F, '$3 ~ /^instructions/ && $1 ~ /^[0-9]+$/ { ok = 1 } END { exit !ok }'; then
+  perf_ok=1
+else
+  echo "(no hardware counters here: perf stat's counts are left out)"
+fi
 perf_count() {  # "instructions task-clock-ms" of one headless run, the lowest of five
   local best="" ms=""
   for _ in 1 2 3 4 5; do

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 count() {  # instructions of one headless run: options, then the key script
-  rm -rf "$work/state"  # each run starts from an empty state folder (the history grows)
+  rm -rf "$work/state"  # each run starts from an empty state folder (a headless run keeps no history)
   XDG_STATE_HOME="$work/state" valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --headless $1 --keys "$2" --dump "$work/d" \
     >/dev/null 2>"$work/cg.log"
   grep -E '^summary:|^totals:' "$work/cg.out" | head -1 | awk '{print $2}'

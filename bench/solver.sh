@@ -4,14 +4,19 @@
 # for itself and laid on the board in reading order. Reports puzzles fully solved and
 # letters right (in-process, bench/solver_bench.cpp), then times each `wordloom solve`
 # command on one core, start-up and loading included, with the peak memory of any run.
-#   bench/solver.sh [path/to/wordloom] [puzzles] [seed]
+# With an older build as other-bin, also times its `wordloom solve` on the same puzzles,
+# each puzzle by both in turn, and tells whether the two printed the same solutions.
+#   bench/solver.sh [path/to/wordloom] [puzzles] [seed] [other-bin]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(realpath "${1:-$root/build/default/wordloom}")"
 count="${2:-300}"
 seed="${3:-1}"
-"$root/scripts/install-deps.sh" --data
-cmake --build "$(dirname "$bin")" --target wordloom wordloom_solver_bench >/dev/null
+other="${4:+$(realpath "$4")}"
+"$root/scripts/install-deps.sh"
+if [ -f "$(dirname "$bin")/CMakeCache.txt" ]; then
+  cmake --build "$(dirname "$bin")" --target wordloom wordloom_solver_bench >/dev/null
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 python3 "$root/tools/solver/make_language.py" --quotations "$count" >"$work/quotations.txt"
@@ -21,15 +26,28 @@ echo "not fully solved (coded text, then the solution):"
 grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -20
 echo "  ..."
 tail -1 "$work/report.txt"
-python3 - "$bin" "$work" <<'PY'
-import glob, resource, statistics, subprocess, sys, time
-binary, folder = sys.argv[1], sys.argv[2]
-times = []
+python3 - "$work" "$bin" $other <<'PY'
+import glob, os, statistics, subprocess, sys, time
+folder, binaries = sys.argv[1], sys.argv[2:]
+times = {b: [] for b in binaries}
+outputs = {b: [] for b in binaries}
+peak = {}
 for path in sorted(glob.glob(folder + "/p*.crp")):
-    start = time.perf_counter()
-    subprocess.run(["taskset", "-c", "0", binary, "solve", path], stdout=subprocess.DEVNULL, check=True)
-    times.append((time.perf_counter() - start) * 1000)
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-print(f"wordloom solve, {len(times)} runs on one core: median {statistics.median(times):.1f} ms, "
-      f"worst {max(times):.1f} ms, peak resident memory {peak} KiB")
+    for binary in binaries:
+        start = time.perf_counter()
+        child = subprocess.Popen(["taskset", "-c", "0", binary, "solve", path], stdout=subprocess.PIPE)
+        out = child.stdout.read()
+        _, status, usage = os.wait4(child.pid, 0)
+        times[binary].append((time.perf_counter() - start) * 1000)
+        if status != 0:
+            sys.exit(f"{binary} solve {path} failed")
+        outputs[binary].append(out)
+        peak[binary] = max(peak.get(binary, 0), usage.ru_maxrss)
+for binary in binaries:
+    t = times[binary]
+    print(f"{binary} solve, {len(t)} runs on one core: median {statistics.median(t):.1f} ms, "
+          f"worst {max(t):.1f} ms, peak resident memory {peak[binary]} KiB")
+if len(binaries) == 2:
+    differ = sum(a != b for a, b in zip(outputs[binaries[0]], outputs[binaries[1]]))
+    print(f"solutions printed: {'the same' if differ == 0 else f'{differ} puzzles differ'}")
 PY

@@ -4,24 +4,22 @@
 // --verbose) and a summary line.
 //   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE]
 // --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command;
-// --language solves with a table file of tools/solver/make_language.py instead of the
-// compiled-in one (to compare tables without a new build).
+// --language solves with another table file of tools/solver/make_language.py than the
+// program's own (build/language/english.wlng, found as the program finds it).
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <iostream>
-#include <iterator>
-#include <optional>
-#include <span>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program_files/program_files.h"
 #include "solver/board_reading.h"
 #include "solver/language.h"
 #include "solver/solve.h"
@@ -61,25 +59,14 @@ int main(int argc, char** argv) {
     }
   }
   std::mt19937 random(seed);
-  std::vector<std::uint64_t> table_words;  // 8-aligned storage for a table read from a file
-  std::optional<solver::Language> loaded;
-  if (!language_file.empty()) {
-    std::ifstream in(language_file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      std::fprintf(stderr, "cannot read %s\n", language_file.c_str());
-      return 2;
-    }
-    table_words.resize((bytes.size() + 7) / 8);
-    std::memcpy(table_words.data(), bytes.data(), bytes.size());
-    std::string error;
-    loaded = solver::Language::FromBytes(std::as_bytes(std::span(table_words)).first(bytes.size()), error);
-    if (!loaded) {
-      std::fprintf(stderr, "%s: %s\n", language_file.c_str(), error.c_str());
-      return 2;
-    }
+  solver::SetEnglishTablePath(language_file.empty() ? wordloom::program_files::LanguageTable()
+                                                    : std::filesystem::path(language_file));
+  const solver::Language* english = solver::FindEnglishLanguage();
+  if (!english) {
+    std::fprintf(stderr, "wordloom_solver_bench: %s\n", solver::EnglishLanguageProblem().c_str());
+    return 2;
   }
-  const solver::Language& language = loaded ? *loaded : solver::EnglishLanguage();
+  const solver::Language& language = *english;
   std::string line;
   int puzzles = 0, solved = 0;
   long letters = 0, right = 0;

@@ -7,7 +7,8 @@ bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
 runs="${2:-50}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The state folder is the run's scratch folder, never a real home (a headless run keeps
+# no board history).
 export XDG_STATE_HOME="$work/state"
 cd "$work"
 "$bin" --headless --keys '' >/dev/null  # once unmeasured, so that the file cache is warm

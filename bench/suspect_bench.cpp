@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "judge/judgement.h"
+#include "program_files/program_files.h"
 #include "solver/board_reading.h"
 #include "solver/language.h"
 
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const solver::Language& language = solver::EnglishLanguage();
+  solver::SetEnglishTablePath(wordloom::program_files::LanguageTable());
+  const solver::Language* english = solver::FindEnglishLanguage();
+  if (!english) {
+    std::fprintf(stderr, "wordloom_suspect_bench: %s\n", solver::EnglishLanguageProblem().c_str());
+    return 2;
+  }
+  const solver::Language& language = *english;
   std::mt19937 random(seed);
   // [planted, control][free solve right, wrong]
   Tally tallies[2][2];

@@ -4,6 +4,9 @@
 # the anchor writes each key into a cell, moves a two-cell marker and refreshes, and its
 # first frame is one full screen. Keys are typed one at a time, each given time for its
 # own frame. CPU is the process's run time from /proc/PID/schedstat (nanoseconds).
+# Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
+# panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
+# the anchor in a terminal of the same size.
 #   bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,34 +20,33 @@ work="$(mktemp -d)"
 socket=""
 runs=0
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap '[ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+trap '{ [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; } || true; rm -rf "$work"' EXIT
+# The board history goes into the run's scratch folder (--history-dir), never into a real home.
 export XDG_STATE_HOME="$work/state"
 g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --cflags --libs ncursesw)
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
-row() { tmux_ capture-pane -p -t bench | sed -n "$1p"; }
-wait_for() {  # row, text it contains
-  for _ in $(seq 200); do
-    case "$(row "$1")" in *"$2"*) return 0 ;; esac
+wait_for() {  # text the screen shows
+  for _ in $(seq 500); do
+    case "$(tmux_ capture-pane -p -t bench)" in *"$1"*) return 0 ;; esac
     sleep 0.01
   done
-  echo "timed out waiting for '$2' on row $1" >&2
+  echo "timed out waiting for '$1'" >&2
   exit 1
 }
 
-# measure NAME COMMAND READY_ROW READY_TEXT TYPE [START_KEY EDIT_ROW EDIT_TEXT]: prints
-# the CPU of the first frame and, when TYPE is "keys", of one key, in microseconds.
+# measure NAME SIZE COMMAND READY_TEXT TYPE [START_KEY EDIT_TEXT]: prints the CPU of the
+# first frame and, when TYPE is "keys", of one key, in microseconds.
 measure() {
-  local name="$1" command="$2" ready_row="$3" ready_text="$4" type="$5"
+  local name="$1" size="$2" command="$3" ready_text="$4" type="$5"
   shift 5
   [ -n "$socket" ] && { tmux_ kill-server >/dev/null 2>&1 || true; }
   runs=$((runs + 1))
   socket="wordloom-keys-bench-$$-$runs"
-  tmux_ new-session -d -x 80 -y 25 -s bench "cd '$work' && TERM=$term exec $command"
-  wait_for "$ready_row" "$ready_text"
+  tmux_ new-session -d -x "${size%x*}" -y "${size#*x}" -s bench "cd '$work' && TERM=$term exec $command"
+  wait_for "$ready_text"
   sleep 0.3
   local pid first before after
   pid="$(tmux_ display -p -t bench '#{pane_pid}')"
@@ -56,7 +58,7 @@ measure() {
   fi
   if [ -n "${1:-}" ]; then
     tmux_ send-keys -t bench "$1"
-    wait_for "$2" "$3"
+    wait_for "$2"
     sleep 0.3
   fi
   before="$(cpu_ns "$pid")"
@@ -72,16 +74,22 @@ measure() {
     'BEGIN { printf "%s %.1f %.1f\n", n, f / 1000, (a - b) / k / 1000 }'
 }
 
-echo "round  first frame: wordloom / anchor (us)  per key: wordloom / anchor (us)"
+echo "round  size     panel  first frame: wordloom / anchor (us)  per key: wordloom / anchor (us)"
 for round in $(seq "$rounds"); do
-  measure wordloom "'$bin' --terminal" 3 "┌────" keys Enter 2 "E D I T" >"$work/w"
-  measure anchor-screen "'$work/anchor' screen" 25 "─" first >"$work/as"
-  measure anchor-keys "'$work/anchor' keys" 25 "─" keys >"$work/ak"
-  w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
-  read -r _ w_first w_key <<<"$w"
-  read -r _ a_first _ <<<"$a_screen"
-  read -r _ _ a_key <<<"$a_keys"
-  awk -v r="$round" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" 'BEGIN {
-    printf "%5d  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f\n", r, wf, af, wf / af, wk, ak, wk / ak
-  }'
+  for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
+    size="${setting%% *}"
+    options="${setting#* }"
+    measure wordloom "$size" "'$bin' --terminal --history-dir '$work/history' $options" "┌────" keys Enter "E D I T" >"$work/w"
+    measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
+    measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
+    w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
+    read -r _ w_first w_key <<<"$w"
+    read -r _ a_first _ <<<"$a_screen"
+    read -r _ _ a_key <<<"$a_keys"
+    panel=yes
+    [ -n "$options" ] && panel=no
+    awk -v r="$round" -v s="$size" -v p="$panel" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" 'BEGIN {
+      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f\n", r, s, p, wf, af, wf / af, wk, ak, wk / ak
+    }'
+  done
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Wall time of showing a documentation file of 6 MB in the viewer (F7 on the title, F7 on
+# CPU time of showing a documentation file of 6 MB in the viewer (F7 on the title, F7 on
 # the instructions screen): the headless run with those keys less the same run with the
-# instructions alone, against `cat` of the same file to /dev/null less /bin/true. Each figure
-# is the best of RUNS runs. With a second program (an older build), also checks that both
+# instructions alone, against `cat` of the same file to /dev/null less /bin/true, paired
+# round by round (RUNS rounds). With a second program (an older build), also checks that both
 # leave the same pixels on the viewer's screen.
 #   bench/viewer.sh [path/to/wordloom] [runs] [path/to/other/wordloom]
 set -euo pipefail
@@ -11,7 +11,8 @@ runs="${2:-20}"
 other="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The board history goes into the run's scratch folder, never into a real home.
+# The state folder is the run's scratch folder, never a real home (a headless run keeps
+# no board history).
 export XDG_STATE_HOME="$work/state"
 cd "$work"
 
@@ -28,29 +29,38 @@ awk 'BEGIN {
   }
 }' >wordloom.doc
 
-# Best wall time in microseconds of a command, its output thrown away.
-best_us() {
-  local best=999999999 start end us
-  for _ in $(seq "$runs"); do
-    start=$EPOCHREALTIME
-    "$@" >/dev/null
-    end=$EPOCHREALTIME
-    us=$(( (${end/./} - ${start/./}) ))
-    (( us < best )) && best=$us
-  done
-  echo "$best"
-}
-
-viewer=$(best_us "$bin" --headless --keys '<F7><F7>x')
-instructions=$(best_us "$bin" --headless --keys '<F7>x')
-cat_us=$(best_us cat wordloom.doc)
-true_us=$(best_us /bin/true)
-show=$((viewer - instructions))
-cat_only=$((cat_us - true_us))
-echo "file: $(stat -c %s wordloom.doc) bytes"
-echo "viewer run ${viewer} us, instructions run ${instructions} us: showing the file ${show} us"
-echo "cat ${cat_us} us, true ${true_us} us: cat alone ${cat_only} us"
-awk -v s="$show" -v c="$cat_only" 'BEGIN { printf "showing the file takes %.1f times cat\n", s / c }'
+# CPU time (user and system, from the kernel's account of each child) in rounds: each
+# round runs the viewer, the instructions alone, cat and true back to back, so that what
+# the machine's other work does to one run it does to its pair. Reports the median and the
+# range over the rounds of showing the file (viewer less instructions) against cat (cat
+# less true).
+python3 - "$runs" "$bin" <<'PY'
+import os, statistics, subprocess, sys
+runs, binary = int(sys.argv[1]), sys.argv[2]
+def cpu_us(command):
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{command} failed")
+    return (usage.ru_utime + usage.ru_stime) * 1e6
+shows, cats, ratios = [], [], []
+for _ in range(runs):
+    viewer = cpu_us([binary, "--headless", "--keys", "<F7><F7>x"])
+    instructions = cpu_us([binary, "--headless", "--keys", "<F7>x"])
+    cat = cpu_us(["cat", "wordloom.doc"])
+    true = cpu_us(["/bin/true"])
+    shows.append(viewer - instructions)
+    cats.append(cat - true)
+    if cat - true > 0:
+        ratios.append((viewer - instructions) / (cat - true))
+print(f"file: {os.path.getsize('wordloom.doc')} bytes; {runs} rounds, CPU time")
+print(f"showing the file: median {statistics.median(shows):.0f} us (viewer run less the instructions run)")
+print(f"cat of it: median {statistics.median(cats):.0f} us (cat less /bin/true)")
+if ratios:
+    print(f"showing the file takes {statistics.median(ratios):.2f} times cat (median of the rounds; "
+          f"range {min(ratios):.2f} to {max(ratios):.2f})")
+PY
 
 if [ -n "$other" ]; then
   "$bin" --headless --keys '<F7><F7><dump>x' --dump new >/dev/null

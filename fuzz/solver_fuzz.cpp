@@ -46,6 +46,12 @@ void CheckKey(const BoardReading& reading, const Solution& solution) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  wordloom::solver::SetEnglishTablePath(WORDLOOM_LANGUAGE_TABLE);
+  EnglishLanguage();  // a missing table ends the run at once, saying so
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   wordloom::files::PuzzlePairs pairs;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,9 +4,11 @@
 #   scripts/test.sh --sanitize  the same suite built with AddressSanitizer and
 #                               UndefinedBehaviorSanitizer (build/sanitize)
 #   scripts/test.sh --verbose   ctest's own output, one line per test
-# Normally it prints how many test suites passed, a line for each suite with a failure or
-# a skipped test, each failure in full, and last ctest's summary line; the whole output is
-# kept in build/PRESET/test.log.
+# ctest runs the test program once per suite (and each script test). Normally this prints
+# how many test suites passed, a line for each suite with a failure or a skipped test, each
+# failure in full (with the failing cases' names), how many test cases ran, and last
+# ctest's summary line; the whole output is kept in build/PRESET/test.log, each suite's
+# cases in build/PRESET/test-results/SUITE.xml.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
@@ -27,6 +29,22 @@ if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j"$(nproc)"
   exit 1
 fi
 echo "build ($preset): ok"
+# The web page, built once here for its browser tests (ctest's web_page), in the plain run
+# only: the sanitizers have nothing to add to a build by another compiler.
+if [ "$preset" = default ]; then
+  if scripts/install-deps.sh --web >"$log_dir/web-deps.log" 2>&1; then
+    mkdir -p build/web
+    web_start=$(date +%s)
+    if ! { cmake --preset web && cmake --build --preset web -j"$(nproc)"; } >build/web/build.log 2>&1; then
+      cat build/web/build.log
+      echo "build (web): FAILED"
+      exit 1
+    fi
+    echo "build (web): ok in $(( $(date +%s) - web_start )) s"
+  else
+    echo "build (web): skipped, emscripten or chromium could not be installed (see $log_dir/web-deps.log)"
+  fi
+fi
 if [ "$preset" = sanitize ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -36,14 +54,32 @@ if [ "$verbose" = 1 ]; then
 fi
 
 status=0
+rm -rf "$log_dir/test-results"
 ctest --preset "$preset" -j"$(nproc)" >"$log_dir/test.log" 2>&1 || status=$?
-# A test's suite is its name up to the first "." (a parameterised one's without its
-# instantiation prefix); a script test is a suite of its own.
+# The cases each suite ran, from its report: "SUITE CASES FAILED SKIPPED" (a "/" of the
+# suite's name is a "_" in its file's).
+cases="$log_dir/test-cases.txt"
+: >"$cases"
+for report in "$log_dir"/test-results/*.xml; do
+  [ -e "$report" ] || continue
+  sed -n 's/^ *<testsuite name="\([^"]*\)" tests="\([0-9]*\)" failures="\([0-9]*\)".* skipped="\([0-9]*\)".*/\1 \2 \3 \4/p' \
+    "$report" >>"$cases"
+done
+# A test's suite is its name without its instantiation prefix (a parameterised suite's);
+# a script test is a suite of its own.
 awk '
   function suite_of(name) {
     sub(/^[^\/]*\//, "", name)
     sub(/\..*$/, "", name)
     return name
+  }
+  FILENAME == ARGV[1] {
+    case_total += $2; case_failed += $3; case_skipped += $4
+    suite = suite_of($1)
+    passed_cases[suite] += $2 - $3 - $4
+    skipped_cases[suite] += $4
+    failed_cases[suite] += $3
+    next
   }
   /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
     in_failure = 0
@@ -71,16 +107,23 @@ awk '
     clean = 0
     for (i = 1; i <= suites; i++) {
       s = order[i]
-      if (!skipped[s] && !failed[s]) { clean++; continue }
-      line = sprintf("%-44s %5d passed", s, passed[s] + 0)
-      if (skipped[s]) line = line sprintf(", %d skipped", skipped[s])
-      if (failed[s]) line = line sprintf(", %d FAILED", failed[s])
+      if (s in passed_cases) {  # a suite of the test program: its cases
+        p = passed_cases[s]; k = skipped_cases[s]; f = failed_cases[s]
+        if (failed[s] && !f) f = "all"  # it failed before its report (a crash, a timeout)
+      } else {
+        p = passed[s] + 0; k = skipped[s] + 0; f = failed[s] + 0
+      }
+      if (!k && !f && !failed[s] && !skipped[s]) { clean++; continue }
+      line = sprintf("%-44s %5d passed", s, p)
+      if (k) line = line sprintf(", %d skipped", k)
+      if (f) line = line sprintf(", %s FAILED", f)
       print line
     }
     printf "%d of %d test suites passed in full\n", clean, suites
     if (failure_text != "") printf "\n---- failures ----%s\n", failure_text
+    printf "%d test cases of the test program run: %d failed, %d skipped\n", case_total, case_failed, case_skipped
     if (summary == "") summary = "ctest gave no summary; see the log"
     print summary
   }
-' "$log_dir/test.log"
+' "$cases" "$log_dir/test.log"
 exit "$status"

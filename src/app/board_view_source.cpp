@@ -9,11 +9,9 @@ bool Update(std::string& kept, const std::string& current) {
   kept.assign(current);
   return true;
 }
-}  // namespace
 
-bool FillBoardView(const board::Program& program, platform::BoardView& view) {
+bool UpdateCells(const board::Board& board, platform::BoardView& view) {
   static_assert(platform::kBoardViewCells == board::kCells);
-  const auto& board = program.board;
   bool cells_changed = false;
   for (int i = 1; i <= board::kCells; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
@@ -21,14 +19,33 @@ bool FillBoardView(const board::Program& program, platform::BoardView& view) {
     cells_changed |= Update(view.answer[k], board.Answer(i));
   }
   if (cells_changed) ++view.cells_generation;
-  bool changed = cells_changed;
-  changed |= Update(view.refused_guess, program.refused_guess);
-  if (view.screen != program.screen || view.cursor != board.cursor.index) {
+  return cells_changed;
+}
+
+bool UpdateRest(const board::Program& program, platform::BoardView& view) {
+  bool changed = Update(view.refused_guess, program.refused_guess);
+  if (view.screen != program.screen || view.cursor != program.board.cursor.index) {
     view.screen = program.screen;
-    view.cursor = board.cursor.index;
+    view.cursor = program.board.cursor.index;
     changed = true;
   }
   return changed;
+}
+}  // namespace
+
+bool FillBoardView(const board::Program& program, platform::BoardView& view) {
+  const bool cells_changed = UpdateCells(program.board, view);
+  return UpdateRest(program, view) || cells_changed;
+}
+
+bool BoardViewSource::operator()(platform::BoardView& view) {
+  const board::Board& board = program_->board;
+  bool cells_changed = false;
+  if (seen_changes_ != board.cell_changes()) {
+    seen_changes_ = board.cell_changes();
+    cells_changed = UpdateCells(board, view);
+  }
+  return UpdateRest(*program_, view) || cells_changed;
 }
 
 }  // namespace wordloom::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "files/host_file.h"
+#include "hostfs/errors.h"
 #include "modes/edit_mode.h"
 #include "modes/instructions.h"
 #include "modes/solve_mode.h"
@@ -21,7 +21,7 @@ const std::string kF7Key{'\0', static_cast<char>(platform::scan::kF7)};
 // Each covers at least the cells of the not-found report, and so the dialog's extension
 // notice below it.
 std::string FileErrorReport(int number) {
-  std::string report = files::FileErrorText(number);
+  std::string report = hostfs::ErrorName(number);
   report.resize(std::max<std::size_t>(report.size(), 17), ' ');
   return report;
 }

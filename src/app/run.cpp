@@ -12,7 +12,7 @@ int RunOnHost(platform::Host& host, const std::filesystem::path& current_directo
   console::Console console(machine);
   board::Program program(console);
   program.watcher = options.watcher;
-  machine.SetBoardViewSource([&program](platform::BoardView& view) { return FillBoardView(program, view); });
+  machine.SetBoardViewSource(BoardViewSource(program));
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {

@@ -137,13 +137,18 @@ void Assistant::StartLoading() {
   loader_ = std::thread([this] { Work(); });
 }
 
-// The assistant's thread: loads the language, then judges each board asked for.
+// The assistant's thread: loads the language, then judges each board asked for (a board
+// with a kept plain text even without the language).
 void Assistant::Work() {
-  const solver::Language& language = load_();
-  words_ = std::make_unique<LanguageWords>(language);
+  const solver::Language* language = load_();
+  if (language) words_ = std::make_unique<LanguageWords>(*language);
   {
     std::lock_guard done(mutex_);
-    language_.store(&language, std::memory_order_release);
+    if (language) {
+      language_.store(language, std::memory_order_release);
+    } else {
+      missing_.store(true, std::memory_order_release);
+    }
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
   }
@@ -161,7 +166,12 @@ void Assistant::Work() {
       kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
       kept_for_ = job.cipher;
     }
-    judge::Judgement judgement = judge::Judge(language, job.reading, kept_);
+    std::optional<judge::Judgement> judgement;
+    if (kept_) {
+      judgement = judge::JudgeByKept(job.reading, *kept_);
+    } else if (language) {
+      judgement = judge::Judge(*language, job.reading, std::nullopt);
+    }
     std::lock_guard done(mutex_);
     judgement_ = std::move(judgement);
     judged_generation_ = job.generation;
@@ -174,7 +184,7 @@ void Assistant::Work() {
 bool Assistant::Ready() {
   StartLoading();
   std::lock_guard lock(mutex_);
-  return language() != nullptr && !job_ && !working_;
+  return (language() != nullptr || missing()) && !job_ && !working_;
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
@@ -182,13 +192,13 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   std::lock_guard lock(mutex_);
   on_ready_ = on_ready;
   on_ready_context_ = context;
-  if (language_.load(std::memory_order_acquire) && !job_ && !working_ && on_ready) on_ready(context);
+  if ((language() || missing()) && !job_ && !working_ && on_ready) on_ready(context);
 }
 
 void Assistant::WaitUntilReady() {
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return language_.load(std::memory_order_acquire) != nullptr && !job_ && !working_; });
+  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !working_; });
 }
 
 void Assistant::AskJudgement() {
@@ -201,7 +211,12 @@ void Assistant::AskJudgement() {
 
 const judge::Judgement* Assistant::CurrentJudgement() {
   std::lock_guard lock(mutex_);
-  return cells_generation_ && judged_generation_ == cells_generation_ ? &judgement_ : nullptr;
+  return cells_generation_ && judged_generation_ == cells_generation_ && judgement_ ? &*judgement_ : nullptr;
+}
+
+bool Assistant::JudgedWithoutLanguage() {
+  std::lock_guard lock(mutex_);
+  return cells_generation_ && judged_generation_ == cells_generation_ && !judgement_;
 }
 
 void Assistant::AskHint() {
@@ -221,7 +236,10 @@ void Assistant::UpdateHint() {
   }
   if (hint_.state != HintLine::State::kLoading) return;
   const judge::Judgement* judgement = CurrentJudgement();
-  if (!judgement) return;
+  if (!judgement) {
+    if (JudgedWithoutLanguage()) hint_.state = HintLine::State::kNoDictionary;
+    return;
+  }
   if (judgement->solved) {
     hint_.state = HintLine::State::kSolved;
   } else if (judgement->hint) {
@@ -308,11 +326,13 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.hint.replaced_guess,
                   verdict,
                   words != nullptr,
+                  missing(),
                   columns,
                   rows};
   if (made_ != made) {
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict)
-                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_);
+    const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words)
+                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }
   return lines_;

@@ -1,5 +1,6 @@
 // The assistant beside the board: turns the board view into the panel's lines, with the
-// dictionary loaded on a thread of its own the first time a panel is asked for.
+// dictionary loaded on a thread of its own the first time a panel is asked for. Without
+// it (the English table missing) the panel says so in place of the words.
 #pragma once
 
 #include <atomic>
@@ -25,14 +26,15 @@ namespace wordloom::assist {
 // coded letter has a guess. Until that judgement is there the assistant is not Ready().
 class Assistant final : public platform::PanelSource {
  public:
-  // `load` gives the language; it runs on the assistant's thread. The default is English.
-  using LanguageLoader = const solver::Language& (*)();
+  // `load` gives the language, or null when there is none; it runs on the assistant's
+  // thread. The default is English.
+  using LanguageLoader = const solver::Language* (*)();
   // Seconds on a steady clock, for the time a solve took.
   using Clock = double (*)();
   // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
   // default looks in the state folder.
   using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
-  explicit Assistant(LanguageLoader load = &solver::EnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
   void SetClock(Clock clock) { clock_ = clock; }
@@ -53,7 +55,11 @@ class Assistant final : public platform::PanelSource {
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
   // The judgement of the board as now read, once the assistant's thread has made it.
+  // Null also when the board could not be judged (no language, no kept text).
   const judge::Judgement* CurrentJudgement();
+  // Whether the board as now read was looked at and could not be judged without a language.
+  bool JudgedWithoutLanguage();
+  bool missing() const { return missing_.load(std::memory_order_acquire); }
   void UpdateHint();
   void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
@@ -77,11 +83,12 @@ class Assistant final : public platform::PanelSource {
   std::optional<Job> job_;
   bool working_ = false;
   std::optional<std::uint64_t> judged_generation_;
-  judge::Judgement judgement_;
+  std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
   std::optional<puzzles::BoardCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
+  std::atomic<bool> missing_{false};  // the loader gave no language
   void (*on_ready_)(void*) = nullptr;
   void* on_ready_context_ = nullptr;
 
@@ -110,6 +117,7 @@ class Assistant final : public platform::PanelSource {
     char hint_replaced = 0;
     Verdict verdict;
     bool loaded = false;
+    bool missing = false;
     int columns = 0;
     int rows = 0;
     friend bool operator==(const Made&, const Made&) = default;

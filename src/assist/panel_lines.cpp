@@ -177,6 +177,7 @@ PanelLine HintLineOf(const HintLine& hint, int columns) {
     case HintLine::State::kNone: text += "none found"; break;
     case HintLine::State::kSolved: text += "none, it is solved"; break;
     case HintLine::State::kShown: text += judge::HintText(hint.hint); break;
+    case HintLine::State::kNoDictionary: text += "no dictionary"; break;
   }
   PanelLine line = Line(std::move(text), kHintColour, columns);
   line.hint = true;
@@ -204,13 +205,13 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint, const Verdict& verdict) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict);
+                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
-                                  const Verdict& verdict) {
+                                  const Verdict& verdict, NoWords no_words) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -239,7 +240,9 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
     lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
-    if (!words) {
+    if (!words && no_words == NoWords::kMissing) {
+      lines.push_back(Line("the dictionary is missing", kWarningColour, columns));
+    } else if (!words) {
       lines.push_back(Line("loading the dictionary", kTextColour, columns));
     } else {
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);

@@ -28,8 +28,8 @@ inline constexpr std::uint8_t kSolvedColour = 10;
 
 // The state of the hint line.
 struct HintLine {
-  // kSolved: nothing to hint, the board is solved.
-  enum class State { kOffered, kLoading, kShown, kNone, kSolved } state = State::kOffered;
+  // kSolved: nothing to hint, the board is solved. kNoDictionary: the English table is missing.
+  enum class State { kOffered, kLoading, kShown, kNone, kSolved, kNoDictionary } state = State::kOffered;
   judge::Correction hint{};  // with kShown: "Hint: P = h", or "Hint: P = h, not e"
 };
 
@@ -65,14 +65,20 @@ class WordSource {
 // (the word just typed). -1 when that cell is in no word.
 int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading);
 
+// Why there are no dictionary words to show: it is loading, or missing (the English
+// table is not there); the panel says which in their place.
+enum class NoWords { kLoading, kMissing };
+
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
-// lines. `words` is null while the dictionary loads.
+// lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {});
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
+                                            NoWords no_words = NoWords::kLoading);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
-                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {});
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
+                                            NoWords no_words = NoWords::kLoading);
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

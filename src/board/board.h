@@ -2,6 +2,7 @@
 // all drawing of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,10 +32,18 @@ struct BoardCursor {
 
 class Board {
  public:
-  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26.
-  std::string& Cipher(int index) { return cipher_[static_cast<std::size_t>(index - 1)]; }
+  // Cells are numbered 1 to 120 in reading order; pool entries 1 to 26. The writable
+  // accessors count as a change of the cells (see cell_changes()): read through a const
+  // board where nothing is written.
+  std::string& Cipher(int index) {
+    ++changes_.value;
+    return cipher_[static_cast<std::size_t>(index - 1)];
+  }
   const std::string& Cipher(int index) const { return cipher_[static_cast<std::size_t>(index - 1)]; }
-  std::string& Answer(int index) { return answer_[static_cast<std::size_t>(index - 1)]; }
+  std::string& Answer(int index) {
+    ++changes_.value;
+    return answer_[static_cast<std::size_t>(index - 1)];
+  }
   const std::string& Answer(int index) const { return answer_[static_cast<std::size_t>(index - 1)]; }
   std::string& Pool(int entry) { return pool_[static_cast<std::size_t>(entry - 1)]; }
   const std::string& Pool(int entry) const { return pool_[static_cast<std::size_t>(entry - 1)]; }
@@ -52,10 +61,28 @@ class Board {
   int cipher_colour = 11;
   int answer_colour = 15;
 
+  // Grows at every writable access to a cell and at every assignment of a whole board,
+  // never otherwise: a reader that saw the same count before knows that no cell changed
+  // since, without comparing the cells. (A count that moved may still leave the cells as
+  // they were.)
+  std::uint64_t cell_changes() const { return changes_.value; }
+
  private:
+  // Copied with a copy of the board; an assignment moves the target's count on past both.
+  struct ChangeCount {
+    std::uint64_t value = 0;
+    ChangeCount() = default;
+    ChangeCount(const ChangeCount& other) : value(other.value) {}
+    ChangeCount& operator=(const ChangeCount& other) {
+      value = (value > other.value ? value : other.value) + 1;
+      return *this;
+    }
+  };
+
   std::array<std::string, kCells> cipher_;
   std::array<std::string, kCells> answer_;
   std::array<std::string, kPoolSize> pool_;
+  ChangeCount changes_;
 };
 
 // `text` with "a" to "z" in capitals and every other character as it is.

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+#include "hostfs/host_files.h"
 
 namespace wordloom::cli {
 
@@ -57,13 +58,18 @@ std::optional<int> EntryNumber(const std::string& text) {
   return number >= 1 ? std::optional<int>(number) : std::nullopt;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  contents = text.str();
-  return !in.bad();
+// A key script is typed text: far less than this. The bound ends one that never ends
+// (--keys-file /dev/zero).
+constexpr std::size_t kMaxKeyScriptBytes = std::size_t{8} << 20;
+
+// The key script file, which may be a pipe; "" or the line that says why it cannot be read.
+std::string ReadKeyScript(const std::string& path, std::string& contents) {
+  const hostfs::ReadRules rules{kMaxKeyScriptBytes, hostfs::dos_error::kOutOfMemory, hostfs::Links::kFollow, false};
+  const int number = hostfs::ReadFile(path, rules, contents);
+  if (number == hostfs::dos_error::kNone) return "";
+  if (number == hostfs::dos_error::kOutOfMemory)
+    return hostfs::FileErrorLine(std::string_view(path), number, "holds more than a key script (over 8 MiB)");
+  return hostfs::PathErrorLine(path, number);
 }
 
 }  // namespace
@@ -101,6 +107,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                             ->default_str("1")
                             ->type_name("[=N]");
   auto* history_flag = app.add_flag("--history", line.history.list, "list the board history, newest first");
+  std::string history_folder;
+  auto* history_dir_option = app.add_option("--history-dir", history_folder,
+                                            "keep the board history in DIR (headless runs keep one only there)")
+                                 ->type_name("DIR");
   // ---- assistant panel ----
   auto* assist_flag = app.add_flag("--assist", assist,
                                    "show the assistant panel beside the picture (a terminal needs 110 columns;"
@@ -145,6 +155,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   if (!app.get_subcommands().empty()) return {std::nullopt, command_status, "", false};
 
   if (file_option->count() > 0) line.puzzle_file = puzzle_file;
+  if (history_dir_option->count() > 0) {
+    if (history_folder.empty()) return UsageError("--history-dir takes a folder");
+    line.history.folder = history_folder;
+  }
   if (resume_option->count() > 0) {
     line.history.resume = EntryNumber(resume.empty() ? "1" : resume);
     if (!line.history.resume) return UsageError("--resume takes an entry number, as in --resume=2, and no FILE");
@@ -153,8 +167,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   if (assist) line.assist = AssistRequest::kOn;
   if (no_assist) line.assist = AssistRequest::kOff;
 
-  if (keys_file_option->count() > 0 && !ReadWholeFile(keys_file, keys)) {
-    return UsageError("--keys-file: cannot read " + keys_file);
+  if (keys_file_option->count() > 0) {
+    if (const std::string error = ReadKeyScript(keys_file, keys); !error.empty()) return UsageError("--keys-file: " + error);
   }
   const bool scripted = keys_option->count() > 0 || keys_file_option->count() > 0 || dump_option->count() > 0;
   if (headless || scripted) {

@@ -18,6 +18,9 @@ enum class PresenterRequest { kChoose, kHeadless, kTerminal, kWindow };
 struct HistoryRequest {
   std::optional<int> resume;  // --resume[=N]: start with entry N (1 = the newest)
   bool list = false;          // --history: print the entries instead of starting
+  // --history-dir DIR: the history's folder instead of the state folder's. A headless run
+  // keeps a history only in such a folder.
+  std::optional<std::string> folder;
 };
 
 // The assistant panel beside the picture: --assist, --no-assist, or where there is room.

@@ -8,9 +8,9 @@
 #include <iostream>
 
 #include "assist/assistant.h"
-#include "cli/program_files.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/window/window_module.h"
+#include "program_files/program_files.h"
 #ifdef WORDLOOM_HAVE_TERMINAL
 #include "presenters/terminal/terminal_host.h"
 #endif
@@ -53,7 +53,7 @@ bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const 
                  platform::PanelSource* panel, int& status, std::string& error) {
   void* handle = nullptr;
   error = "no window module found";
-  for (const auto& module : WindowModuleCandidates()) {
+  for (const auto& module : program_files::WindowModuleCandidates()) {
     std::error_code ignored;
     if (!std::filesystem::exists(module, ignored)) continue;
     handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -98,7 +98,7 @@ Surroundings CurrentSurroundings() {
   surroundings.terminal_built = true;
 #endif
   std::error_code ignored;
-  for (const auto& module : WindowModuleCandidates()) {
+  for (const auto& module : program_files::WindowModuleCandidates()) {
     surroundings.window_built = surroundings.window_built || std::filesystem::exists(module, ignored);
   }
   return surroundings;

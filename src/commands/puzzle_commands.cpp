@@ -1,17 +1,14 @@
 #include "commands/puzzle_commands.h"
 
-#include <algorithm>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
-#include "files/host_file.h"
 #include "files/puzzle_file.h"
 #include "history/history.h"
+#include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "puzzles/board_text.h"
@@ -29,9 +26,6 @@ constexpr std::string_view kExtension = ".CRP";
 constexpr std::string_view kManualName = "wordloom.doc";
 // The manual is a page or so; a larger file is not it.
 constexpr std::size_t kMaxManualBytes = 64 * 1024;
-// A text for the board has at most 120 characters; what is read from standard input is
-// bounded well above that.
-constexpr std::size_t kMaxInputBytes = 64 * 1024;
 
 // Messages of one command, "wordloom new: ...".
 class Messages {
@@ -48,19 +42,7 @@ class Messages {
   std::ostream& err_;
 };
 
-std::string FileError(std::string_view file_name, int error) {
-  const std::string name(file_name);
-  switch (error) {
-    case dos_error::kBadFileName: return name + ": not a name the menu can load";
-    case dos_error::kDeviceUnavailable: return name + ": no such drive (only C: is there)";
-    case dos_error::kPathNotFound: return name + ": no such folder";
-    case dos_error::kDiskFull: return name + ": the disk is full";
-    case dos_error::kTooManyFiles: return name + ": no room for another file";
-    case dos_error::kPermissionDenied: return name + ": the file is locked";
-    case dos_error::kPathFileAccessError: return name + ": cannot be written (read-only, or no access)";
-    default: return name + ": file error " + std::to_string(error);
-  }
-}
+std::string FileError(std::string_view shown_name, int error) { return hostfs::FileErrorLine(shown_name, error); }
 
 // A puzzle file's place, checked before anything is written.
 struct ResolvedTarget {
@@ -68,7 +50,15 @@ struct ResolvedTarget {
   std::string shown_name;  // UTF-8, in capitals: "PUZ1.CRP"
   std::filesystem::path directory;
   bool exists = false;
+  // The host path of the file: its existing spelling, else the one a save gives it.
+  std::filesystem::path host_path;
 };
+
+// A file error of the target, with what is at the path when there is no access.
+std::string FileError(const ResolvedTarget& target, int error) {
+  return hostfs::FileErrorLine(target.shown_name, error,
+                               error == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(target.host_path) : "");
+}
 
 // Nothing, with the reason said, when the name is not one F2 takes, its folder is
 // missing, or the file exists and may not be replaced.
@@ -95,7 +85,9 @@ std::optional<ResolvedTarget> Resolve(const platform::DosFiles& files, const Puz
     messages.Fail(FileError(resolved.shown_name, file_error));
     return std::nullopt;
   }
-  resolved.exists = files.FindEntry(resolved.directory, dos_name.name).has_value();
+  const auto entry = files.FindEntry(resolved.directory, dos_name.name);
+  resolved.exists = entry.has_value();
+  resolved.host_path = resolved.directory / entry.value_or(platform::HostSpelling(dos_name.name));
   if (resolved.exists && !target.force) {
     messages.Fail(resolved.shown_name + " exists; --force replaces it");
     return std::nullopt;
@@ -118,7 +110,7 @@ std::optional<std::string> FirstFreeName(const platform::DosFiles& files) {
 bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& target, std::string& error) {
   std::string bytes;
   if (int read_error = files.ReadWholeFile(target.file_name, bytes, files::kMaxPuzzleFileBytes)) {
-    error = FileError(target.shown_name, read_error);
+    error = FileError(target, read_error);
     return false;
   }
   // A file that is no puzzle would lose what the history cannot hold of it.
@@ -152,7 +144,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   const auto existing = target.exists ? platform::DosFiles::Existing::kReplace : platform::DosFiles::Existing::kKeep;
   if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board), existing)) {
     if (error == dos_error::kFileAlreadyExists) return messages.Fail(target.shown_name + " exists; --force replaces it");
-    return messages.Fail(FileError(target.shown_name, error));
+    return messages.Fail(FileError(target, error));
   }
   return 0;
 }
@@ -176,10 +168,14 @@ void PutManualBeside(const platform::DosFiles& files, const ResolvedTarget& targ
   if (files.FindEntry(target.directory, kManualName)) return;
   if (!manual) return messages.Say("no wordloom.doc found to put beside the puzzle");
   std::string text;
-  if (const int error = files::ReadHostFile(*manual, kMaxManualBytes, text))
-    return messages.Say(manual->string() + ": " + files::FileErrorText(error));
-  if (const int error = files::ReplaceHostFile(target.directory / kManualName, text))
-    messages.Say("wordloom.doc not put beside the puzzle: " + files::FileErrorText(error));
+  if (const int error = hostfs::ReadFile(*manual, {kMaxManualBytes, dos_error::kOutOfMemory}, text))
+    return messages.Say(hostfs::PathErrorLine(*manual, error));
+  // Never over a file that appeared meanwhile.
+  hostfs::ReplaceOptions options;
+  options.keep_existing = true;
+  const auto path = target.directory / kManualName;
+  if (const int error = hostfs::ReplaceFile(path, text, options); error && error != dos_error::kFileAlreadyExists)
+    messages.Say("wordloom.doc not put beside the puzzle: " + hostfs::PathErrorLine(path, error));
 }
 
 }  // namespace
@@ -204,7 +200,7 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
-  const puzzles::BoardCells& plain = fitting[random.Below(fitting.size())];
+  const puzzles::BoardCells& plain = fitting[static_cast<std::size_t>(random.Below(fitting.size()))];
   const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
@@ -237,104 +233,6 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   if (options.encode) KeepPlainText(coded, *cells, messages);
   out << resolved->shown_name << "\n";
   return 0;
-}
-
-std::optional<std::filesystem::path> InstalledManual() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  const auto folder = program.parent_path();
-  for (const auto& candidate : {folder / WORDLOOM_MANUAL_FROM_BINDIR / kManualName,
-                                folder / ".." / ".." / "docs" / kManualName}) {
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal();
-  }
-  return std::nullopt;
-}
-
-// ==== The subcommands on the program's parser ====
-
-namespace {
-
-std::string JoinedWords(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& word : words) {
-    if (!text.empty()) text += ' ';
-    text += word;
-  }
-  return text;
-}
-
-// Standard input as a whole; nothing when it is larger than any board text could be.
-std::optional<std::string> ReadStandardInput() {
-  std::string text;
-  char buffer[4096];
-  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    if (text.size() > kMaxInputBytes) return std::nullopt;
-  }
-  return text;
-}
-
-}  // namespace
-
-void AddPuzzleCommands(CLI::App& app, int& status) {
-  struct Settings {
-    std::string name;
-    bool force = false;
-    std::uint64_t seed = 0;
-    std::vector<std::string> text;
-    bool encode = false;
-  };
-  auto settings = std::make_shared<Settings>();
-  // A seed is a whole number; said so in a line of the program's own, not the parser's.
-  const CLI::Validator seed_check(
-      [](std::string& value) -> std::string {
-        const bool whole = !value.empty() && value.size() <= 19 &&
-                           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        return whole ? "" : "a seed is a whole number, as --seed 7; not '" + value + "'";
-      },
-      "N");
-
-  CLI::App* make_new = app.add_subcommand("new", "write a new puzzle NAME.CRP made from a quotation");
-  make_new->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added); default PUZ1, PUZ2, ...");
-  CLI::Option* new_seed =
-      make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
-  make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  make_new->callback([settings, new_seed, &status] {
-    NewPuzzleOptions options;
-    options.target = {std::filesystem::current_path(), settings->name, settings->force};
-    if (*new_seed) options.seed = settings->seed;
-    options.manual = InstalledManual();
-    status = MakeNewPuzzle(options, std::cout, std::cerr);
-  });
-
-  CLI::App* import = app.add_subcommand("import", "write NAME.CRP from a coded text as printed, or encode your own");
-  import->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added)")->required();
-  import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
-  CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
-  CLI::Option* import_seed =
-      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")
-          ->check(seed_check)
-          ->needs(encode);
-  import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  import->callback([settings, import_seed, &status] {
-    ImportOptions options;
-    options.target = {std::filesystem::current_path(), settings->name, settings->force};
-    options.encode = settings->encode;
-    if (*import_seed) options.seed = settings->seed;
-    if (settings->text.size() == 1 && settings->text.front() == "-") {
-      const auto input = ReadStandardInput();
-      if (!input) {
-        std::cerr << "wordloom import: standard input holds more than a board text\n";
-        status = 2;
-        return;
-      }
-      options.text = *input;
-    } else {
-      options.text = JoinedWords(settings->text);
-    }
-    status = ImportPuzzle(options, std::cout, std::cerr);
-  });
 }
 
 }  // namespace wordloom::commands

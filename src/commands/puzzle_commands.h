@@ -42,8 +42,4 @@ struct ImportOptions {
 // `out`; returns 0, or 2 with a message on `err`.
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
-// The program's manual, wordloom.doc, found from the running program: in the install
-// prefix's share/wordloom, or in the source tree's docs/ beside the build folder.
-std::optional<std::filesystem::path> InstalledManual();
-
 }  // namespace wordloom::commands

@@ -9,8 +9,9 @@
 
 #include "board/board.h"
 #include "commands/commands.h"
-#include "files/host_file.h"
+#include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
+#include "hostfs/host_files.h"
 #include "judge/judgement.h"
 #include "platform/dos_errors.h"
 #include "puzzles/board_text.h"
@@ -35,15 +36,32 @@ struct Puzzle {
 };
 
 // Reads the puzzle under the same rules as a load from the menu; on failure says why on
-// `err` ("wordloom solve: P.CRP: BAD FILE DATA 62") and returns nothing.
-std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem::path& file, std::ostream& err) {
-  std::string bytes;
-  int error = files::ReadHostFile(file, files::kMaxPuzzleFileBytes, bytes);
+// `err` ("wordloom solve: P.CRP: not a puzzle file (BAD FILE DATA 62)") and returns
+// nothing. With `for_apply` it must also be a file that can be written back whole: one
+// board of 120 cells, nothing past it, and a file that may be replaced.
+std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem::path& file, std::ostream& err,
+                                 bool for_apply = false) {
   Puzzle puzzle;
-  if (error == platform::dos_error::kNone) error = files::DecodePuzzle(bytes, puzzle.pairs);
-  if (error != platform::dos_error::kNone) {
-    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+  std::string error;
+  if (files::ReadHostPuzzle(file, file.string(), puzzle.pairs, error) != platform::dos_error::kNone) {
+    err << "wordloom " << command << ": " << error << "\n";
     return std::nullopt;
+  }
+  if (for_apply) {
+    const auto refuse = [&](const std::string& why) {
+      err << "wordloom " << command << ": " << file.string() << ": " << why << "; --apply leaves it as it is\n";
+      return std::nullopt;
+    };
+    const std::size_t cells = puzzle.pairs.pairs.size();
+    if (puzzle.pairs.more_after)
+      return refuse("holds more than a board of " + std::to_string(board::kCells) + " cells, which --apply would lose");
+    if (cells < static_cast<std::size_t>(board::kCells))
+      return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
+                    std::to_string(board::kCells) + " (240 lines)");
+    if (const int number = hostfs::CheckReplaceable(file)) {
+      err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+      return std::nullopt;
+    }
   }
   for (std::size_t i = 0; i < puzzle.pairs.pairs.size(); ++i) {
     puzzle.cells.cipher[i] = puzzle.pairs.pairs[i].first;
@@ -57,9 +75,22 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
 // from the plain text it kept; nothing for any other puzzle.
 std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
 
-// The board judged as the panel judges it: by the kept plain text, else by the solver.
-judge::Judgement JudgePuzzle(const Puzzle& puzzle) {
-  return judge::Judge(solver::EnglishLanguage(), puzzle.reading, KeptKey(puzzle));
+// The English table for a command that needs the solver; null, said in one line on
+// `err`, when it is missing or unusable.
+const solver::Language* English(std::string_view command, std::ostream& err) {
+  const solver::Language* english = solver::FindEnglishLanguage();
+  if (!english) err << "wordloom " << command << ": " << solver::EnglishLanguageProblem() << "\n";
+  return english;
+}
+
+// The board judged as the panel judges it: by the kept plain text, else by the solver;
+// nothing, said on `err`, when that needs the English table and it is missing.
+std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::ostream& err) {
+  const auto kept = KeptKey(puzzle);
+  if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
+  const solver::Language* english = English(command, err);
+  if (!english) return std::nullopt;
+  return judge::Judge(*english, puzzle.reading, std::nullopt);
 }
 
 bool IsBlank(const std::string& cell) {
@@ -126,12 +157,40 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
     board.Answer(cell) = std::string(1, plain);
   }
   files::RebuildLetterPool(board);
-  const int error = files::ReplaceHostFile(file, files::EncodePuzzle(board));
+  // A file whose cells stay as they are is left alone.
+  bool changed = false;
+  for (int cell = 1; cell <= board::kCells && !changed; ++cell) {
+    const auto& [cipher, answer] = puzzle.pairs.pairs[static_cast<std::size_t>(cell - 1)];
+    changed = board.Cipher(cell) != cipher || board.Answer(cell) != answer;
+  }
+  if (!changed) return 0;
+  const int error = hostfs::ReplaceFile(file, files::EncodePuzzle(board));
   if (error != platform::dos_error::kNone) {
-    err << "wordloom " << command << ": " << file.string() << ": " << files::FileErrorText(error) << "\n";
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, error) << "\n";
     return 2;
   }
   return 0;
+}
+
+// The lock that --apply holds while it reads, solves and writes `file`, so that two runs
+// never lose each other's letters: on NAME.lock beside the file (the file a link leads
+// to). False, with the reason said, when it cannot be had.
+bool LockForApply(std::string_view command, const std::filesystem::path& file, hostfs::FileLock& lock,
+                  std::ostream& err) {
+  std::error_code missing;
+  const std::filesystem::path real = std::filesystem::canonical(file, missing);
+  if (missing) return true;  // the load says what is wrong
+  // A file that cannot be written back is refused before anything else.
+  if (const int number = hostfs::CheckReplaceable(file)) {
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+    return false;
+  }
+  const std::filesystem::path lock_path = real.string() + ".lock";
+  if (const int number = lock.Acquire(lock_path)) {
+    err << "wordloom " << command << ": " << hostfs::PathErrorLine(lock_path, number) << " (the lock of --apply)\n";
+    return false;
+  }
+  return true;
 }
 
 // Parses "q=e,x=t" into plain letter per coded letter; false, with `error`, when malformed.
@@ -224,7 +283,9 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
     err << "wordloom words: " << error << "\n";
     return 2;
   }
-  const solver::CandidateList list = solver::Candidates(solver::EnglishLanguage(), coded_word, guesses, limit);
+  const solver::Language* english = English("words", err);
+  if (!english) return 2;
+  const solver::CandidateList list = solver::Candidates(*english, coded_word, guesses, limit);
   for (const std::string& word : list.words) out << word << "\n";
   if (list.total == 0) err << "wordloom words: no word fits " << coded_word << "\n";
   if (list.total > list.words.size()) {
@@ -234,10 +295,14 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
 }
 
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err);
+  hostfs::FileLock lock;
+  if (apply && !LockForApply("hint", file, lock, err)) return 2;
+  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
     ReportConflicts(judgement.conflicts, out);
     return 1;
@@ -264,10 +329,14 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
 }
 
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err);
+  hostfs::FileLock lock;
+  if (apply && !LockForApply("solve", file, lock, err)) return 2;
+  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
     ReportConflicts(judgement.conflicts, out);
     return 1;
@@ -319,7 +388,9 @@ int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostre
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const judge::Judgement judgement = JudgePuzzle(*puzzle);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
   return judgement.solved ? 0 : 1;
 }

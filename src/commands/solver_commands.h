@@ -1,6 +1,8 @@
 // The solver's companion commands: show, words, hint, solve, check. Each works on a puzzle
 // file at a host path, writes its answer to `out` and its complaints to `err`, and returns
-// the exit status (0 success, 1 a negative answer, 2 bad usage or an unreadable file).
+// the exit status (0 success, 1 a negative answer, 2 bad usage or an unreadable file; 2
+// also, said in one line, when the command needs the solver and the English table is
+// missing: words always, hint, solve and check for a puzzle without a kept plain text).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "hostfs/host_files.h"
+#include "platform/dos_errors.h"
 
 namespace wordloom::files {
 
@@ -21,7 +20,7 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
 
 std::optional<std::filesystem::path> FindHostFile(const std::filesystem::path& path) {
   std::error_code error;
-  if (std::filesystem::exists(path, error)) return path;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
   const std::string name = path.filename().string();
   if (name.empty()) return std::nullopt;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -34,48 +33,41 @@ std::optional<std::filesystem::path> FindHostFile(const std::filesystem::path& p
   return found;
 }
 
+int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs, std::string& error) {
+  namespace dos_error = platform::dos_error;
+  std::string bytes;
+  int number = hostfs::ReadFile(
+      path, {kMaxPuzzleFileBytes, dos_error::kInputPastEnd, hostfs::Links::kFollow, true}, bytes);
+  if (number == dos_error::kInputPastEnd) {
+    error = hostfs::FileErrorLine(shown, number,
+                                  "too large for a puzzle file (over " + std::to_string(kMaxPuzzleFileBytes) + " bytes)");
+    return number;
+  }
+  if (number != dos_error::kNone) {
+    error = hostfs::FileErrorLine(shown, number,
+                                  number == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(path) : "");
+    return number;
+  }
+  PuzzlePairs decoded;
+  number = DecodePuzzle(bytes, decoded);
+  if (number != dos_error::kNone) {
+    error = hostfs::FileErrorLine(shown, number, "not a puzzle file (its data ends inside a cell)");
+    return number;
+  }
+  pairs = std::move(decoded);
+  return dos_error::kNone;
+}
+
 bool ReadHostPuzzleFile(const std::filesystem::path& path, PuzzlePairs& pairs, std::string& error) {
-  const std::string shown = path.string();
   const auto found = FindHostFile(path);
-  if (!found) {
-    error = shown + ": no such file";
+  const int number = ReadHostPuzzle(found.value_or(path), path.string(), pairs, error);
+  if (number == platform::dos_error::kFileNotFound && path.extension().empty()) {
     // A puzzle named as the menu names it, without its extension.
     std::filesystem::path with_extension = path;
     with_extension += ".CRP";
-    if (path.extension().empty()) {
-      if (const auto puzzle = FindHostFile(with_extension)) error += "; did you mean " + puzzle->string() + "?";
-    }
-    return false;
+    if (const auto puzzle = FindHostFile(with_extension)) error += "; did you mean " + puzzle->string() + "?";
   }
-  std::error_code status_error;
-  if (std::filesystem::is_directory(*found, status_error)) {
-    error = shown + ": is a folder, not a puzzle file";
-    return false;
-  }
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) {
-    error = shown + ": " + std::strerror(errno);
-    return false;
-  }
-  // Read one byte past the limit, so that a larger file is told from one of the limit.
-  std::string bytes(kMaxPuzzleFileBytes + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    error = shown + ": cannot be read";
-    return false;
-  }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kMaxPuzzleFileBytes) {
-    error = shown + ": too large for a puzzle file (over " + std::to_string(kMaxPuzzleFileBytes) + " bytes)";
-    return false;
-  }
-  PuzzlePairs decoded;
-  if (DecodePuzzle(bytes, decoded) != 0) {
-    error = shown + ": not a puzzle file (its data ends inside a cell)";
-    return false;
-  }
-  pairs = std::move(decoded);
-  return true;
+  return number == platform::dos_error::kNone;
 }
 
 }  // namespace wordloom::files

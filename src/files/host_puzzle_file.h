@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/puzzle_file.h"
 
@@ -15,9 +16,15 @@ namespace wordloom::files {
 // disk are often in capitals). Nothing when there is none, or several.
 std::optional<std::filesystem::path> FindHostFile(const std::filesystem::path& path);
 
+// Reads and decodes the puzzle file at exactly `path`: a file (a folder, a pipe or a
+// device is refused before it is opened) of at most kMaxPuzzleFileBytes. Returns 0, or
+// the error number with `error` the line that reports it, "SHOWN: no such file (FILE NOT
+// FOUND 53)".
+int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs, std::string& error);
+
 // Reads and decodes the puzzle file `path` (found as FindHostFile finds it). False, with
-// `error` a short sentence starting with the path as given, when it cannot be read or is
-// not a puzzle file.
+// `error` the line that reports why, starting with the path as given, when it cannot be
+// read or is not a puzzle file.
 bool ReadHostPuzzleFile(const std::filesystem::path& path, PuzzlePairs& pairs, std::string& error);
 
 }  // namespace wordloom::files

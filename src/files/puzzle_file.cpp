@@ -1,6 +1,7 @@
 #include "files/puzzle_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
@@ -67,6 +68,10 @@ class FieldReader {
       : data_(bytes.substr(0, std::min(bytes.size(), bytes.find(kEndOfData)))) {}
 
   bool MoreData() const { return at_ < data_.size(); }
+  // True when something other than blanks and line ends is left.
+  bool MoreText() const {
+    return data_.find_first_not_of(std::string_view(" \t\r\n\0", 5), at_) != std::string_view::npos;
+  }
 
   // Reads one field into `value`; false (input past end) when only blanks are left.
   bool ReadField(std::string& value) {
@@ -144,6 +149,7 @@ std::string EncodePuzzle(const board::Board& board) {
 
 int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
   out.pairs.clear();
+  out.more_after = false;
   FieldReader reader(bytes);
   // What lies beyond the 120th pair has no cell to go into and is ignored.
   while (reader.MoreData() && out.pairs.size() < static_cast<std::size_t>(board::kCells)) {
@@ -152,6 +158,7 @@ int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
       return platform::dos_error::kInputPastEnd;
     out.pairs.push_back(std::move(pair));
   }
+  out.more_after = reader.MoreText();
   return platform::dos_error::kNone;
 }
 
@@ -172,7 +179,7 @@ void RebuildLetterPool(board::Board& board) {
   board.FillPool();
   for (int i = 1; i <= board::kCells; ++i) {
     for (int k = 1; k <= board::kPoolSize; ++k) {
-      if (board.Pool(k) == board.Answer(i)) board.Pool(k) = " ";
+      if (board.Pool(k) == std::as_const(board).Answer(i)) board.Pool(k) = " ";
     }
   }
 }

@@ -19,6 +19,7 @@ std::string EncodePuzzle(const board::Board& board);
 // 120th pair ignored), or 62 when the data ends after the cipher field of a pair.
 struct PuzzlePairs {
   std::vector<std::pair<std::string, std::string>> pairs;  // (cipher, answer) per cell
+  bool more_after = false;  // data other than blanks and line ends follows the 120th pair
 };
 int DecodePuzzle(std::string_view bytes, PuzzlePairs& out);
 

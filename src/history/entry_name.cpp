@@ -1,5 +1,9 @@
 #include "history/entry_name.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+#include <time.h>
+
 #include <charconv>
 
 namespace wordloom::history {
@@ -8,8 +12,11 @@ namespace {
 
 constexpr std::string_view kExtension = ".crp";
 constexpr std::string_view kAutosavePrefix = "autosave-";
-// "YYYYMMDD-HHMMSS.uuuuuu-PPPPPPPPPP-CCCCCCCCCC-"
-constexpr std::size_t kPrefixLength = 45;
+// An earlier build's: "YYYYMMDD-HHMMSS.uuuuuu-PPPPPPPPPP-CCCCCCCCCC-"
+constexpr std::size_t kOldPrefixLength = 45;
+// This build's: "SSSSSSSSSSSS-YYYYMMDD-HHMMSS-"
+constexpr std::size_t kPrefixLength = 29;
+constexpr std::size_t kIdLength = 33;  // 16 hex digits, '-', 16 hex digits
 
 // Writes `value` as exactly `width` decimal digits (the lowest ones) at `out`.
 void PutDigits(char* out, std::uint64_t value, int width) {
@@ -69,13 +76,8 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-std::size_t FormatEntryName(char* out, std::size_t capacity, const timespec& when, pid_t pid,
-                            std::uint64_t counter, std::string_view encoded_reason) {
-  const std::size_t length = kPrefixLength + encoded_reason.size() + kExtension.size();
-  if (length + 1 > capacity) return 0;
-  std::int64_t seconds = when.tv_sec;
+// Writes the date and time of `seconds` as "YYYYMMDD-HHMMSS" (15 characters) at `out`.
+void PutDateTime(char* out, std::int64_t seconds) {
   std::int64_t days = seconds / 86400;
   std::int64_t second_of_day = seconds % 86400;
   if (second_of_day < 0) {
@@ -90,13 +92,51 @@ std::size_t FormatEntryName(char* out, std::size_t capacity, const timespec& whe
   PutDigits(out + 9, static_cast<std::uint64_t>(second_of_day / 3600), 2);
   PutDigits(out + 11, static_cast<std::uint64_t>(second_of_day / 60 % 60), 2);
   PutDigits(out + 13, static_cast<std::uint64_t>(second_of_day % 60), 2);
-  out[15] = '.';
-  PutDigits(out + 16, static_cast<std::uint64_t>(when.tv_nsec / 1000), 6);
-  out[22] = '-';
-  PutDigits(out + 23, static_cast<std::uint64_t>(pid), 10);
-  out[33] = '-';
-  PutDigits(out + 34, counter, 10);
-  out[44] = '-';
+}
+
+// The seconds of "YYYYMMDD-HHMMSS" at `text`; nothing when it is no date and time.
+std::optional<std::int64_t> DateTimeValue(std::string_view text) {
+  if (text.size() < 15 || !AllDigits(text.substr(0, 8)) || text[8] != '-' || !AllDigits(text.substr(9, 6)))
+    return std::nullopt;
+  const auto year = DigitsValue<std::int64_t>(text.substr(0, 4));
+  const auto month = DigitsValue<unsigned>(text.substr(4, 2));
+  const auto day = DigitsValue<unsigned>(text.substr(6, 2));
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return DayOfDate(year, month, day) * 86400 + DigitsValue<std::int64_t>(text.substr(9, 2)) * 3600 +
+         DigitsValue<std::int64_t>(text.substr(11, 2)) * 60 + DigitsValue<std::int64_t>(text.substr(13, 2));
+}
+
+std::string DecodeReason(std::string_view encoded) {
+  std::string reason;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 &&
+        HexValue(encoded[i + 2]) >= 0) {
+      reason += static_cast<char>(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
+      i += 2;
+    } else {
+      reason += encoded[i];
+    }
+  }
+  return reason;
+}
+
+bool AllHex(std::string_view text) {
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return !text.empty();
+}
+
+}  // namespace
+
+std::size_t FormatEntryName(char* out, std::size_t capacity, std::uint64_t sequence, std::int64_t seconds,
+                            std::string_view encoded_reason) {
+  const std::size_t length = kPrefixLength + encoded_reason.size() + kExtension.size();
+  if (length + 1 > capacity || sequence > kLastPlace) return 0;
+  PutDigits(out, sequence, 12);
+  out[12] = '-';
+  PutDateTime(out + 13, seconds);
+  out[28] = '-';
   std::size_t at = kPrefixLength;
   for (char c : encoded_reason) out[at++] = c;
   for (char c : kExtension) out[at++] = c;
@@ -123,37 +163,77 @@ std::string EncodeReason(std::string_view reason) {
 }
 
 std::optional<EntryName> ParseEntryName(std::string_view name) {
-  if (name.size() < kPrefixLength + kExtension.size() || !name.ends_with(kExtension)) return std::nullopt;
-  const auto digits = [&](std::size_t at, std::size_t count) { return name.substr(at, count); };
-  if (!AllDigits(digits(0, 8)) || name[8] != '-' || !AllDigits(digits(9, 6)) || name[15] != '.' ||
-      !AllDigits(digits(16, 6)) || name[22] != '-' || !AllDigits(digits(23, 10)) || name[33] != '-' ||
-      !AllDigits(digits(34, 10)) || name[44] != '-')
-    return std::nullopt;
+  if (!name.ends_with(kExtension)) return std::nullopt;
+  const std::string_view stem = name.substr(0, name.size() - kExtension.size());
   EntryName parsed;
-  const auto year = DigitsValue<std::int64_t>(digits(0, 4));
-  const auto month = DigitsValue<unsigned>(digits(4, 2));
-  const auto day = DigitsValue<unsigned>(digits(6, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  parsed.seconds = DayOfDate(year, month, day) * 86400 + DigitsValue<std::int64_t>(digits(9, 2)) * 3600 +
-                   DigitsValue<std::int64_t>(digits(11, 2)) * 60 + DigitsValue<std::int64_t>(digits(13, 2));
-  const std::string_view encoded = name.substr(kPrefixLength, name.size() - kPrefixLength - kExtension.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 &&
-        HexValue(encoded[i + 2]) >= 0) {
-      parsed.reason += static_cast<char>(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
-      i += 2;
-    } else {
-      parsed.reason += encoded[i];
-    }
+  if (stem.size() >= kPrefixLength && AllDigits(stem.substr(0, 12)) && stem[12] == '-' && stem[28] == '-') {
+    const auto seconds = DateTimeValue(stem.substr(13, 15));
+    if (!seconds) return std::nullopt;
+    parsed.sequence = DigitsValue<std::uint64_t>(stem.substr(0, 12));
+    parsed.seconds = *seconds;
+    parsed.reason = DecodeReason(stem.substr(kPrefixLength));
+    return parsed;
   }
+  if (stem.size() < kOldPrefixLength || stem[15] != '.' || !AllDigits(stem.substr(16, 6)) || stem[22] != '-' ||
+      !AllDigits(stem.substr(23, 10)) || stem[33] != '-' || !AllDigits(stem.substr(34, 10)) || stem[44] != '-')
+    return std::nullopt;
+  const auto seconds = DateTimeValue(stem.substr(0, 15));
+  if (!seconds) return std::nullopt;
+  parsed.seconds = *seconds;
+  parsed.reason = DecodeReason(stem.substr(kOldPrefixLength));
   return parsed;
 }
 
-std::string AutosaveName(pid_t pid) {
-  return std::string(kAutosavePrefix) + std::to_string(pid) + std::string(kExtension);
+std::string NewAutosaveId() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t time = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // No random bytes to be had: the clock's own finest part and the process stand in.
+    random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(::getpid());
+  }
+  std::string id(kIdLength, '-');
+  for (int i = 15; i >= 0; --i, time >>= 4) id[static_cast<std::size_t>(i)] = kHex[time & 15];
+  for (int i = 32; i >= 17; --i, random >>= 4) id[static_cast<std::size_t>(i)] = kHex[random & 15];
+  return id;
 }
 
-std::optional<pid_t> ParseAutosaveName(std::string_view name) {
+std::string AutosaveFileName(std::string_view id, AutosaveFile file) {
+  std::string name = std::string(kAutosavePrefix) + std::string(id);
+  switch (file) {
+    case AutosaveFile::kLock:
+      return name + ".lock";
+    case AutosaveFile::kFirst:
+      return name + ".1.crp";
+    case AutosaveFile::kSecond:
+      return name + ".2.crp";
+  }
+  return name;
+}
+
+std::optional<AutosaveName> ParseAutosaveName(std::string_view name) {
+  if (!name.starts_with(kAutosavePrefix)) return std::nullopt;
+  const std::string_view rest = name.substr(kAutosavePrefix.size());
+  if (rest.size() < kIdLength) return std::nullopt;
+  const std::string_view id = rest.substr(0, kIdLength);
+  if (!AllHex(id.substr(0, 16)) || id[16] != '-' || !AllHex(id.substr(17))) return std::nullopt;
+  const std::string_view suffix = rest.substr(kIdLength);
+  AutosaveName parsed{std::string(id), AutosaveFile::kLock};
+  if (suffix == ".lock") return parsed;
+  if (suffix == ".1.crp") {
+    parsed.file = AutosaveFile::kFirst;
+    return parsed;
+  }
+  if (suffix == ".2.crp") {
+    parsed.file = AutosaveFile::kSecond;
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+std::optional<pid_t> ParseOldAutosaveName(std::string_view name) {
   if (!name.starts_with(kAutosavePrefix) || !name.ends_with(kExtension)) return std::nullopt;
   const std::string_view digits =
       name.substr(kAutosavePrefix.size(), name.size() - kAutosavePrefix.size() - kExtension.size());

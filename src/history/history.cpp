@@ -3,13 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -23,78 +28,283 @@ namespace {
 
 // An entry is a puzzle file; anything far larger is not one of ours.
 constexpr std::size_t kReadLimitBytes = files::kMaxPuzzleFileBytes;
+constexpr const char* kFolderLock = ".lock";
+constexpr const char* kSequenceFile = ".sequence";
+constexpr std::string_view kTrailerStart = "\x1awordloom autosave ";
+// "\x1awordloom autosave " 16 hex digits of the sequence, ' ', 16 of the checksum, "\r\n"
+constexpr std::size_t kTrailerLength = kTrailerStart.size() + 16 + 1 + 16 + 2;
 
-std::atomic<std::uint64_t> name_numbers{0};
+// How many more bytes the history may write before a write fails as on a full disk;
+// negative: no limit.
+std::atomic<std::int64_t> write_budget{-1};
 
 std::string Failure(std::string_view what, const std::string& name, int error_number) {
   return std::string(what) + " " + name + ": " + std::strerror(error_number);
 }
 
-struct Listed {
-  std::string name;
-  std::int64_t seconds = 0;
-  std::int64_t nanoseconds = 0;
-};
-
-// The names of the folder's entries and of other programs' autosaves, each newest first.
-void ListNames(int fd, std::vector<std::string>& entries, std::vector<Listed>& autosaves) {
-  const int copy = ::dup(fd);
-  if (copy < 0) return;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(copy), ::closedir);
-  if (!dir) {
-    ::close(copy);
-    return;
-  }
-  // The copy shares the position of the folder's descriptor, which an earlier listing
-  // left at the end.
-  ::rewinddir(dir.get());
-  const pid_t own = ::getpid();
-  while (const dirent* item = ::readdir(dir.get())) {
-    const std::string_view name = item->d_name;
-    if (ParseEntryName(name)) {
-      entries.emplace_back(name);
-    } else if (const auto pid = ParseAutosaveName(name); pid && *pid != own) {
-      struct stat info {};
-      if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-      autosaves.push_back({std::string(name), info.st_mtim.tv_sec, info.st_mtim.tv_nsec});
+// Writes all of `bytes` at `offset` (pwrite) or, for a negative offset, at the file's
+// position; 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes, off_t offset) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    std::size_t piece = bytes.size() - written;
+    bool cut = false;
+    if (std::int64_t budget = write_budget.load(); budget >= 0) {
+      if (static_cast<std::uint64_t>(budget) < piece) {
+        piece = static_cast<std::size_t>(budget);
+        cut = true;
+      }
+      write_budget.fetch_sub(static_cast<std::int64_t>(piece));
+      if (piece == 0) return ENOSPC;
     }
+    const ssize_t put = offset >= 0 ? ::pwrite(fd, bytes.data() + written, piece, offset + static_cast<off_t>(written))
+                                    : ::write(fd, bytes.data() + written, piece);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    written += static_cast<std::size_t>(put);
+    if (cut && written < bytes.size()) return ENOSPC;
   }
-  std::sort(entries.begin(), entries.end(), std::greater<>());
-  std::sort(autosaves.begin(), autosaves.end(), [](const Listed& a, const Listed& b) {
-    return a.seconds != b.seconds ? a.seconds > b.seconds : a.nanoseconds > b.nanoseconds;
-  });
+  return 0;
 }
 
-bool ReadAt(int fd, const std::string& name, std::string& bytes, std::string& error) {
+std::uint64_t Checksum(std::string_view bytes, std::uint64_t sequence) {
+  std::uint64_t hash = 0xcbf29ce484222325u ^ sequence;  // FNV-1a, 64 bits
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  return hash;
+}
+
+void PutHex(std::string& out, std::uint64_t value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
+}
+
+std::optional<std::uint64_t> HexValue(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A puzzle file that holds all 120 cells, as the program writes one.
+bool WholePuzzle(std::string_view bytes) {
+  files::PuzzlePairs pairs;
+  return files::DecodePuzzle(bytes, pairs) == 0 && pairs.pairs.size() == static_cast<std::size_t>(board::kCells);
+}
+
+struct FileRead {
+  std::string bytes;
+  std::int64_t seconds = 0;  // last written
+};
+
+// A regular file of the folder with one link, at most the read limit, not followed
+// through a link.
+std::optional<FileRead> ReadAt(int fd, const std::string& name, std::string& error) {
   const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) {
     error = Failure("cannot read", name, errno);
-    return false;
+    return std::nullopt;
   }
   struct stat info {};
-  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) ||
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
       static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) {
     ::close(file);
     error = name + " is not a board";
-    return false;
+    return std::nullopt;
   }
-  std::string data(static_cast<std::size_t>(info.st_size), '\0');
+  FileRead read;
+  read.seconds = info.st_mtim.tv_sec;
+  read.bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t length = 0;
-  while (length < data.size()) {
-    const ssize_t got = ::read(file, data.data() + length, data.size() - length);
+  while (length < read.bytes.size()) {
+    const ssize_t got = ::read(file, read.bytes.data() + length, read.bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     length += static_cast<std::size_t>(got);
   }
   ::close(file);
-  data.resize(length);
-  bytes = std::move(data);
-  return true;
+  read.bytes.resize(length);
+  return read;
+}
+
+// The folder's lock, held while the object lives: exclusive for a change of the folder,
+// shared for a reading. A folder without a lock file yet (an earlier build's) is read
+// without one.
+class FolderLock {
+ public:
+  FolderLock(int folder_fd, bool exclusive) {
+    fd_ = ::openat(folder_fd, kFolderLock,
+                   (exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+      if (errno != EINTR) {
+        ::close(std::exchange(fd_, -1));
+        return;
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct NamedEntry {
+  std::string name;
+  EntryName parsed;
+};
+
+struct AutosaveSet {
+  bool lock = false;
+  std::array<bool, 2> slots{};
+};
+
+struct FolderNames {
+  std::vector<NamedEntry> entries;              // newest first
+  std::map<std::string, AutosaveSet> autosaves;  // by ID
+  std::vector<std::pair<std::string, pid_t>> old_autosaves;
+  std::uint64_t highest_place = 0;  // of every numbered name, counted or not
+};
+
+// The folder's sequence: the last place handed out; nothing when the folder has none
+// yet (or it cannot be read).
+std::optional<std::uint64_t> ReadSequence(int fd) {
+  const int file = ::openat(fd, kSequenceFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return std::nullopt;
+  char text[32];
+  const ssize_t got = ::pread(file, text, sizeof text, 0);
+  ::close(file);
+  if (got <= 0) return std::nullopt;
+  std::uint64_t value = 0;
+  const char* end = text + got;
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc{} || stop == text || (stop != end && *stop != '\n')) return std::nullopt;
+  return value;
+}
+
+FolderNames ListNames(int fd) {
+  FolderNames names;
+  // A descriptor of its own, with a position of its own: the autosave's thread may list
+  // while the program does.
+  const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(copy), ::closedir);
+  if (!dir) {
+    ::close(copy);
+    return names;
+  }
+  while (const dirent* item = ::readdir(dir.get())) {
+    const std::string_view name = item->d_name;
+    if (auto entry = ParseEntryName(name)) {
+      if (entry->sequence) names.highest_place = std::max(names.highest_place, *entry->sequence);
+      names.entries.push_back({std::string(name), std::move(*entry)});
+    } else if (const auto autosave = ParseAutosaveName(name)) {
+      AutosaveSet& set = names.autosaves[autosave->id];
+      if (autosave->file == AutosaveFile::kLock) {
+        set.lock = true;
+      } else {
+        set.slots[autosave->file == AutosaveFile::kFirst ? 0 : 1] = true;
+      }
+    } else if (const auto pid = ParseOldAutosaveName(name)) {
+      names.old_autosaves.emplace_back(std::string(name), *pid);
+    }
+  }
+  // Without a sequence yet every numbered name counts; with one, those beyond it are
+  // strangers.
+  if (const auto sequence = ReadSequence(fd)) {
+    std::erase_if(names.entries, [&](const NamedEntry& e) { return e.parsed.sequence && *e.parsed.sequence > *sequence; });
+  }
+  std::sort(names.entries.begin(), names.entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
+    if (a.parsed.sequence.has_value() != b.parsed.sequence.has_value()) return a.parsed.sequence.has_value();
+    if (a.parsed.sequence && *a.parsed.sequence != *b.parsed.sequence) return *a.parsed.sequence > *b.parsed.sequence;
+    return a.name > b.name;
+  });
+  return names;
+}
+
+// The next place, under the folder's exclusive lock: the sequence moved on by one and
+// synced before the entry that takes it is written (an entry beyond the sequence would
+// not count). A folder without a sequence starts after its highest numbered name.
+std::optional<std::uint64_t> TakePlace(int fd, std::string& error) {
+  std::uint64_t last = 0;
+  if (const auto sequence = ReadSequence(fd)) {
+    last = *sequence;
+  } else {
+    last = ListNames(fd).highest_place;
+  }
+  if (last >= kLastPlace) {
+    error = "the board history has used up its entry numbers";
+    return std::nullopt;
+  }
+  const int file = ::openat(fd, kSequenceFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0) {
+    error = Failure("cannot write", kSequenceFile, errno);
+    return std::nullopt;
+  }
+  char text[16];
+  const std::uint64_t next = last + 1;
+  std::uint64_t value = next;
+  for (int i = 11; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
+  text[12] = '\n';
+  int failure = WriteAll(file, std::string_view(text, 13), 0);
+  if (failure == 0 && ::fdatasync(file) != 0) failure = errno;
+  ::close(file);
+  if (failure != 0) {
+    error = Failure("cannot write", kSequenceFile, failure);
+    return std::nullopt;
+  }
+  return next;
+}
+
+// The newest whole autosave of `id`: its contents, which file holds it, and when.
+struct WholeAutosave {
+  AutosaveContents contents;
+  int slot = 0;
+  std::int64_t seconds = 0;
+};
+
+std::optional<WholeAutosave> NewestWholeAutosave(int fd, const std::string& id) {
+  std::optional<WholeAutosave> newest;
+  for (int slot = 0; slot < 2; ++slot) {
+    std::string ignored;
+    const auto read = ReadAt(fd, AutosaveFileName(id, slot == 0 ? AutosaveFile::kFirst : AutosaveFile::kSecond), ignored);
+    if (!read) continue;
+    auto contents = DecodeAutosave(read->bytes);
+    if (!contents) continue;
+    if (!newest || contents->sequence > newest->contents.sequence)
+      newest = WholeAutosave{std::move(*contents), slot, read->seconds};
+  }
+  return newest;
+}
+
+std::string SlotName(const std::string& id, int slot) {
+  return AutosaveFileName(id, slot == 0 ? AutosaveFile::kFirst : AutosaveFile::kSecond);
+}
+
+std::string RandomHex() {
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    random = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+  }
+  std::string out;
+  PutHex(out, random);
+  return out;
 }
 
 }  // namespace
 
-std::uint64_t NextNameNumber() { return name_numbers.fetch_add(1); }
+void FailWritesAfterForTesting(std::optional<std::size_t> bytes) {
+  write_budget = bytes ? static_cast<std::int64_t>(*bytes) : -1;
+}
 
 bool IsEmptyBoard(const board::Board& board) {
   for (int i = 1; i <= board::kCells; ++i) {
@@ -110,79 +320,137 @@ bool RecordEntry(const board::Board& board, std::string_view reason, std::string
   return folder && folder->Record(board, reason, error);
 }
 
+std::optional<AutosaveContents> DecodeAutosave(std::string_view bytes) {
+  const std::size_t end = bytes.find('\x1a');
+  if (end == std::string_view::npos || bytes.size() - end < kTrailerLength) return std::nullopt;
+  const std::string_view trailer = bytes.substr(end, kTrailerLength);
+  if (!trailer.starts_with(kTrailerStart) || trailer[kTrailerStart.size() + 16] != ' ' ||
+      !trailer.ends_with("\r\n"))
+    return std::nullopt;
+  const auto sequence = HexValue(trailer.substr(kTrailerStart.size(), 16));
+  const auto check = HexValue(trailer.substr(kTrailerStart.size() + 17, 16));
+  const std::string_view puzzle = bytes.substr(0, end);
+  if (!sequence || !check || *check != Checksum(puzzle, *sequence) || !WholePuzzle(puzzle)) return std::nullopt;
+  return AutosaveContents{*sequence, std::string(puzzle)};
+}
+
+std::string EncodeAutosave(std::string_view puzzle, std::uint64_t sequence) {
+  std::string out(puzzle);
+  out += kTrailerStart;
+  PutHex(out, sequence);
+  out += ' ';
+  PutHex(out, Checksum(puzzle, sequence));
+  out += "\r\n";
+  return out;
+}
+
 // ==== The folder ====
 
-std::optional<HistoryFolder> HistoryFolder::Open(std::string& error) {
-  const auto path = state::StateSubfolder("history", error);
-  if (!path) return std::nullopt;
-  const int fd = ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+std::optional<HistoryFolder> HistoryFolder::Open(const FolderChoice& choice, bool create, std::string& error) {
+  std::filesystem::path path;
+  if (choice) {
+    path = *choice;
+    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = Failure("cannot create", path.string(), errno);
+      return std::nullopt;
+    }
+  } else if (create) {
+    const auto made = state::StateSubfolder("history", error);
+    if (!made) return std::nullopt;
+    path = *made;
+  } else {
+    const auto base = state::StateFolder();
+    if (!base) {
+      error = "neither XDG_STATE_HOME nor HOME names a folder";
+      return std::nullopt;
+    }
+    path = *base / "history";
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    error = Failure("cannot open", path->string(), errno);
+    error = Failure("cannot open", path.string(), errno);
     return std::nullopt;
   }
   return HistoryFolder(fd);
 }
 
-HistoryFolder::HistoryFolder(int fd) : fd_(fd), autosave_name_(AutosaveName(::getpid())) {}
+HistoryFolder::HistoryFolder(int fd) : fd_(fd) {}
 
 HistoryFolder::HistoryFolder(HistoryFolder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      autosave_name_(std::move(other.autosave_name_)),
-      autosave_fd_(std::exchange(other.autosave_fd_, -1)),
-      autosave_size_(other.autosave_size_) {}
+      autosave_id_(std::move(other.autosave_id_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)),
+      slot_fd_(std::exchange(other.slot_fd_, {-1, -1})),
+      whole_(other.whole_),
+      autosave_sequence_(other.autosave_sequence_) {}
 
 HistoryFolder::~HistoryFolder() {
-  if (autosave_fd_ >= 0) ::close(autosave_fd_);
+  for (int slot_fd : slot_fd_) {
+    if (slot_fd >= 0) ::close(slot_fd);
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
   if (fd_ >= 0) ::close(fd_);
 }
 
 std::vector<Entry> HistoryFolder::List() const {
-  std::vector<std::string> entries;
-  std::vector<Listed> autosaves;
-  ListNames(fd_, entries, autosaves);
-  std::vector<Entry> out;
-  for (const Listed& autosave : autosaves) out.push_back({autosave.name, "autosave", autosave.seconds});
-  for (const std::string& name : entries) {
-    const auto parsed = ParseEntryName(name);
-    out.push_back({name, parsed->reason, parsed->seconds});
+  FolderLock lock(fd_, false);
+  const FolderNames names = ListNames(fd_);
+  std::vector<Entry> autosaves;
+  for (const auto& [id, set] : names.autosaves) {
+    if (id == autosave_id_ || !set.lock) continue;
+    if (const auto newest = NewestWholeAutosave(fd_, id))
+      autosaves.push_back({SlotName(id, newest->slot), "autosave", newest->seconds});
   }
+  for (const auto& [name, pid] : names.old_autosaves) {
+    std::string ignored;
+    const auto read = ReadAt(fd_, name, ignored);
+    if (read && WholePuzzle(read->bytes)) autosaves.push_back({name, "autosave", read->seconds});
+  }
+  std::stable_sort(autosaves.begin(), autosaves.end(),
+                   [](const Entry& a, const Entry& b) { return a.seconds > b.seconds; });
+  std::vector<Entry> out = std::move(autosaves);
+  for (const NamedEntry& entry : names.entries) out.push_back({entry.name, entry.parsed.reason, entry.parsed.seconds});
   return out;
 }
 
 bool HistoryFolder::Read(const std::string& file_name, std::string& bytes, std::string& error) const {
-  return ReadAt(fd_, file_name, bytes, error);
+  // An autosave is read again from its newest whole file: its program may have moved on.
+  if (const auto autosave = ParseAutosaveName(file_name); autosave && autosave->file != AutosaveFile::kLock) {
+    const auto newest = NewestWholeAutosave(fd_, autosave->id);
+    if (!newest) {
+      error = file_name + " is not a board";
+      return false;
+    }
+    bytes = newest->contents.puzzle;
+    return true;
+  }
+  auto read = ReadAt(fd_, file_name, error);
+  if (!read) return false;
+  bytes = std::move(read->bytes);
+  return true;
 }
 
 std::string HistoryFolder::NewestEntryBytes() const {
-  std::vector<std::string> entries;
-  std::vector<Listed> autosaves;
-  ListNames(fd_, entries, autosaves);
-  std::string bytes, ignored;
-  if (!entries.empty()) ReadAt(fd_, entries.front(), bytes, ignored);
-  return bytes;
+  const FolderNames names = ListNames(fd_);
+  std::string ignored;
+  if (names.entries.empty()) return "";
+  auto read = ReadAt(fd_, names.entries.front().name, ignored);
+  if (!read) return "";
+  // What a load reads: an entry taken from an autosave keeps its trailer past 0x1A.
+  read->bytes.resize(std::min(read->bytes.size(), read->bytes.find('\x1a')));
+  return std::move(read->bytes);
 }
 
-bool HistoryFolder::WriteFile(const std::string& name, std::string_view bytes, bool sync,
-                              std::string& error) {
-  // Unique to this process and never an entry's or an autosave's name.
-  const std::string temporary = ".new-" + std::to_string(::getpid()) + "-" + std::to_string(NextNameNumber());
+bool HistoryFolder::WriteEntryFile(const std::string& name, std::string_view bytes, std::string& error) {
+  // Never an entry's or an autosave's name, and never one another program uses.
+  const std::string temporary = ".new-" + RandomHex();
   const int file = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file < 0) {
     error = Failure("cannot write", name, errno);
     return false;
   }
-  std::size_t written = 0;
-  int failure = 0;
-  while (written < bytes.size() && failure == 0) {
-    const ssize_t put = ::write(file, bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failure = put < 0 ? errno : ENOSPC;
-    } else {
-      written += static_cast<std::size_t>(put);
-    }
-  }
-  if (failure == 0 && sync && ::fsync(file) != 0) failure = errno;
+  int failure = WriteAll(file, bytes, -1);
+  if (failure == 0 && ::fsync(file) != 0) failure = errno;
   if (::close(file) != 0 && failure == 0) failure = errno;
   if (failure == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) failure = errno;
   if (failure != 0) {
@@ -190,20 +458,22 @@ bool HistoryFolder::WriteFile(const std::string& name, std::string_view bytes, b
     error = Failure("cannot write", name, failure);
     return false;
   }
-  if (sync) ::fsync(fd_);  // the entry's name too; best effort, its data is safe already
+  ::fsync(fd_);  // the entry's name too; best effort, its data is safe already
   return true;
 }
 
-bool HistoryFolder::RecordBytes(std::string_view bytes, std::string_view reason, const timespec& when,
-                                pid_t pid, std::string& error) {
+bool HistoryFolder::RecordLocked(std::string_view bytes, std::string_view reason, std::int64_t seconds,
+                                 std::string& error) {
+  const auto place = TakePlace(fd_, error);
+  if (!place) return false;
   char name[kEntryNameCapacity];
   std::string encoded = EncodeReason(reason);
   encoded.resize(std::min<std::size_t>(encoded.size(), 150));
-  if (FormatEntryName(name, sizeof name, when, pid, NextNameNumber(), encoded) == 0) {
+  if (FormatEntryName(name, sizeof name, *place, seconds, encoded) == 0) {
     error = "cannot name an entry";
     return false;
   }
-  if (!WriteFile(name, bytes, true, error)) return false;
+  if (!WriteEntryFile(name, bytes, error)) return false;
   Prune();
   return true;
 }
@@ -211,78 +481,139 @@ bool HistoryFolder::RecordBytes(std::string_view bytes, std::string_view reason,
 bool HistoryFolder::Record(const board::Board& board, std::string_view reason, std::string& error) {
   if (IsEmptyBoard(board)) return true;
   const std::string bytes = files::EncodePuzzle(board);
-  if (bytes == NewestEntryBytes()) return true;
-  timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return RecordBytes(bytes, reason, now, ::getpid(), error);
-}
-
-bool HistoryFolder::WriteAutosave(std::string_view bytes, std::string& error) {
-  if (autosave_fd_ < 0) {
-    autosave_fd_ = ::openat(fd_, autosave_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (autosave_fd_ < 0) {
-      error = Failure("cannot write", autosave_name_, errno);
-      return false;
-    }
-  }
-  std::size_t written = 0;
-  int failure = 0;
-  while (written < bytes.size() && failure == 0) {
-    const ssize_t put = ::pwrite(autosave_fd_, bytes.data() + written, bytes.size() - written,
-                                 static_cast<off_t>(written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failure = put < 0 ? errno : ENOSPC;
-    } else {
-      written += static_cast<std::size_t>(put);
-    }
-  }
-  // Most keys leave the length as it was (a blank cell becomes a letter): no truncation,
-  // which would cost a change of the file's size on disk.
-  if (failure == 0 && bytes.size() < autosave_size_ &&
-      ::ftruncate(autosave_fd_, static_cast<off_t>(bytes.size())) != 0) {
-    failure = errno;
-  }
-  if (failure != 0) {
-    error = Failure("cannot write", autosave_name_, failure);
+  FolderLock lock(fd_, true);
+  if (!lock.held()) {
+    error = Failure("cannot write", kFolderLock, errno);
     return false;
   }
-  autosave_size_ = bytes.size();
+  if (bytes == NewestEntryBytes()) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return RecordLocked(bytes, reason, now.tv_sec, error);
+}
+
+void HistoryFolder::Prune() {
+  const FolderNames names = ListNames(fd_);
+  for (std::size_t i = kKeptEntries; i < names.entries.size(); ++i) ::unlinkat(fd_, names.entries[i].name.c_str(), 0);
+}
+
+// ---- This program's autosave ----
+
+bool HistoryFolder::StartAutosave(std::string& error) {
+  FolderLock lock(fd_, true);  // no other program takes in the lock file before it is locked
+  if (!lock.held()) {
+    error = Failure("cannot write", kFolderLock, errno);
+    return false;
+  }
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string id = NewAutosaveId();
+    const std::string name = AutosaveFileName(id, AutosaveFile::kLock);
+    const int fd = ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = Failure("cannot write", name, errno);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      error = Failure("cannot lock", name, errno);
+      ::close(fd);
+      ::unlinkat(fd_, name.c_str(), 0);
+      return false;
+    }
+    lock_fd_ = fd;
+    autosave_id_ = std::move(id);
+    return true;
+  }
+  error = "cannot name an autosave";
+  return false;
+}
+
+bool HistoryFolder::WriteAutosave(std::string_view puzzle, std::string& error) {
+  if (lock_fd_ < 0) {
+    error = "no autosave of this program";
+    return false;
+  }
+  const int slot = whole_ == 0 ? 1 : 0;
+  const std::string name = SlotName(autosave_id_, slot);
+  if (slot_fd_[slot] < 0) {
+    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      error = Failure("cannot write", name, errno);
+      return false;
+    }
+    slot_fd_[slot] = fd;
+  }
+  const std::string bytes = EncodeAutosave(puzzle, autosave_sequence_ + 1);
+  // Bytes left beyond a shorter autosave are past its trailer, which ends what is read.
+  if (const int failure = WriteAll(slot_fd_[slot], bytes, 0); failure != 0) {
+    error = Failure("cannot write", name, failure);
+    if (whole_ == slot) whole_ = -1;
+    return false;
+  }
+  ++autosave_sequence_;
+  whole_ = slot;
   return true;
 }
 
 void HistoryFolder::RemoveAutosave() {
-  if (autosave_fd_ >= 0) ::close(std::exchange(autosave_fd_, -1));
-  autosave_size_ = 0;
-  ::unlinkat(fd_, autosave_name_.c_str(), 0);
+  for (int slot = 0; slot < 2; ++slot) {
+    if (slot_fd_[slot] < 0) continue;
+    ::close(std::exchange(slot_fd_[slot], -1));
+    ::unlinkat(fd_, SlotName(autosave_id_, slot).c_str(), 0);
+  }
+  whole_ = -1;
 }
 
-void HistoryFolder::Prune() {
-  std::vector<std::string> entries;
-  std::vector<Listed> autosaves;
-  ListNames(fd_, entries, autosaves);
-  // Another program pruning at the same moment may have taken some already.
-  for (std::size_t i = kKeptEntries; i < entries.size(); ++i) ::unlinkat(fd_, entries[i].c_str(), 0);
+void HistoryFolder::EndAutosave() {
+  RemoveAutosave();
+  if (lock_fd_ < 0) return;
+  ::unlinkat(fd_, AutosaveFileName(autosave_id_, AutosaveFile::kLock).c_str(), 0);
+  ::close(std::exchange(lock_fd_, -1));
 }
 
 void HistoryFolder::AdoptLeftoverAutosaves() {
-  std::vector<std::string> entries;
-  std::vector<Listed> autosaves;
-  ListNames(fd_, entries, autosaves);
-  for (const Listed& autosave : autosaves) {
-    const pid_t pid = *ParseAutosaveName(autosave.name);
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running, or not ours to know
-    std::string bytes, ignored;
-    if (!ReadAt(fd_, autosave.name, bytes, ignored)) continue;
-    const bool keep = !IsEmptyBoard(files::BoardOfFile(bytes)) && bytes != NewestEntryBytes();
-    char name[kEntryNameCapacity];
-    const timespec when{static_cast<time_t>(autosave.seconds), static_cast<long>(autosave.nanoseconds)};
-    if (!keep) {
-      ::unlinkat(fd_, autosave.name.c_str(), 0);
-    } else if (FormatEntryName(name, sizeof name, when, pid, 0, "end") != 0 &&
-               ::renameat(fd_, autosave.name.c_str(), fd_, name) == 0) {
-      Prune();
+  FolderLock lock(fd_, true);
+  if (!lock.held()) return;
+  const FolderNames names = ListNames(fd_);
+  std::string newest = NewestEntryBytes();
+  // Keeps `puzzle` as an "end" entry unless it is no board or the newest once more;
+  // false when it could not be written (the autosave then stays for a later run).
+  const auto keep = [&](const std::string& puzzle, std::int64_t seconds) {
+    if (IsEmptyBoard(files::BoardOfFile(puzzle)) || puzzle == newest) return true;
+    std::string ignored;
+    if (!RecordLocked(puzzle, "end", seconds, ignored)) return false;
+    newest = puzzle;
+    return true;
+  };
+  for (const auto& [id, set] : names.autosaves) {
+    if (id == autosave_id_ || !set.lock) continue;  // files without their lock are left alone
+    const std::string lock_name = AutosaveFileName(id, AutosaveFile::kLock);
+    const int fd = ::openat(fd_, lock_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    // A program still holds it: its autosave is its own.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
     }
+    const auto whole = NewestWholeAutosave(fd_, id);
+    if (!whole || keep(whole->contents.puzzle, whole->seconds)) {
+      for (int slot = 0; slot < 2; ++slot) {
+        if (set.slots[static_cast<std::size_t>(slot)]) ::unlinkat(fd_, SlotName(id, slot).c_str(), 0);
+      }
+      ::unlinkat(fd_, lock_name.c_str(), 0);
+    }
+    ::close(fd);
+  }
+  // An earlier build's autosave has no lock: its process is gone when no process has its
+  // pid. One that does not hold a whole board is left as it is, never an entry.
+  for (const auto& [name, pid] : names.old_autosaves) {
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::string ignored;
+    const auto read = ReadAt(fd_, name, ignored);
+    if (!read || !WholePuzzle(read->bytes)) continue;
+    if (keep(read->bytes, read->seconds)) ::unlinkat(fd_, name.c_str(), 0);
   }
 }
 

@@ -1,12 +1,29 @@
 // The board history: every board that was about to be lost, kept as a puzzle file in
-// $XDG_STATE_HOME/wordloom/history/, newest 200 kept, plus one rolling autosave per
-// running program. Files are written to a temporary name and renamed into place, with
-// mode 0600, and no symbolic link is followed.
+// $XDG_STATE_HOME/wordloom/history/ (or a folder named on the command line), newest 200
+// kept, plus the autosave of each running program.
+//
+// Entries are ordered by their place, a number the folder hands out under its lock
+// (".sequence", taken while ".lock" is held): neither the clock nor a file's times nor a
+// name planted in the folder can move an entry to the front. A numbered name beyond the
+// folder's sequence is no entry of this history and is ignored; so is any name that does
+// not parse.
+//
+// A program owns its autosave by a lock, not by its process id: it holds an flock on its
+// own "autosave-ID.lock" for its whole run, and writes its board into two files in turn
+// ("autosave-ID.1.crp", "autosave-ID.2.crp"), each a puzzle file followed, past the
+// end-of-data byte 0x1A that ends what a load reads, by a trailer with a sequence number
+// and a checksum. The newer whole file is the autosave; a file cut short or torn by a
+// full disk or a power cut fails its checksum and never becomes an entry. Another
+// program takes in an autosave only once it can take that lock (the program that held it
+// is gone). Files are created with O_EXCL and without following links, mode 0600; a file
+// with more than one link is refused.
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +35,14 @@ namespace wordloom::history {
 
 inline constexpr std::size_t kKeptEntries = 200;
 
+// The history folder a program uses: `folder` when the command line names one, else
+// the state folder's "history".
+using FolderChoice = std::optional<std::filesystem::path>;
+
 // Takes an entry of `board` with `reason` ("delete", "load", "replaced NAME",
-// "deleted NAME", "end") into the history; false, with `error`, when it cannot be written.
-// A board whose cells are all empty or " " is no entry, and neither is one identical to
-// the newest entry: both are left out and count as taken.
+// "deleted NAME", "end") into the state folder's history; false, with `error`, when it
+// cannot be written. A board whose cells are all empty or " " is no entry, and neither
+// is one identical to the newest entry: both are left out and count as taken.
 bool RecordEntry(const board::Board& board, std::string_view reason, std::string& error);
 
 // True when every cell of the board is empty or " ".
@@ -34,12 +55,24 @@ struct Entry {
   std::int64_t seconds = 0;  // when it was taken (UTC, since 1970)
 };
 
+// The puzzle file bytes of an autosave file of this build, when the file is whole: its
+// trailer is there, its checksum matches and the puzzle file holds all 120 cells.
+struct AutosaveContents {
+  std::uint64_t sequence = 0;
+  std::string puzzle;
+};
+std::optional<AutosaveContents> DecodeAutosave(std::string_view bytes);
+// The bytes of an autosave file holding `puzzle` as number `sequence`.
+std::string EncodeAutosave(std::string_view puzzle, std::uint64_t sequence);
+
 // The history folder, open for one program.
 class HistoryFolder {
  public:
-  // Opens the history folder, creating it (mode 0700) as needed; nothing, with `error`,
-  // when it cannot be had.
-  static std::optional<HistoryFolder> Open(std::string& error);
+  // Opens the history folder; with `create`, makes it (mode 0700) as needed. Nothing,
+  // with `error`, when it cannot be had.
+  static std::optional<HistoryFolder> Open(const FolderChoice& choice, bool create, std::string& error);
+  // The state folder's, made as needed.
+  static std::optional<HistoryFolder> Open(std::string& error) { return Open(std::nullopt, true, error); }
   HistoryFolder(HistoryFolder&& other) noexcept;
   HistoryFolder& operator=(HistoryFolder&&) = delete;
   ~HistoryFolder();
@@ -48,42 +81,55 @@ class HistoryFolder {
   int descriptor() const { return fd_; }
 
   // Newest first: the autosaves of other programs (which did not end, or still run),
-  // newest first, then the entries.
+  // newest first, then the entries, by their places.
   std::vector<Entry> List() const;
-  // The bytes of a file of the folder (an entry or an autosave).
+  // The bytes of a file of the folder: an entry, or the newest whole file of the
+  // autosave that `file_name` names.
   bool Read(const std::string& file_name, std::string& bytes, std::string& error) const;
   // The bytes of the newest entry; empty when there is none.
   std::string NewestEntryBytes() const;
 
-  // As RecordEntry, in this folder; `bytes` is the board's puzzle file.
+  // As RecordEntry, in this folder.
   bool Record(const board::Board& board, std::string_view reason, std::string& error);
 
-  // Replaces this process's autosave with `bytes`: written over in place on a descriptor
-  // kept open (not synced: it is rewritten at every idle moment after a change, and a
-  // new file and a rename each time would cost more than the key). Bytes left beyond a
-  // shorter board for an instant are past its 240 lines, which a load ignores.
-  bool WriteAutosave(std::string_view bytes, std::string& error);
+  // ---- This program's autosave ----
+
+  // Creates this program's lock file under a new ID and takes its lock for as long as
+  // the folder is open.
+  bool StartAutosave(std::string& error);
+  // Writes `puzzle` (a puzzle file's bytes) as the next autosave, over the older of the
+  // two files, in place (not synced: the trailer tells a whole file from a torn one).
+  bool WriteAutosave(std::string_view puzzle, std::string& error);
+  // Removes the autosave's files, keeping the lock.
   void RemoveAutosave();
-  const std::string& autosave_name() const { return autosave_name_; }
+  // Removes the autosave's files and its lock file.
+  void EndAutosave();
+  const std::string& autosave_id() const { return autosave_id_; }
+  // 0 or 1: which of the two files holds the newest whole autosave; -1 when none does.
+  int whole_autosave() const { return whole_; }
 
   // Turns the autosaves of programs that are gone (killed, or the machine lost power)
-  // into "end" entries of their time, so that they take their place among the others.
+  // into "end" entries, newest in the history at the moment they are taken in.
   void AdoptLeftoverAutosaves();
 
  private:
   explicit HistoryFolder(int fd);
-  bool WriteFile(const std::string& name, std::string_view bytes, bool sync, std::string& error);
-  bool RecordBytes(std::string_view bytes, std::string_view reason, const timespec& when,
-                   pid_t pid, std::string& error);
+  bool RecordLocked(std::string_view bytes, std::string_view reason, std::int64_t seconds, std::string& error);
+  bool WriteEntryFile(const std::string& name, std::string_view bytes, std::string& error);
   void Prune();
 
   int fd_ = -1;
-  std::string autosave_name_;
-  int autosave_fd_ = -1;  // this process's autosave, once written
-  std::size_t autosave_size_ = 0;  // its length as last written
+  std::string autosave_id_;
+  int lock_fd_ = -1;               // this program's autosave lock, held
+  std::array<int, 2> slot_fd_{-1, -1};
+  int whole_ = -1;
+  std::uint64_t autosave_sequence_ = 0;
 };
 
-// The next number for a name of this process: unique among all its names.
-std::uint64_t NextNameNumber();
+// ---- For tests ----
+
+// The writes of the history's files fail with ENOSPC once `bytes` more bytes have been
+// written (each write cut short there), as on a full disk; nothing: they never fail.
+void FailWritesAfterForTesting(std::optional<std::size_t> bytes);
 
 }  // namespace wordloom::history

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <set>
@@ -67,10 +68,12 @@ std::string HistoryLine(int number, const Entry& entry, std::string_view bytes) 
          CodedTextStart(board) + "\t" + std::to_string(GuessedLetters(board));
 }
 
-int PrintHistory(std::ostream& out, std::ostream& err) {
+int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& choice) {
   std::string error;
-  const auto folder = HistoryFolder::Open(error);
+  const auto folder = HistoryFolder::Open(choice, false, error);
   if (!folder) {
+    // A history that was never made holds no entries.
+    if (errno == ENOENT) return 0;
     err << "wordloom: board history: " << error << "\n";
     return 1;
   }
@@ -83,10 +86,14 @@ int PrintHistory(std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-bool ResumeBoard(int number, app::RunOptions& options, std::string& error) {
-  const auto folder = HistoryFolder::Open(error);
-  if (!folder) return false;
-  const auto entries = folder->List();
+bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const FolderChoice& choice) {
+  const auto folder = HistoryFolder::Open(choice, false, error);
+  std::vector<Entry> entries;
+  if (folder) {
+    entries = folder->List();
+  } else if (errno != ENOENT) {
+    return false;
+  }
   if (static_cast<std::size_t>(number) > entries.size()) {
     error = "--resume=" + std::to_string(number) + ": the board history holds " +
             std::to_string(entries.size()) + (entries.size() == 1 ? " board" : " boards");
@@ -102,11 +109,11 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error) {
 }
 
 int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
-                   app::RunOptions options) {
+                   app::RunOptions options, KeeperOptions keeper_options) {
   int status = 0;
   std::string error;
   {
-    Keeper keeper;
+    Keeper keeper(std::move(keeper_options));
     AutosavingHost autosaving_host(host, keeper);
     options.watcher = &keeper;
     status = app::RunOnHost(autosaving_host, current_directory, options);

@@ -9,6 +9,7 @@
 
 #include "app/run.h"
 #include "history/history.h"
+#include "history/keeper.h"
 #include "platform/machine.h"
 
 namespace wordloom::history {
@@ -22,16 +23,19 @@ bool ParseEntryNumber(std::string_view text, int& number);
 std::string HistoryLine(int number, const Entry& entry, std::string_view bytes);
 
 // `wordloom --history`: the entries, newest first, one a line. Returns the exit status.
-int PrintHistory(std::ostream& out, std::ostream& err);
+// Reads the folder only (it is not made when missing: an empty listing).
+int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& folder = std::nullopt);
 
 // `wordloom --resume=N`: puts entry N (1 = newest) into `options.start_board`; false, with
-// `error`, when the history holds fewer entries or the entry cannot be read.
-bool ResumeBoard(int number, app::RunOptions& options, std::string& error);
+// `error`, when the history holds fewer entries or the entry cannot be read. Reads the
+// folder only.
+bool ResumeBoard(int number, app::RunOptions& options, std::string& error,
+                 const FolderChoice& folder = std::nullopt);
 
-// Runs the program on `host` as app::RunOnHost does, keeping the board history; a
-// history that could not be kept is said once on standard error after the screen is
-// given back.
+// Runs the program on `host` as app::RunOnHost does, keeping the board history in
+// `keeper`'s folder; a history that could not be kept is said once on standard error
+// after the screen is given back.
 int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
-                   app::RunOptions options = {});
+                   app::RunOptions options = {}, KeeperOptions keeper = {});
 
 }  // namespace wordloom::history

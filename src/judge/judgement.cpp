@@ -12,6 +12,7 @@ bool IsUnclear(const solver::BoardReading& reading, std::size_t coded) {
   return std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + coded)) !=
          reading.unclear.end();
 }
+}  // namespace
 
 Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKey& key) {
   Judgement judgement;
@@ -40,8 +41,6 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
   }
   return judgement;
 }
-
-}  // namespace
 
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
                 const std::optional<puzzles::TrueKey>& kept, double margin) {

@@ -61,6 +61,8 @@ struct Judgement {
 // `margin` is kSuspectMargin but for the benchmark that chooses it.
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
                 const std::optional<puzzles::TrueKey>& kept, double margin = kSuspectMargin);
+// Judges `reading` by the kept plain text alone (no language needed).
+Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKey& key);
 
 // The one line of a check: "Solved!", "7 right, 2 wrong, 11 to go" (kept text) or
 // "7 agree, 2 disagree, 11 to go".

@@ -1,5 +1,7 @@
 #include "modes/solve_mode.h"
 
+#include <utility>
+
 #include "modes/mode_keys.h"
 #include "modes/solve_rules.h"
 #include "platform/pc_keys.h"
@@ -29,7 +31,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
   auto& console = program.console;
   auto& board = program.board;
   const int index = board.cursor.index;
-  if (IsBlankCell(board.Cipher(index))) return;
+  if (IsBlankCell(std::as_const(board).Cipher(index))) return;
   if (IsExtended(key)) return console.Bell();
 
   if (FindDuplicate(board, key) != 0) {

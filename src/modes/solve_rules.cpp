@@ -35,17 +35,18 @@ void ReturnToPool(board::Board& board, std::string_view previous_guess) {
 }
 
 void ApplyGuess(board::Board& board, std::string guess) {
+  const board::Board& cells = board;  // read without counting as changed
   const int index = board.cursor.index;
-  const std::string previous_guess = board.Answer(index);
+  const std::string previous_guess = cells.Answer(index);
   ReturnToPool(board, previous_guess);
   // assign() rather than = " ": g++ 12 gives a false -Wrestrict warning on the literal.
   for (int k = 1; k <= board::kPoolSize; ++k) {
     if (board.Pool(k) == guess) board.Pool(k).assign(1, ' ');
   }
   // The board shows a coded "a" and "A" alike, so they are one coded letter.
-  const std::string coded_text = board::Capitals(board.Cipher(index));
+  const std::string coded_text = board::Capitals(cells.Cipher(index));
   for (int i = 1; i <= board::kCells; ++i) {
-    if (board::Capitals(board.Cipher(i)) == coded_text) board.Answer(i) = guess;
+    if (board::Capitals(cells.Cipher(i)) == coded_text) board.Answer(i) = guess;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "platform/cp437.h"
+#include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 
 namespace wordloom::platform {
@@ -57,35 +58,6 @@ bool Exists(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// An open file descriptor, closed on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  // Hands the descriptor over, no longer to be closed here.
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  // Closes now; the errno of a failed close, else 0.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd < 0) return 0;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
 using DirectoryHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 // Hidden files in the host's sense; DOS never shows or matches them, and the temporary
@@ -97,7 +69,6 @@ bool IsHidden(std::string_view entry_name) {
 // DOS's read-only attribute stands for a file without any write permission bit. Checked on
 // the bits themselves, since open() and unlink() would let the superuser through.
 bool IsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
-bool IsUnreadable(mode_t mode) { return (mode & 0444) == 0; }
 
 // The entry's own status, through a symbolic link when the link leads somewhere.
 bool StatusOf(const std::filesystem::path& path, struct stat& info) {
@@ -176,45 +147,17 @@ std::uint64_t FreeBytes(const std::filesystem::path& directory) {
   return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
 }
 
-// A name for the new content beside `target`, hidden and unique to this process.
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target, int attempt) {
-  static unsigned counter = 0;
-  std::string name = "." + target.filename().string() + ".new-" + std::to_string(::getpid()) +
-                     "-" + std::to_string(counter++) + "-" + std::to_string(attempt);
-  return target.parent_path() / name;
-}
-
-// Free inodes for an ordinary user; a file system that does not count them has plenty.
-std::uint64_t FreeInodes(const std::filesystem::path& directory) {
-  struct statvfs info {};
-  if (::statvfs(directory.c_str(), &info) != 0 || info.f_files == 0)
-    return std::numeric_limits<std::uint64_t>::max();
-  return info.f_favail;
-}
-
 // The content of a small regular file, without following a symbolic link at its name.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t limit) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uint64_t>(info.st_size) > limit)
+  std::string bytes;
+  if (hostfs::ReadFile(path, {limit, dos_error::kOutOfMemory, hostfs::Links::kRefuse, true}, bytes) != 0)
     return std::nullopt;
-  std::string data(limit + 1, '\0');
-  std::size_t length = 0;
-  while (length < data.size()) {
-    const ssize_t got = ::read(fd.get(), data.data() + length, data.size() - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    length += static_cast<std::size_t>(got);
-  }
-  if (length > limit) return std::nullopt;
-  data.resize(length);
-  return data;
+  return bytes;
 }
 
-void SyncDirectory(const std::filesystem::path& directory) {
-  FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());  // best effort: the data itself is safe already
+// The rules every read of a DOS file follows: files only, at most `max_bytes`.
+hostfs::ReadRules FileRules(std::size_t max_bytes) {
+  return {std::min(max_bytes, DosFiles::kReadLimitBytes), dos_error::kOutOfMemory, hostfs::Links::kFollow, true};
 }
 
 }  // namespace
@@ -266,8 +209,7 @@ bool SameDosName(std::string_view host_name, std::string_view dos_name) {
 }
 
 int CreationError(int error_number, std::uint64_t free_inodes) {
-  if (error_number == ENOSPC && free_inodes == 0) return dos_error::kTooManyFiles;
-  return dos_error::FromErrno(error_number, dos_error::kPathFileAccessError);
+  return hostfs::CreationError(error_number, free_inodes);
 }
 
 int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out) {
@@ -348,130 +290,34 @@ int DosFiles::Rename(std::string_view old_name, std::string_view new_name) {
   if (!from_entry) return dos_error::kFileNotFound;
   if (int error = ResolveDirectory(to, to_dir)) return error;
   if (FindEntry(to_dir, to.name)) return dos_error::kFileAlreadyExists;
-  // RENAME_NOREPLACE keeps a file that appeared in the meantime from being replaced.
-  if (::renameat2(AT_FDCWD, (from_dir / *from_entry).c_str(), AT_FDCWD,
-                  (to_dir / HostSpelling(to.name)).c_str(), RENAME_NOREPLACE) != 0) {
-    return dos_error::FromErrno(errno, dos_error::kIllegalFunctionCall);
-  }
-  return dos_error::kNone;
+  // A file that appeared in the meantime is not replaced either.
+  return hostfs::RenameWithoutReplacing(from_dir / *from_entry, to_dir / HostSpelling(to.name));
 }
 
 int DosFiles::ReadInPieces(std::string_view name, const std::function<bool(std::string_view)>& piece,
                            std::size_t max_bytes) const {
-  using namespace dos_error;
-  int fd_number = -1;
-  std::size_t size = 0;
-  if (int error = OpenToRead(name, max_bytes, fd_number, size)) return error;
-  FileDescriptor fd(fd_number);
-  std::vector<char> buffer(kPieceBytes);
-  std::size_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno, kPathFileAccessError);
-    }
-    if (got == 0) return kNone;
-    total += static_cast<std::size_t>(got);
-    if (total > std::min(max_bytes, kReadLimitBytes)) return kOutOfMemory;  // it grew while being read
-    if (!piece(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return kNone;
-  }
+  std::filesystem::path path;
+  if (int error = FindToRead(name, path)) return error;
+  return hostfs::ReadInPieces(path, FileRules(max_bytes), kPieceBytes, piece);
 }
 
-int DosFiles::OpenToRead(std::string_view name, std::size_t max_bytes, int& fd_number,
-                         std::size_t& size) const {
+int DosFiles::FindToRead(std::string_view name, std::filesystem::path& path) const {
   using namespace dos_error;
-  const std::size_t limit = std::min(max_bytes, kReadLimitBytes);
   DosName dos_name;
   if (int error = ParseDosName(name, false, dos_name)) return error;
   std::filesystem::path directory;
   if (int error = ResolveDirectory(dos_name, directory)) return error;
   const auto entry = FindEntry(directory, dos_name.name);
   if (!entry) return kFileNotFound;
-  // O_NONBLOCK: a FIFO named like a puzzle file must not hang the program in open().
-  FileDescriptor fd(::open((directory / *entry).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return FromErrno(errno, kPathFileAccessError);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return FromErrno(errno, kPathFileAccessError);
-  // Directories, devices and pipes are no files to DOS.
-  if (!S_ISREG(info.st_mode) || IsUnreadable(info.st_mode)) return kPathFileAccessError;
-  if (static_cast<std::uint64_t>(info.st_size) > limit) return kOutOfMemory;
-  size = static_cast<std::size_t>(info.st_size);
-  fd_number = fd.release();
+  path = directory / *entry;
   return kNone;
 }
 
 int DosFiles::ReadWholeFile(std::string_view name, std::string& bytes, std::size_t max_bytes) const {
-  using namespace dos_error;
-  const std::size_t limit = std::min(max_bytes, kReadLimitBytes);
-  int fd_number = -1;
-  std::size_t size = 0;
-  if (int error = OpenToRead(name, max_bytes, fd_number, size)) return error;
-  FileDescriptor fd(fd_number);
-  std::string data;
-  std::size_t length = 0;
-  try {
-    // One byte more than the size, so that the end is seen without growing.
-    data.resize(size + 1);
-    for (;;) {
-      if (length == data.size()) {
-        if (length > limit) return kOutOfMemory;  // it grew while being read
-        data.resize(std::min(data.size() * 2, limit + 1));
-      }
-      const ssize_t got = ::read(fd.get(), data.data() + length, data.size() - length);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(errno, kPathFileAccessError);
-      }
-      if (got == 0) break;
-      length += static_cast<std::size_t>(got);
-    }
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (const std::length_error&) {
-    return kOutOfMemory;
-  }
-  data.resize(length);
-  bytes = std::move(data);
-  return kNone;
+  std::filesystem::path path;
+  if (int error = FindToRead(name, path)) return error;
+  return hostfs::ReadFile(path, FileRules(max_bytes), bytes);
 }
-
-int DosFiles::WriteAll(int fd, std::string_view bytes) const {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t chunk = bytes.size() - written;
-    if (write_limit_bytes_) {
-      if (written >= *write_limit_bytes_) return write_limit_errno_;
-      chunk = std::min(chunk, *write_limit_bytes_ - written);
-    }
-    const ssize_t put = ::write(fd, bytes.data() + written, chunk);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (put == 0) return ENOSPC;
-    written += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
-
-namespace {
-
-// Gives the complete `temporary` file the name `target` unless a file has taken that name
-// meanwhile (58). The caller removes `temporary` afterwards (after a link it is a second
-// name). File systems without a no-replace rename get a hard link, which never replaces.
-int PlaceWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-  using namespace dos_error;
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return kNone;
-  int error_number = errno;
-  if (error_number == EINVAL || error_number == ENOSYS) {
-    if (::link(temporary.c_str(), target.c_str()) == 0) return kNone;
-    error_number = errno;
-  }
-  return error_number == EEXIST ? kFileAlreadyExists : FromErrno(error_number, kPathFileAccessError);
-}
-
-}  // namespace
 
 int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes, Existing existing) {
   using namespace dos_error;
@@ -481,71 +327,18 @@ int DosFiles::ReplaceFile(std::string_view name, std::string_view bytes, Existin
   if (int error = ResolveDirectory(dos_name, directory)) return error;
 
   std::filesystem::path target = directory / HostSpelling(dos_name.name);
-  bool replacing = false;
-  struct stat old_info {};
   if (const auto entry = FindEntry(directory, dos_name.name)) {
     if (existing == Existing::kKeep) return kFileAlreadyExists;
-    // Saving over abc.crp replaces that file under its own spelling.
+    // Saving over abc.crp replaces that file under its own spelling; through a link, the
+    // file it leads to.
     target = directory / *entry;
-    struct stat link_info {};
-    if (::lstat(target.c_str(), &link_info) != 0) return FromErrno(errno, kPathFileAccessError);
-    if (!S_ISLNK(link_info.st_mode)) {
-      old_info = link_info;
-      replacing = true;
-    } else if (::stat(target.c_str(), &old_info) == 0) {
-      // Keep the link: the file it leads to is the one replaced. A dangling link is
-      // simply replaced by the new file.
-      std::unique_ptr<char, void (*)(void*)> real(::realpath(target.c_str(), nullptr), ::free);
-      if (!real) return FromErrno(errno, kPathFileAccessError);
-      target = real.get();
-      replacing = true;
-    }
-    if (replacing) {
-      if (!S_ISREG(old_info.st_mode) || IsReadOnly(old_info.st_mode))
-        return kPathFileAccessError;
-      if (::access(target.c_str(), W_OK) != 0) return FromErrno(errno, kPathFileAccessError);
-    }
   }
-
-  // The new content goes into a file of its own beside the old one and takes the old
-  // one's place only when it is complete, so no failure can cost the old content.
-  std::filesystem::path temporary;
-  int created = -1;
-  for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-    temporary = TemporaryNameBeside(target, attempt);
-    created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) return CreationError(errno, FreeInodes(directory));
-  }
-  if (created < 0) return kTooManyFiles;
-  FileDescriptor fd(created);
-  const auto fail = [&](int error_number) {
-    fd.Close();
-    ::unlink(temporary.c_str());
-    return FromErrno(error_number, kPathFileAccessError);
-  };
-  if (replacing) {
-    // The replaced file keeps its permissions and, where allowed, its owner.
-    if (::fchmod(fd.get(), old_info.st_mode & 0777) != 0) return fail(errno);
-    if (::geteuid() == 0) (void)::fchown(fd.get(), old_info.st_uid, old_info.st_gid);
-  }
-  if (int error_number = WriteAll(fd.get(), bytes)) return fail(error_number);
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (int error_number = fd.Close()) {
-    ::unlink(temporary.c_str());
-    return FromErrno(error_number, kPathFileAccessError);
-  }
-  if (before_placing_) before_placing_();
-  if (existing == Existing::kKeep) {
-    const int error = PlaceWithoutReplacing(temporary, target);
-    ::unlink(temporary.c_str());
-    if (error != kNone) return error;
-  } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error_number = errno;
-    ::unlink(temporary.c_str());
-    return FromErrno(error_number, kPathFileAccessError);
-  }
-  SyncDirectory(target.parent_path());
-  return kNone;
+  hostfs::ReplaceOptions options;
+  options.keep_existing = existing == Existing::kKeep;
+  options.links = hostfs::Links::kFollow;
+  if (write_limit_bytes_) options.fault = hostfs::WriteFault{*write_limit_bytes_, write_limit_errno_};
+  options.before_placing = before_placing_;
+  return hostfs::ReplaceFile(target, bytes, options);
 }
 
 int DosFiles::DeleteMatching(std::string_view pattern, const BeforeDelete& before_delete) {

@@ -144,11 +144,8 @@ class DosFiles {
   void SetBeforePlacingForTesting(std::function<void()> hook) { before_placing_ = std::move(hook); }
 
  private:
-  // Opens a file to read it through: the checks ReadWholeFile makes before reading, its
-  // descriptor and size on success.
-  int OpenToRead(std::string_view name, std::size_t max_bytes, int& fd_number, std::size_t& size) const;
-  // Writes `bytes` to `fd` in full, observing the testing write limit; errno on failure.
-  int WriteAll(int fd, std::string_view bytes) const;
+  // The host path of the existing file `name`, or the error that finding it gives.
+  int FindToRead(std::string_view name, std::filesystem::path& path) const;
 
   std::filesystem::path current_directory_;
   std::optional<std::size_t> write_limit_bytes_;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,21 @@ class Screen {
   const std::uint8_t* RowPixels(int row) const;
   // The whole picture, line by line. Valid until the picture next changes.
   const std::vector<std::uint8_t>& pixels() const;
+
+  // A text row that holds nothing but glyphs: its characters and colours, one per text
+  // column of the mode. Its pixels are exactly those glyphs in those colours (colour 0
+  // draws nothing).
+  struct TextRow {
+    const std::uint8_t* codes;
+    const std::uint8_t* colours;
+  };
+  // Row `row` (1-based) as text, when it holds nothing but glyphs; else nothing. Valid
+  // until the picture next changes. Draws no pixels.
+  std::optional<TextRow> TextRowOf(int row) const {
+    const Row& kept = slots_[static_cast<std::size_t>(slot_of_row_[static_cast<std::size_t>(row - 1)])];
+    if (!kept.text) return std::nullopt;
+    return TextRow{kept.codes.data(), kept.colours.data()};
+  }
 
   int background() const { return background_; }
   void SetBackground(int colour);

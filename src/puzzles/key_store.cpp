@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "files/host_file.h"
+#include "hostfs/host_files.h"
 #include "state/state_folder.h"
 
 namespace wordloom::puzzles {
@@ -33,7 +33,8 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 }  // namespace
 
 bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error) {
-  const auto folder = state::StateSubfolder("keys", error);
+  std::filesystem::path folder_path;
+  const auto folder = state::OpenPrivateSubfolder("keys", folder_path, error);
   if (!folder) return false;
   // Kept in UTF-8, so that a person can read the entry.
   std::string entry;
@@ -43,9 +44,13 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   entry += kPlainLabel;
   entry += Utf8Text(plain_text);
   entry += '\n';
-  const auto path = *folder / EntryName(coded_text);
-  if (const int file_error = files::ReplaceHostFile(path, entry)) {
-    error = path.string() + ": " + files::FileErrorText(file_error);
+  // Readable by this user alone, and never written through a link planted at its name.
+  const std::string name = EntryName(coded_text);
+  hostfs::ReplaceOptions options;
+  options.links = hostfs::Links::kRefuse;
+  options.mode = 0600;
+  if (const int file_error = hostfs::ReplaceFileAt(folder->get(), name, entry, options)) {
+    error = hostfs::PathErrorLine(folder_path / name, file_error);
     return false;
   }
   return true;
@@ -55,7 +60,8 @@ std::optional<std::string> KeptPlainText(std::string_view coded_text) {
   const auto folder = state::StateFolder();
   if (!folder) return std::nullopt;
   std::string entry;
-  if (files::ReadHostFile(*folder / "keys" / EntryName(coded_text), kMaxEntryBytes, entry)) return std::nullopt;
+  const hostfs::ReadRules rules{kMaxEntryBytes, hostfs::dos_error::kOutOfMemory, hostfs::Links::kRefuse, true};
+  if (hostfs::ReadFile(*folder / "keys" / EntryName(coded_text), rules, entry)) return std::nullopt;
   const std::string_view text = entry;
   const std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;

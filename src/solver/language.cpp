@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "solver/board_reading.h"
-
-// The table's bytes, placed in the program by language_data.cpp.
-extern "C" const unsigned char wordloom_english_table[];
-extern "C" const unsigned char wordloom_english_table_end[];
+#include "solver/table_file.h"
 
 namespace wordloom::solver {
 
 namespace {
 
-// Version 5 adds the word flags; a table of version 4 is read as one whose every word is real.
-constexpr std::uint32_t kVersion = 5;
-constexpr std::uint32_t kOldestVersion = 4;
+// Version 6: a header of the generator's and packages' versions with the body's checksum, and
+// a flag byte per word at the end of the body (bit 0: a word a person would accept).
+constexpr std::uint32_t kVersion = 6;
+// The header ("WLNG", version, body offset, text) is small; a larger offset is damage.
+constexpr std::uint32_t kMostHeaderBytes = 1 << 16;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
 // A pair entry: the second word's id above its bonus, coded as (bonus + 12) * 512 (bonuses
@@ -68,6 +68,36 @@ class TableReader {
   bool failed_ = false;
 };
 
+// Whether the header's text, up to the body, is what the generator writes: lines
+// "generator sha256 HEX", "package NAME VERSION"..., "checksum sha256 HEX", then NULs.
+bool WellFormedHeaderText(std::string_view text) {
+  const std::size_t end = std::min(text.find('\0'), text.size());
+  if (end == 0 || text[end - 1] != '\n') return false;
+  if (text.find_first_not_of('\0', end) != std::string_view::npos) return false;
+  text = text.substr(0, end);
+  const auto is_digest = [](std::string_view hex) {
+    return hex.size() == 64 && hex.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  };
+  bool generator = false, checksum = false;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline + 1);
+    if (checksum || std::any_of(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; })) return false;
+    if (!generator) {
+      if (!line.starts_with("generator sha256 ") || !is_digest(line.substr(17))) return false;
+      generator = true;
+    } else if (line.starts_with("checksum sha256 ")) {
+      if (!is_digest(line.substr(16))) return false;
+      checksum = true;
+    } else if (!line.starts_with("package ") || std::count(line.begin(), line.end(), ' ') != 2 ||
+               line.find("  ") != std::string_view::npos || line.back() == ' ') {
+      return false;
+    }
+  }
+  return checksum;
+}
+
 }  // namespace
 
 std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, std::string& error) {
@@ -75,22 +105,34 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
     error = "language table is not aligned";
     return std::nullopt;
   }
-  TableReader reader(bytes);
-  const char* magic = reader.Take<char>(4);
-  const std::uint32_t* header = reader.Take<std::uint32_t>(5);
-  if (!magic || !header || std::memcmp(magic, "WLNG", 4) != 0 || header[0] < kOldestVersion || header[0] > kVersion) {
-    error = "not a language table of version " + std::to_string(kOldestVersion) + " to " + std::to_string(kVersion);
+  TableReader head(bytes);
+  const char* magic = head.Take<char>(4);
+  const std::uint32_t* prefix = head.Take<std::uint32_t>(2);
+  if (!magic || !prefix || std::memcmp(magic, "WLNG", 4) != 0 || prefix[0] != kVersion) {
+    error = "not a language table of version " + std::to_string(kVersion);
     return std::nullopt;
   }
-  if (header[1] > (1u << kPairIdBits)) {
+  const std::uint32_t body_offset = prefix[1];
+  if (body_offset % 8 != 0 || body_offset < 12 || body_offset > kMostHeaderBytes || body_offset > bytes.size() ||
+      !WellFormedHeaderText({reinterpret_cast<const char*>(bytes.data()) + 12, body_offset - 12u})) {
+    error = "language table's header is damaged";
+    return std::nullopt;
+  }
+  TableReader reader(bytes.subspan(body_offset));
+  const std::uint32_t* header = reader.Take<std::uint32_t>(4);
+  if (!header) {
+    error = "language table is cut short";
+    return std::nullopt;
+  }
+  if (header[0] > (1u << kPairIdBits)) {
     error = "language table has too many words";
     return std::nullopt;
   }
   Language language;
-  language.word_count_ = header[1];
-  const std::uint32_t pool_bytes = header[2];
-  language.pair_count_ = header[3];
-  language.triple_count_ = header[4];
+  language.word_count_ = header[0];
+  const std::uint32_t pool_bytes = header[1];
+  language.pair_count_ = header[2];
+  language.triple_count_ = header[3];
   language.word_offsets_ = reader.Take<std::uint32_t>(language.word_count_ + 1);
   language.word_logp_ = reader.Take<float>(language.word_count_);
   language.name_logp_ = reader.Take<float>(language.word_count_);
@@ -106,7 +148,7 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.abbreviation_logp_ = reader.Take<float>(26);
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
-  if (header[0] >= 5) language.word_flags_ = reader.Take<std::uint8_t>(language.word_count_);
+  language.word_flags_ = reader.Take<std::uint8_t>(language.word_count_);
   if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes ||
       language.pair_start_[language.word_count_] != language.pair_count_) {
     error = "language table is cut short";
@@ -188,16 +230,66 @@ double Language::LetterLogProbability(std::string_view letters) const {
   return total;
 }
 
-const Language& EnglishLanguage() {
-  static const Language language = [] {
-    const auto* begin = reinterpret_cast<const std::byte*>(wordloom_english_table);
-    const auto size = static_cast<std::size_t>(wordloom_english_table_end - wordloom_english_table);
+namespace {
+
+// The English table: where it is, and what reading it gave.
+struct English {
+  std::mutex mutex;
+  std::filesystem::path path;
+  std::once_flag read;
+  std::optional<Language> language;
+  std::string problem;
+};
+
+English& TheEnglish() {
+  static English english;
+  return english;
+}
+
+English& ReadEnglish() {
+  English& english = TheEnglish();
+  std::call_once(english.read, [&english] {
+    std::filesystem::path path;
+    {
+      std::lock_guard lock(english.mutex);
+      path = english.path;
+    }
     std::string error;
-    std::optional<Language> loaded = Language::FromBytes({begin, size}, error);
-    if (!loaded) throw std::runtime_error("the compiled-in English table is unusable: " + error);
-    return *loaded;
-  }();
-  return language;
+    const auto bytes = path.empty() ? std::nullopt : MapFile(path, error);
+    if (path.empty()) {
+      english.problem = "the language table is missing (no place was given for it); rebuild or reinstall";
+    } else if (!bytes && error == "missing") {
+      english.problem = "the language table is missing (" + path.string() + "); rebuild or reinstall";
+    } else if (!bytes) {
+      english.problem = "the language table " + path.string() + " cannot be read (" + error + "); rebuild or reinstall";
+    } else if (auto language = Language::FromBytes(*bytes, error)) {
+      english.language = std::move(language);
+    } else {
+      english.problem = "the language table " + path.string() + " is unusable (" + error + "); rebuild or reinstall";
+    }
+  });
+  return english;
+}
+
+}  // namespace
+
+void SetEnglishTablePath(const std::filesystem::path& path) {
+  English& english = TheEnglish();
+  std::lock_guard lock(english.mutex);
+  english.path = path;
+}
+
+const Language* FindEnglishLanguage() {
+  English& english = ReadEnglish();
+  return english.language ? &*english.language : nullptr;
+}
+
+const std::string& EnglishLanguageProblem() { return ReadEnglish().problem; }
+
+const Language& EnglishLanguage() {
+  const Language* language = FindEnglishLanguage();
+  if (!language) throw std::runtime_error(EnglishLanguageProblem());
+  return *language;
 }
 
 }  // namespace wordloom::solver

@@ -1,10 +1,12 @@
 // The solver's English: a dictionary with word frequencies, word-pair and -triple statistics and
 // letter four-grams, built by tools/solver/make_language.py from Debian's word lists and
-// text corpora and compiled into the program. Immutable once loaded; shared read-only.
+// text corpora into a table file (english.wlng) that the program maps at run time.
+// Immutable once loaded; shared read-only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,8 +18,11 @@ using WordId = std::uint32_t;
 
 class Language {
  public:
-  // Reads a language table (the bytes stay owned by the caller and must outlive the
-  // Language). Nothing, with `error` set, when the bytes are no table of this version.
+  // Reads a language table (the bytes, 8-byte aligned, stay owned by the caller and must
+  // outlive the Language). Nothing, with `error` set, when the bytes are no table of this
+  // version: the header must be whole and well-formed (what the table was made from, its
+  // checksum), the body's arrays all there and consistent. The checksum itself is left to
+  // the table's tests and its generator: checking it would read all of the table.
   static std::optional<Language> FromBytes(std::span<const std::byte> bytes, std::string& error);
 
   std::size_t WordCount() const { return word_count_; }
@@ -35,10 +40,7 @@ class Language {
   std::span<const std::uint32_t> WordsByPattern() const { return {by_pattern_, word_count_}; }
   // A word a person would accept in a list of candidates: an entry of the word lists, not
   // an acronym, a fragment ("th") or an abbreviation ("pl", "cf") that the texts hold.
-  // Every word of a table without the flags.
-  bool IsRealWord(WordId id) const { return word_flags_ == nullptr || (word_flags_[id] & 1) != 0; }
-  // False for a table of version 4, which has no word flags.
-  bool HasWordFlags() const { return word_flags_ != nullptr; }
+  bool IsRealWord(WordId id) const { return (word_flags_[id] & 1) != 0; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
   // Log of how much more likely `third` is right after `first` `second` than right after
@@ -81,7 +83,22 @@ class Language {
   const std::uint8_t* word_flags_ = nullptr;
 };
 
-// The English table compiled into the program, read on first use (thread-safe).
+// The file name of the English table (installed in share/wordloom/, built in
+// build/language/).
+inline constexpr const char* kEnglishTableFile = "english.wlng";
+
+// Names the English table file that the functions below read; the program calls it, with
+// where its own files are, before any of them. Later calls change nothing once the table
+// has been read.
+void SetEnglishTablePath(const std::filesystem::path& path);
+// The English table, mapped and read on first use (thread-safe); null when the file is
+// missing or no usable table.
+const Language* FindEnglishLanguage();
+// Why FindEnglishLanguage() gave null, in one line: "the language table is missing (PATH);
+// rebuild or reinstall". Empty when it gave a table.
+const std::string& EnglishLanguageProblem();
+// The English table where going on without it makes no sense (tests, benchmarks): throws
+// std::runtime_error with EnglishLanguageProblem() when it is missing.
 const Language& EnglishLanguage();
 
 }  // namespace wordloom::solver

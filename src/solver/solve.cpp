@@ -56,6 +56,66 @@ constexpr std::size_t kCachedWords = 40000;
 
 using Key = std::array<std::int8_t, 26>;  // plain letter per coded letter, -1 = none
 
+// A unit read under a key, as the cache of readings knows it: the unit, and the plain
+// letter (or none) of each of its coded letters in alphabetical order, five bits each.
+// Its text under the key follows from that alone, so no text is spelled to look it up.
+struct ReadingKey {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::uint32_t unit = 0;
+  friend bool operator==(const ReadingKey&, const ReadingKey&) = default;
+};
+// Twelve letters of five bits to each word: a unit of more different letters is not cached.
+constexpr int kLettersPerWord = 12;
+constexpr int kMaxKeyedLetters = 2 * kLettersPerWord;
+
+std::uint64_t HashOf(const ReadingKey& key) {
+  std::uint64_t h = (key.low ^ (std::uint64_t{key.unit} << 60)) * 0x9E3779B97F4A7C15ull;
+  h ^= (key.high + key.unit) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return h * 0xff51afd7ed558ccdull;
+}
+
+using Reading = std::pair<double, std::optional<WordId>>;
+
+// Units read under keys, with their scores: open addressing in a table of half again the
+// entries it keeps, so that a look costs no allocation and few memory reads. Past its size
+// it starts afresh (the cache only saves time), so memory stays bounded.
+class ReadingCache {
+ public:
+  explicit ReadingCache(std::size_t entries) : limit_(entries), slots_(std::bit_ceil(entries + entries / 2)) {}
+
+  const Reading* Find(const ReadingKey& key) const {
+    for (std::size_t i = HashOf(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.round != round_) return nullptr;
+      if (slot.key == key) return &slot.reading;
+    }
+  }
+
+  void Add(const ReadingKey& key, const Reading& reading) {
+    if (size_ >= limit_) {
+      ++round_;  // every slot of an earlier round counts as empty
+      size_ = 0;
+    }
+    std::size_t i = HashOf(key) & (slots_.size() - 1);
+    while (slots_[i].round == round_) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{round_, key, reading};
+    ++size_;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t round = 0;  // the round it was filled in; 0 never is one
+    ReadingKey key;
+    Reading reading;
+  };
+  std::size_t limit_;
+  std::size_t size_ = 0;
+  std::uint32_t round_ = 1;
+  std::vector<Slot> slots_;
+};
+
 struct Unit {
   std::string coded;  // capitals, apostrophes kept
   int occurrences = 0;
@@ -437,12 +497,20 @@ class Problem {
   // The unit's score as `key` reads it: its frequency, or its letters when it is no word;
   // and the word, when it is one.
   std::pair<double, std::optional<WordId>> Lookup(const Unit& unit, const Key& key) {
+    ReadingKey reading{0, 0, static_cast<std::uint32_t>(&unit - units_.data())};
+    int shift = 0;
+    const bool keyed = std::popcount(unit.letters) <= kMaxKeyedLetters;
+    if (keyed) {
+      for (std::uint32_t rest = unit.letters; rest != 0; rest &= rest - 1) {
+        const auto plain_letter = static_cast<std::uint64_t>(key[static_cast<std::size_t>(std::countr_zero(rest))] + 1);
+        std::uint64_t& word = shift < 5 * kLettersPerWord ? reading.low : reading.high;
+        word |= plain_letter << (shift % (5 * kLettersPerWord));
+        shift += 5;
+      }
+      if (const Reading* found = cache_.Find(reading)) return *found;
+    }
     std::string plain = Decode(unit.coded, key);
-    if (unit.attribution) plain += '@';
-    auto found = cache_.find(plain);
-    if (found != cache_.end()) return found->second;
-    std::string_view text = plain;
-    if (unit.attribution) text.remove_suffix(1);
+    const std::string_view text = plain;
     const auto frequency = [&](WordId id) { return unit.attribution ? InAttribution(id) : language_.WordLogProbability(id); };
     std::pair<double, std::optional<WordId>> entry;
     std::string_view stem = text;
@@ -461,9 +529,7 @@ class Problem {
     } else {
       entry.first = (unit.attribution ? kOutsideName : kOutsideWord) + language_.LetterLogProbability(stem);
     }
-    // The cache only saves time: past its size it starts afresh, so memory stays bounded.
-    if (cache_.size() >= kCachedWords) cache_.clear();
-    cache_.emplace(std::move(plain), entry);
+    if (keyed) cache_.Add(reading, entry);
     return entry;
   }
 
@@ -472,7 +538,7 @@ class Problem {
   std::vector<Unit> units_;
   std::vector<Token> tokens_;
   std::uint32_t text_letters_ = 0;
-  std::unordered_map<std::string, std::pair<double, std::optional<WordId>>> cache_;
+  ReadingCache cache_{kCachedWords};
 };
 
 // The pairs of coded letters that share a guess, as "Q=e and X=e".

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "hostfs/host_files.h"
+
 namespace wordloom::state {
 
 // Where the state folder is, from the environment; nothing when neither XDG_STATE_HOME
@@ -14,7 +16,14 @@ namespace wordloom::state {
 std::optional<std::filesystem::path> StateFolder();
 
 // The subfolder `name` of the state folder ("history", "keys"), created with its parents
-// as needed, each made with mode 0700. Nothing, with `error` set, when it cannot be had.
+// as needed, each made with mode 0700. A missing HOME folder is never created: below HOME
+// only .local/state/wordloom is made. Nothing, with `error` set, when it cannot be had.
 std::optional<std::filesystem::path> StateSubfolder(std::string_view name, std::string& error);
+
+// The subfolder `name` as StateSubfolder has it, opened without following a link at it,
+// owned by this user and mode 0700 (made so when it is looser): a folder for what no one
+// else may read. `path` is where it is.
+std::optional<hostfs::Descriptor> OpenPrivateSubfolder(std::string_view name, std::filesystem::path& path,
+                                                       std::string& error);
 
 }  // namespace wordloom::state

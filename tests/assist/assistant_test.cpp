@@ -133,11 +133,9 @@ TEST(LanguageWords, ANeighbourWithoutWordsConstrainsNothing) {
   EXPECT_EQ(beside.words, plain.words);
 }
 
-// The lists a person reads hold words, not the texts' fragments and abbreviations (a
-// table without word flags cannot tell them apart).
+// The lists a person reads hold words, not the texts' fragments and abbreviations.
 TEST(LanguageWords, ListsNoFragmentsAbbreviationsOrAcronyms) {
   const auto& english = solver::EnglishLanguage();
-  if (!english.HasWordFlags()) GTEST_SKIP() << "the compiled-in table has no word flags";
   const std::array<char, 26> none{};
   std::vector<std::string> listed;
   for (const char* coded : {"XY", "XYZ", "XYZW"}) {
@@ -157,10 +155,13 @@ TEST(LanguageWords, ListsNoFragmentsAbbreviationsOrAcronyms) {
 
 // A dictionary that arrives only when the test lets it.
 std::promise<void>* release = nullptr;
-const solver::Language& HeldBackLanguage() {
+const solver::Language* HeldBackLanguage() {
   release->get_future().wait();
-  return solver::EnglishLanguage();
+  return &solver::EnglishLanguage();
 }
+
+// No dictionary at all: the English table missing.
+const solver::Language* NoLanguage() { return nullptr; }
 
 void CountCall(void* context) { ++*static_cast<std::atomic<int>*>(context); }
 
@@ -186,6 +187,28 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
   }
   EXPECT_EQ(calls.load(), 1);
   release = nullptr;
+}
+
+TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
+  std::atomic<int> calls{0};
+  Assistant assistant(&NoLanguage);
+  assistant.CallWhenReady(CountCall, &calls);
+  assistant.WaitUntilReady();
+  EXPECT_TRUE(assistant.Ready());
+  EXPECT_EQ(calls.load(), 1);
+  const BoardView view = SolveView("XQV", 1);
+  auto lines = assistant.Lines(view, 30, 25);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[5].text, "the dictionary is missing");
+  EXPECT_EQ(lines[6].text, "");  // the one line, then the hint
+  EXPECT_EQ(lines.back().text, "Hint: click here");
+  assistant.AskHint();
+  assistant.WaitUntilReady();  // a kept plain text would be judged without it
+  lines = assistant.Lines(view, 30, 25);
+  EXPECT_EQ(lines.back().text, "Hint: no dictionary");
+  // The rest of the panel works without it.
+  EXPECT_EQ(lines[0].text, "Guessed 0 of 3 letters");
+  EXPECT_EQ(lines[4].text, "XQV (ABC)");
 }
 
 TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
@@ -262,9 +285,9 @@ std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
 TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
   const BoardView view = GuessedView("tor", "a", "e");
   const std::string expected = std::string("Hint: ") + Coded('a') + " = a, not e";
-  Assistant kept(&solver::EnglishLanguage, &KeptShiftedKey);
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKey);
   EXPECT_EQ(HintAfterClick(kept, view), expected);
-  Assistant imported(&solver::EnglishLanguage, &NoKeptKey);
+  Assistant imported(&solver::FindEnglishLanguage, &NoKeptKey);
   EXPECT_EQ(HintAfterClick(imported, view), expected);
 }
 
@@ -272,7 +295,7 @@ TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
 // guess (d as b) is corrected.
 TEST(Assistant, AKeptPlainTextIsExact) {
   const BoardView view = GuessedView("acdefhilmnoprstuvwy");
-  Assistant kept(&solver::EnglishLanguage, &KeptShiftedKey);
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKey);
   kept.WaitUntilReady();
   kept.Lines(view, 30, 25);
   kept.WaitUntilReady();
@@ -290,7 +313,7 @@ double FakeSeconds() {
 }
 
 TEST(Assistant, SaysSolvedOnceEveryLetterIsRightWithTheTimeWhereThereIsAClock) {
-  Assistant assistant(&solver::EnglishLanguage, &NoKeptKey);
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
   assistant.WaitUntilReady();
   EXPECT_EQ(assistant.Lines(GuessedView("acdefhilmnoprstuvy"), 30, 25).front().text, "Guessed 18 of 19 letters");
   const BoardView solved = GuessedView("acdefhilmnoprstuvwy");
@@ -305,7 +328,7 @@ TEST(Assistant, SaysSolvedOnceEveryLetterIsRightWithTheTimeWhereThereIsAClock) {
   assistant.WaitUntilReady();
   EXPECT_EQ(assistant.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
 
-  Assistant timed(&solver::EnglishLanguage, &NoKeptKey);
+  Assistant timed(&solver::FindEnglishLanguage, &NoKeptKey);
   timed.SetClock(&FakeSeconds);
   timed.WaitUntilReady();
   timed.Lines(solved, 30, 25);  // the coded text appears: the clock starts

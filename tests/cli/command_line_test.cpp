@@ -48,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "wordloom: --resume takes an entry number, as in --resume=2, and no FILE; see --help\n"},
         UsageErrorCase{{"--keys=<Nope>"}, "wordloom: bad key script: unknown key name <Nope>; see --help\n"},
         UsageErrorCase{{"--keys-file", "/nonexistent/keys"},
-                       "wordloom: --keys-file: cannot read /nonexistent/keys; see --help\n"},
+                       "wordloom: --keys-file: /nonexistent/keys: no such folder (PATH NOT FOUND 76); see --help\n"},
+        // A stream without end stops at the bound, and a folder is no script.
+        UsageErrorCase{{"--keys-file", "/dev/zero"},
+                       "wordloom: --keys-file: /dev/zero: holds more than a key script (over 8 MiB) (FILE ERROR 7); "
+                       "see --help\n"},
+        UsageErrorCase{{"--keys-file", "/"},
+                       "wordloom: --keys-file: /: is a folder, not a file (FILE ACCESS ERROR 75); see --help\n"},
         UsageErrorCase{{"--headless", "--terminal"}, "wordloom: --headless excludes --terminal; see --help\n"},
         UsageErrorCase{{"--keys=x", "--window"}, "wordloom: --keys excludes --window; see --help\n"},
         UsageErrorCase{{"--assist", "--no-assist"}, "wordloom: --assist excludes --no-assist; see --help\n"},

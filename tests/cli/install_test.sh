@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, as the README shows, and runs the installed
-# program: headless, with its man page in place, and finding its window module from its
-# own place rather than beside the build's executable.
+# program: headless, with its man page in place, and finding its English table and its
+# window module from its own place rather than beside the build's executable.
 #
 #   install_test.sh BUILD_DIR
 set -uo pipefail
@@ -32,6 +32,23 @@ status=$?
 grep -q "EDIT/ENTER  CRYPTOGRAM" <<<"$screen" || fail "headless run shows no edit screen: $screen"
 version="$("$program" --version)"
 [[ "$version" =~ ^wordloom\ [0-9] ]] || fail "--version says: $version"
+
+# The installed program reads its installed English table (the build tree's is out of its
+# sight); without it, the commands that need it say so and the rest runs.
+table="$prefix/share/wordloom/english.wlng"
+[ -s "$table" ] || fail "no English table in share/wordloom"
+words="$("$program" words XQQX --guesses q=e --limit 5 2>&1)"
+status=$?
+[ "$status" = 0 ] || fail "words ended with $status: $words"
+grep -qx "deed" <<<"$words" || fail "words XQQX --guesses q=e does not list deed: $words"
+mv "$table" "$table.away"
+said="$("$program" words XQQX 2>&1)"
+status=$?
+[ "$status" = 2 ] || fail "words without the table ended with $status"
+[ "$said" = "wordloom words: the language table is missing ($table); rebuild or reinstall" ] ||
+  fail "words without the table says: $said"
+"$program" --headless --keys 'x' >/dev/null 2>&1 || fail "the program does not run without its table"
+mv "$table.away" "$table"
 
 # With a window module built, the installed program loads the installed one: asked for a
 # window on a display nobody serves, it says why SDL could not open it, not that there

@@ -281,9 +281,11 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
     std::filesystem::path file;
     std::string report;
   } files_cases[] = {
-      {cut, "BAD FILE DATA 62"},
-      {large, "BAD FILE DATA 62"},
-      {scratch_.path() / "missing.crp", "FILE NOT FOUND 53"},
+      {cut, "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
+      {large, "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"},
+      {scratch_.path() / "missing.crp", "no such file (FILE NOT FOUND 53)"},
+      {scratch_.path() / "nodir" / "X.CRP", "no such folder (PATH NOT FOUND 76)"},
+      {scratch_.path(), "is a folder, not a file (FILE ACCESS ERROR 75)"},
   };
   for (const auto& c : files_cases) {
     for (const std::string command : {"show", "hint", "solve", "check"}) {
@@ -322,7 +324,7 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
       {"words XQ --limit 0", "wordloom words: --limit: a number of words from 1, as --limit 10; not '0'; see --help"},
       {"new --seed x", "wordloom new: --seed: a seed is a whole number, as --seed 7; not 'x'; see --help"},
       {"check PUZ1.CRP extra", "wordloom check: unexpected argument extra; see --help"},
-      {"PUZ1", "wordloom: PUZ1: no such file; did you mean PUZ1.CRP?"},
+      {"PUZ1", "wordloom: PUZ1: no such file (FILE NOT FOUND 53); did you mean PUZ1.CRP?"},
   };
   for (const auto& c : cases) {
     const testing::ShellRun run = testing::RunShell(in_folder + c.arguments + " 2>&1 >/dev/null");

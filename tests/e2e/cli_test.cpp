@@ -1,6 +1,7 @@
 // The wordloom binary's headless run, as a user or a checker calls it.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -221,10 +222,15 @@ TEST(PuzzleFileArgumentTest, AnUnreadableFileIsReportedBeforeAnyScreen) {
   dir.Write("half.crp", "\"Q\"\r\n");
   const auto missing = RunWordloom("--headless --keys x --dump shot nope.crp", dir.path());
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.output, "wordloom: nope.crp: no such file\n");
+  EXPECT_EQ(missing.output, "wordloom: nope.crp: no such file (FILE NOT FOUND 53)\n");
   const auto half = RunWordloom("--headless --keys x --dump shot half.crp", dir.path());
   EXPECT_EQ(half.status, 2);
-  EXPECT_EQ(half.output, "wordloom: half.crp: not a puzzle file (its data ends inside a cell)\n");
+  EXPECT_EQ(half.output, "wordloom: half.crp: not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)\n");
+  // A named pipe is refused at once: nothing waits for a writer that never comes.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.crp").c_str(), 0600), 0);
+  const auto pipe = RunWordloom("--headless --keys x --dump shot pipe.crp", dir.path());
+  EXPECT_EQ(pipe.status, 2);
+  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a file (FILE ACCESS ERROR 75)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.txt"));
   EXPECT_EQ(RunWordloom("--resume half.crp", dir.path()).status, 2);
 }

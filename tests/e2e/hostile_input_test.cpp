@@ -148,6 +148,22 @@ std::string Repeated(std::string_view text, int times) {
 
 std::vector<std::string> Blanks(std::size_t n) { return std::vector<std::string>(n, " "); }
 
+// A file's bytes as a parameter: given, or made by the test that uses them, so that a
+// large file costs only the test that reads it (gtest makes every parameter when the
+// test program starts, whichever tests it runs).
+class FileBytes {
+ public:
+  // Not explicit: a table of cases gives text or a maker alike.
+  FileBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  FileBytes(const char* bytes) : bytes_(bytes) {}
+  FileBytes(std::string (*make)()) : make_(make) {}
+  std::string Make() const { return make_ ? make_() : bytes_; }
+
+ private:
+  std::string bytes_;
+  std::string (*make_)() = nullptr;
+};
+
 std::vector<std::string> FullPool() {
   std::vector<std::string> pool;
   for (char c = 'a'; c <= 'z'; ++c) pool.emplace_back(1, c);
@@ -224,7 +240,7 @@ void ExpectLoaded(const ProgramRun& run, const Cells& expected) {
 
 struct HostileFile {
   const char* label;
-  std::string bytes;
+  FileBytes bytes;
   int refused_with;  // 0: the load is good
   Cells loaded;      // what a good load leaves
 };
@@ -251,7 +267,7 @@ std::vector<HostileFile> HostileFiles() {
       {"UnquotedLinesEndedByCrAlone", "Q\rt\r", 0, Loaded({{"Q", "t"}}, "t")},
       {"OddNumberOfFields", "\"Q\"\r\n\"t\"\r\n\"E\"\r\n", 62, {}},
       // 10 MB in one line without an end: one field, and no answer field after it.
-      {"TenMegabyteUnendedLine", std::string(10'000'000, 'Q'), 62, {}},
+      {"TenMegabyteUnendedLine", +[] { return std::string(10'000'000, 'Q'); }, 62, {}},
   };
 }
 
@@ -259,8 +275,9 @@ class HostileFileTest : public ::testing::TestWithParam<HostileFile> {};
 
 TEST_P(HostileFileTest, IsLoadedByTheRulesOrRefusedWithTheBoardKept) {
   const HostileFile& file = GetParam();
+  const std::string bytes = file.bytes.Make();
   ScratchDirectory dir;
-  dir.Write("HOSTILE.CRP", file.bytes);
+  dir.Write("HOSTILE.CRP", bytes);
   const ProgramRun run = RunInProcess(kBoardThenLoad, dir.path());
   if (file.refused_with != 0) {
     ExpectRefused(run, file.refused_with);
@@ -269,7 +286,7 @@ TEST_P(HostileFileTest, IsLoadedByTheRulesOrRefusedWithTheBoardKept) {
     // Edit mode shows the loaded board when the menu returns.
     EXPECT_NE(Row(run.rows, 2).find("EDIT/ENTER  CRYPTOGRAM"), std::string::npos);
   }
-  EXPECT_EQ(dir.Read("HOSTILE.CRP"), file.bytes) << "a load changed the file";
+  EXPECT_EQ(dir.Read("HOSTILE.CRP"), bytes) << "a load changed the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(HostileFiles()),
@@ -421,7 +438,7 @@ TEST(BadNameTest, ControlCharacterNeverReachesTheName) {
 
 struct Document {
   const char* label;
-  std::string bytes;
+  FileBytes bytes;
 };
 
 std::vector<Document> Documents() {
@@ -432,10 +449,12 @@ std::vector<Document> Documents() {
     }
   }
   binary += "\x1A after the end of the text";
-  std::string huge;
-  while (huge.size() < 1'000'000)
-    huge += "A line of a very long document, shown by the type command.\r\n";
-  return {{"Binary", binary}, {"Huge", huge}};
+  const auto huge = [] {
+    std::string text;
+    while (text.size() < 1'000'000) text += "A line of a very long document, shown by the type command.\r\n";
+    return text;
+  };
+  return {{"Binary", binary}, {"Huge", +huge}};
 }
 
 class DocumentTest : public ::testing::TestWithParam<Document> {};
@@ -443,8 +462,9 @@ class DocumentTest : public ::testing::TestWithParam<Document> {};
 // Whatever the file holds, the viewer ends with its prompt, the next key brings the
 // working mode and edit mode back, and the file is left as it was.
 TEST_P(DocumentTest, IsShownAndTheProgramGoesOnToEditMode) {
+  const std::string bytes = GetParam().bytes.Make();
   ScratchDirectory dir;
-  dir.Write("wordloom.doc", GetParam().bytes);
+  dir.Write("wordloom.doc", bytes);
   const ProgramRun run = RunInProcess("<F7><F7><dump>xAB", dir.path());
   ASSERT_EQ(run.dumps.size(), 1u);
   const auto& viewer = run.dumps[0];
@@ -454,7 +474,7 @@ TEST_P(DocumentTest, IsShownAndTheProgramGoesOnToEditMode) {
   EXPECT_NE(Row(run.rows, 2).find("EDIT/ENTER  CRYPTOGRAM"), std::string::npos);
   EXPECT_EQ(run.cells.cipher[0], "A");
   EXPECT_EQ(run.cells.cipher[1], "B");
-  EXPECT_EQ(dir.Read("wordloom.doc"), GetParam().bytes);
+  EXPECT_EQ(dir.Read("wordloom.doc"), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentTest, ::testing::ValuesIn(Documents()),

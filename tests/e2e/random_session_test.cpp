@@ -265,7 +265,7 @@ struct Seed {
 std::vector<Seed> Seeds() {
   Pairs many(125, {"m", ""});
   for (std::size_t i = 120; i < many.size(); ++i) many[i] = {"z", "z"};  // beyond the board
-  return {
+  std::vector<Seed> seeds = {
       {"MANY.CRP", QuotedLines(many), Pairs(120, {"m", ""})},
       {"NULS.CRP", std::string("\"Q\0\"\r\n\"\0t\"\r\nE\0\r\nh\r\n", 19),
        Pairs{{"Q", "t"}, {"E", "h"}}},
@@ -275,6 +275,12 @@ std::vector<Seed> Seeds() {
       {"DIR.CRP", "", std::nullopt, true},
       {"LOCKED.CRP", QuotedLines({{"L", "k"}}), std::nullopt, false, true},
   };
+  // Enough files for the listing to scroll its first rows away (24 or more).
+  for (int n = 1; n <= 20; ++n) {
+    const std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+    seeds.push_back({"FILL" + number + ".CRP", QuotedLines({{"F", number}}), Pairs{{"F", number}}});
+  }
+  return seeds;
 }
 
 // ==== The host that types the keys and checks the program ====
@@ -381,7 +387,8 @@ class SessionHost : public platform::Host {
 
   Waiting Classify(const Rows& rows, const platform::Screen& screen, bool polling) const {
     if (Shows(rows, "Hit any key to return to system")) return Waiting::kBreak;
-    if (Shows(rows, "Directory of .CRP files (Cryptograms)") &&
+    // A long listing scrolls its heading away; its free bytes stay.
+    if ((Shows(rows, "Directory of .CRP files (Cryptograms)") || Shows(rows, " Bytes free")) &&
         Shows(rows, "Press any key to continue . . ."))
       return Waiting::kDirectory;
     if (Shows(rows, "Hit any key to retry")) return Waiting::kReport;
@@ -688,16 +695,40 @@ class SessionHost : public platform::Host {
       const std::string name = entry.path().filename().string();
       on_disk += name.front() != '.' && platform::MatchesDosPattern("*.CRP", name);
     }
-    std::size_t shown = 0;
-    for (std::size_t row = 9; row <= rows.size(); ++row) {
-      const std::string& text = rows[row - 1];
-      if (text.find("Bytes free") != std::string::npos) break;
-      for (std::size_t at : {std::size_t{0}, std::size_t{18}})
-        shown += text.substr(at + 8, 4) == ".CRP";
+    // Where the entries went: written from row 9, two a row, then a line end, the free
+    // bytes, an empty line and the prompt, each ending its line; a line end on row 24
+    // scrolls rows 1 to 24 up. A long listing (24 files or more) scrolls its first rows
+    // away, as the listing's rules allow.
+    constexpr int kLastScrolledRow = 24;
+    int row = 9, scrolled = 0;
+    const auto line_end = [&] { row < kLastScrolledRow ? ++row : ++scrolled; };
+    std::vector<int> entry_rows;  // each entry's row as written, before later scrolling
+    for (std::size_t entry = 0; entry < on_disk; ++entry) {
+      entry_rows.push_back(row + scrolled);
+      if (entry % 2 == 1) line_end();
     }
-    if (shown != on_disk)
-      Fail("the listing shows " + std::to_string(shown) + " entries for " +
-               std::to_string(on_disk) + " files",
+    line_end();
+    const int bytes_row = row + scrolled;
+    for (int lines = 0; lines < 3; ++lines) line_end();  // the free bytes, "", the prompt
+    const auto expected = static_cast<std::size_t>(
+        std::count_if(entry_rows.begin(), entry_rows.end(), [&](int at) { return at - scrolled >= 1; }));
+    const int first_row = std::max(1, 9 - scrolled);
+    std::size_t shown = 0;
+    for (int at = first_row; at <= static_cast<int>(rows.size()); ++at) {
+      const std::string& text = rows[static_cast<std::size_t>(at - 1)];
+      if (text.find("Bytes free") != std::string::npos) {
+        if (at != bytes_row - scrolled)
+          Fail("the listing's free bytes are on row " + std::to_string(at) + ", not " +
+                   std::to_string(bytes_row - scrolled),
+               screen);
+        break;
+      }
+      for (std::size_t column : {std::size_t{0}, std::size_t{18}})
+        shown += text.substr(column + 8, 4) == ".CRP";
+    }
+    if (shown != expected)
+      Fail("the listing shows " + std::to_string(shown) + " entries for " + std::to_string(on_disk) +
+               " files (" + std::to_string(expected) + " of them on the screen)",
            screen);
   }
 

@@ -3,6 +3,7 @@
 #include "files/host_puzzle_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -64,7 +65,9 @@ TEST_P(RefusedFileTest, IsReportedWithItsPathAndLeavesThePairsAlone) {
   const std::string name = GetParam().name;
   if (name.ends_with("/")) {
     std::filesystem::create_directory(dir.path() / name);
-  } else if (name != "missing.crp") {
+  } else if (name == "pipe.crp") {
+    ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0);  // refused at once, never waited on
+  } else if (name != "missing.crp" && name != "nodir/x.crp") {
     dir.Write(name, GetParam().bytes);
   }
   const auto path = (dir.path() / name).string();
@@ -79,11 +82,13 @@ TEST_P(RefusedFileTest, IsReportedWithItsPathAndLeavesThePairsAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
     ::testing::Values(
-        RefusedCase{"missing.crp", "", "no such file"},
-        RefusedCase{"folder.crp/", "", "is a folder, not a puzzle file"},
-        RefusedCase{"half.crp", "\"Q\"\r\n", "not a puzzle file (its data ends inside a cell)"},
+        RefusedCase{"missing.crp", "", "no such file (FILE NOT FOUND 53)"},
+        RefusedCase{"nodir/x.crp", "", "no such folder (PATH NOT FOUND 76)"},
+        RefusedCase{"folder.crp/", "", "is a folder, not a file (FILE ACCESS ERROR 75)"},
+        RefusedCase{"pipe.crp", "", "is a named pipe, not a file (FILE ACCESS ERROR 75)"},
+        RefusedCase{"half.crp", "\"Q\"\r\n", "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
         RefusedCase{"large.crp", std::string(kMaxPuzzleFileBytes + 1, ' '),
-                    "too large for a puzzle file (over 65536 bytes)"}),
+                    "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"}),
     [](const ::testing::TestParamInfo<RefusedCase>& file) {
       std::string label;
       for (char c : std::string(file.param.name)) label += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -6,10 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "files/puzzle_file.h"
 #include "history/entry_name.h"
@@ -49,6 +55,24 @@ std::vector<std::string> EntryNames(const ScratchStateHome& home) {
   return names;
 }
 
+// The names that are neither the folder's lock and sequence nor entries: temporary
+// files and autosaves.
+std::vector<std::string> OtherNames(const ScratchStateHome& home) {
+  std::vector<std::string> names;
+  for (const auto& name : home.Names()) {
+    if (!ParseEntryName(name) && name != ".lock" && name != ".sequence") names.push_back(name);
+  }
+  return names;
+}
+
+// A keeper that autosaves as soon as it is given a board, or after `ms` of rest.
+KeeperOptions Quiet(int ms) {
+  KeeperOptions options;
+  options.quiet = std::chrono::milliseconds(ms);
+  return options;
+}
+KeeperOptions AtOnce() { return Quiet(0); }
+
 std::string ReasonOf(const std::string& name) { return ParseEntryName(name)->reason; }
 
 // ==== Entries ====
@@ -70,7 +94,7 @@ TEST(RecordEntryTest, EntryIsThePuzzleFileOfTheBoardPrivateInAPrivateFolder) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat((home.home() / "wordloom").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(home.Names(), names);  // no temporary file left
+  EXPECT_TRUE(OtherNames(home).empty());  // no temporary file left
 }
 
 TEST(RecordEntryTest, EmptyBoardIsNeverAnEntry) {
@@ -158,7 +182,12 @@ TEST(RecordEntryTest, TwoProcessesAtOnceNeverCorruptAnEntry) {
   }
   const auto names = EntryNames(home);
   EXPECT_EQ(names.size(), 2u * kEach);
-  EXPECT_EQ(home.Names().size(), names.size());  // no temporary file left
+  EXPECT_TRUE(OtherNames(home).empty());  // no temporary file left
+  std::set<std::uint64_t> places;
+  for (const auto& name : names) places.insert(*ParseEntryName(name)->sequence);
+  EXPECT_EQ(places.size(), names.size());  // no place handed out twice
+  EXPECT_EQ(*places.begin(), 1u);
+  EXPECT_EQ(*places.rbegin(), 2u * kEach);
   std::set<std::string> boards;
   for (const auto& name : names) {
     const std::string bytes = ReadFile(home.history() / name);
@@ -168,23 +197,114 @@ TEST(RecordEntryTest, TwoProcessesAtOnceNeverCorruptAnEntry) {
   EXPECT_EQ(boards.size(), names.size());
 }
 
-// ==== The listing ====
+// ==== The order ====
 
-TEST(HistoryFolderTest, ListsOtherProgramsAutosavesFirstThenEntriesNewestFirst) {
+void Plant(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> ListedReasons(const HistoryFolder& folder) {
+  std::vector<std::string> out;
+  for (const Entry& entry : folder.List()) {
+    std::string bytes, error;
+    EXPECT_TRUE(folder.Read(entry.file_name, bytes, error)) << entry.file_name << ": " << error;
+    out.push_back(entry.reason + " " + files::BoardOfFile(bytes).Cipher(1) + files::BoardOfFile(bytes).Cipher(2));
+  }
+  return out;
+}
+
+// The place the folder hands out orders the entries: a name dated in the future, from an
+// earlier build or planted with a place the folder never gave, pins nothing; a name that
+// does not parse is not counted.
+TEST(HistoryOrderTest, PlantedOrFutureDatedNamesCannotPinAnEntryAsNewest) {
   ScratchStateHome home;
   std::string error;
-  ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error));
-  ASSERT_TRUE(RecordEntry(BoardWith("BB"), "end", error));
+  ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error)) << error;
+  // Earlier builds' entries, one dated in 2099 and one in 2001.
+  Plant(home.history() / "20991231-235959.000000-0000000001-0000000001-end.crp", files::EncodePuzzle(BoardWith("FU")));
+  Plant(home.history() / "20010101-000000.000000-0000000001-0000000001-end.crp", files::EncodePuzzle(BoardWith("OL")));
+  // A place far beyond the folder's sequence, and a name that does not parse.
+  Plant(home.history() / "000000009999-20991231-235959-end.crp", files::EncodePuzzle(BoardWith("PL")));
+  Plant(home.history() / "000000000002-2099123-235959-end.crp", files::EncodePuzzle(BoardWith("BA")));
+  ASSERT_TRUE(RecordEntry(BoardWith("BB"), "load", error)) << error;
   auto folder = HistoryFolder::Open(error);
   ASSERT_TRUE(folder);
-  std::ofstream(home.history() / "autosave-999999.crp", std::ios::binary) << files::EncodePuzzle(BoardWith("CC"));
-  ASSERT_TRUE(folder->WriteAutosave(files::EncodePuzzle(BoardWith("DD")), error));  // our own: not listed
-  const auto entries = folder->List();
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].file_name, "autosave-999999.crp");
-  EXPECT_EQ(entries[0].reason, "autosave");
-  EXPECT_EQ(entries[1].reason, "end");
-  EXPECT_EQ(entries[2].reason, "delete");
+  EXPECT_EQ(ListedReasons(*folder), (std::vector<std::string>{"load BB", "delete AA", "end FU", "end OL"}));
+  // Touching the oldest changes nothing; the next entry is the newest.
+  fs::last_write_time(home.history() / EntryNames(home).front(), fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+  ASSERT_TRUE(RecordEntry(BoardWith("CC"), "end", error)) << error;
+  EXPECT_EQ(ListedReasons(*folder).front(), "end CC");
+  // Pruning counts the listed entries only: the planted ones are never among them.
+  EXPECT_EQ(folder->List().size(), 5u);
+}
+
+TEST(HistoryOrderTest, EarlierBuildsEntriesListAndComeBeforeEveryNumberedOneByTheirTime) {
+  ScratchStateHome home;
+  fs::create_directories(home.history());
+  Plant(home.history() / "20240101-000000.000000-0000000042-0000000001-delete.crp", files::EncodePuzzle(BoardWith("O1")));
+  Plant(home.history() / "20240102-000000.000000-0000000007-0000000000-end.crp", files::EncodePuzzle(BoardWith("O2")));
+  std::string error;
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(ListedReasons(*folder), (std::vector<std::string>{"end O2", "delete O1"}));
+  ASSERT_TRUE(RecordEntry(BoardWith("N1"), "end", error)) << error;
+  EXPECT_EQ(ListedReasons(*folder), (std::vector<std::string>{"end N1", "end O2", "delete O1"}));
+  // The first numbered entry of a folder without a sequence.
+  EXPECT_EQ(ParseEntryName(EntryNames(home).front())->sequence, 1u);
+}
+
+// ==== Ownership of autosaves ====
+
+// A program's autosave as it leaves it: its lock file and its files, each holding a
+// board with a sequence number.
+struct PlantedAutosave {
+  std::string id = NewAutosaveId();
+  fs::path Lock(const ScratchStateHome& home) const { return home.history() / AutosaveFileName(id, AutosaveFile::kLock); }
+  fs::path File(const ScratchStateHome& home, int slot) const {
+    return home.history() / AutosaveFileName(id, slot == 1 ? AutosaveFile::kFirst : AutosaveFile::kSecond);
+  }
+};
+
+PlantedAutosave PlantAutosave(const ScratchStateHome& home, std::string_view coded) {
+  fs::create_directories(home.history());
+  PlantedAutosave planted;
+  Plant(planted.Lock(home), "");
+  Plant(planted.File(home, 1), EncodeAutosave(files::EncodePuzzle(BoardWith(coded)), 1));
+  return planted;
+}
+
+// A child process that holds `lock` with flock until the returned pipe is closed; its
+// pid means nothing to the owner test.
+struct LockHolder {
+  pid_t pid = -1;
+  int release = -1;
+  ~LockHolder() {
+    ::close(release);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+std::unique_ptr<LockHolder> HoldLock(const fs::path& lock) {
+  int ready[2], release[2];
+  if (::pipe(ready) != 0 || ::pipe(release) != 0) return nullptr;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
+    const int fd = ::open(lock.c_str(), O_RDWR);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    char c = held ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);  // until the test closes it
+    ::_exit(0);
+  }
+  auto holder = std::make_unique<LockHolder>();
+  holder->pid = child;
+  holder->release = release[1];
+  ::close(release[0]);
+  ::close(ready[1]);
+  char c = 'n';
+  const bool held = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  ::close(ready[0]);
+  return held ? std::move(holder) : nullptr;
 }
 
 // A pid that no process has: a child that has ended and been waited for.
@@ -195,34 +315,227 @@ pid_t GonePid() {
   return child;
 }
 
-TEST(HistoryFolderTest, AutosaveOfAProgramThatIsGoneBecomesAnEndEntry) {
+TEST(AutosaveOwnershipTest, DeadProgramsAutosaveIsTakenInARunningOnesIsLeftAlone) {
   ScratchStateHome home;
   std::string error;
   ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error));
+  const PlantedAutosave dead = PlantAutosave(home, "KILLED");
+  const PlantedAutosave running = PlantAutosave(home, "RUNS");
+  const auto holder = HoldLock(running.Lock(home));
+  ASSERT_TRUE(holder);
+  const std::string running_bytes = ReadFile(running.File(home, 1));
   auto folder = HistoryFolder::Open(error);
   ASSERT_TRUE(folder);
-  const std::string gone = AutosaveName(GonePid());
-  const std::string running = AutosaveName(::getppid());
-  std::ofstream(home.history() / gone, std::ios::binary) << files::EncodePuzzle(BoardWith("KILLED"));
-  std::ofstream(home.history() / running, std::ios::binary) << files::EncodePuzzle(BoardWith("RUNS"));
+  // Listed, both: they are boards no program has ended with.
+  EXPECT_EQ(ListedReasons(*folder).size(), 3u);
+  folder->AdoptLeftoverAutosaves();
+  EXPECT_FALSE(fs::exists(dead.Lock(home)));
+  EXPECT_FALSE(fs::exists(dead.File(home, 1)));
+  EXPECT_EQ(ReadFile(running.File(home, 1)), running_bytes);
+  EXPECT_TRUE(fs::exists(running.Lock(home)));
+  EXPECT_EQ(ListedReasons(*folder), (std::vector<std::string>{"autosave RU", "end KI", "delete AA"}));
+  // The entry is the puzzle file a load reads.
+  const std::string newest = ReadFile(home.history() / EntryNames(home).back());
+  EXPECT_EQ(newest.substr(0, newest.find('\x1a')), files::EncodePuzzle(BoardWith("KILLED")));
+}
+
+// A running program's autosave is left alone whatever pid it had: a later program that
+// has the same pid takes its own ID and never touches it.
+TEST(AutosaveOwnershipTest, ProgramsOfOnePidNeverTouchEachOthersAutosave) {
+  ScratchStateHome home;
+  board::Board first_board = BoardWith("FIRST");
+  Keeper first(AtOnce());
+  first.BoardInUse(first_board);
+  first.IdleMoment();
+  first.WaitForAutosave();
+  const std::string first_id = first.autosave_id();
+  const fs::path first_file = home.history() / AutosaveFileName(first_id, AutosaveFile::kFirst);
+  const std::string before = ReadFile(first_file);
+  ASSERT_TRUE(DecodeAutosave(before));
+  {
+    board::Board second_board = BoardWith("SECOND");
+    Keeper second(AtOnce());  // the same pid
+    EXPECT_NE(second.autosave_id(), first_id);
+    second.BoardInUse(second_board);
+    second.IdleMoment();
+    second.WaitForAutosave();
+    second.ProgramEnds(second_board);
+    EXPECT_EQ(second.error(), "");
+  }
+  EXPECT_EQ(ReadFile(first_file), before);
+  EXPECT_TRUE(fs::exists(home.history() / AutosaveFileName(first_id, AutosaveFile::kLock)));
+  first.ProgramEnds(first_board);
+}
+
+TEST(AutosaveOwnershipTest, EarlierBuildsAutosaveIsTakenInWhenNoProcessHasItsPid) {
+  ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error));
+  const std::string gone = "autosave-" + std::to_string(GonePid()) + ".crp";
+  const std::string running = "autosave-" + std::to_string(::getppid()) + ".crp";
+  const std::string torn = "autosave-" + std::to_string(GonePid()) + ".crp";
+  Plant(home.history() / gone, files::EncodePuzzle(BoardWith("KILLED")));
+  Plant(home.history() / running, files::EncodePuzzle(BoardWith("RUNS")));
+  Plant(home.history() / torn, files::EncodePuzzle(BoardWith("TORN")).substr(0, 600));
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder);
   folder->AdoptLeftoverAutosaves();
   EXPECT_FALSE(fs::exists(home.history() / gone));
   EXPECT_TRUE(fs::exists(home.history() / running));
+  EXPECT_TRUE(fs::exists(home.history() / torn));  // never an entry, and not ours to remove
   const auto names = EntryNames(home);
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(ReasonOf(names[1]), "end");
-  EXPECT_EQ(files::BoardOfFile(ReadFile(home.history() / names[1])).Cipher(1), "K");
+  EXPECT_EQ(files::BoardOfFile(ReadFile(home.history() / names.back())).Cipher(1), "K");
 }
 
-TEST(HistoryFolderTest, AutosaveLeftWithTheNewestEntrysBoardIsDropped) {
+TEST(AutosaveOwnershipTest, AutosaveLeftWithTheNewestEntrysBoardIsDropped) {
   ScratchStateHome home;
   std::string error;
   ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error));
+  const PlantedAutosave dead = PlantAutosave(home, "AA");
   auto folder = HistoryFolder::Open(error);
-  const std::string gone = AutosaveName(GonePid());
-  std::ofstream(home.history() / gone, std::ios::binary) << files::EncodePuzzle(BoardWith("AA"));
   folder->AdoptLeftoverAutosaves();
-  EXPECT_EQ(home.Names().size(), 1u);
+  EXPECT_EQ(EntryNames(home).size(), 1u);
+  EXPECT_TRUE(OtherNames(home).empty());
+}
+
+// A planted link is never written through: a hard link where the lock or an autosave
+// file goes is refused, a symbolic one never followed.
+TEST(AutosaveOwnershipTest, LinksAreRefused) {
+  ScratchStateHome home;
+  testing::ScratchDirectory elsewhere;
+  elsewhere.Write("victim", "keep me");
+  const PlantedAutosave dead = PlantAutosave(home, "KILLED");
+  fs::remove(dead.File(home, 1));
+  fs::create_hard_link(elsewhere.path() / "victim", dead.File(home, 1));
+  std::string error;
+  auto folder = HistoryFolder::Open(error);
+  folder->AdoptLeftoverAutosaves();
+  EXPECT_TRUE(EntryNames(home).empty());
+  EXPECT_EQ(elsewhere.Read("victim"), "keep me");
+  std::string bytes;
+  EXPECT_FALSE(folder->Read(AutosaveFileName(dead.id, AutosaveFile::kFirst), bytes, error));
+}
+
+// ==== Whole or nothing ====
+
+TEST(AutosaveFileTest, OnlyAWholeFileDecodes) {
+  const std::string puzzle = files::EncodePuzzle(BoardWith("WHOLE"));
+  const std::string bytes = EncodeAutosave(puzzle, 7);
+  // The trailer is past the end-of-data byte: the file is a puzzle file as it stands.
+  EXPECT_EQ(bytes.substr(0, puzzle.size() + 1), puzzle + "\x1a");
+  EXPECT_EQ(files::BoardOfFile(bytes).Cipher(5), "E");
+  const auto whole = DecodeAutosave(bytes);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->sequence, 7u);
+  EXPECT_EQ(whole->puzzle, puzzle);
+  EXPECT_TRUE(DecodeAutosave(bytes + "bytes of an older, longer autosave"));
+  std::string older_then_newer = EncodeAutosave(files::EncodePuzzle(BoardWith("OLDER")), 6);
+  older_then_newer.replace(0, 600, bytes.substr(0, 600));  // torn: the newer write stopped
+  for (const std::string& bad : {std::string(), bytes.substr(0, puzzle.size()), bytes.substr(0, bytes.size() - 1),
+                                 older_then_newer, std::string(bytes).replace(10, 1, "X"),
+                                 EncodeAutosave(puzzle.substr(0, 600), 7), std::string(bytes.size(), '\0')})
+    EXPECT_FALSE(DecodeAutosave(bad)) << bad.size();
+}
+
+// A full disk cuts a write short at any byte: the autosave taken in afterwards is the
+// last one written whole, never an empty or torn board.
+class FullDiskTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FullDiskTest, CutAutosaveNeverBecomesAnEntry) {
+  ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(HistoryFolder::Open(error)) << error;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    board::Board board = BoardWith("FIRST");
+    Keeper keeper(AtOnce());
+    keeper.BoardInUse(board);
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    FailWritesAfterForTesting(GetParam());
+    board.Cipher(1) = "S";
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    board.Cipher(2) = "T";
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    ::_exit(keeper.error().empty() ? 3 : 0);  // killed: nothing of the end runs
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder);
+  folder->AdoptLeftoverAutosaves();
+  const auto names = EntryNames(home);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(files::BoardOfFile(ReadFile(home.history() / names[0])).Cipher(1), "F");
+  std::string bytes;
+  ASSERT_TRUE(folder->Read(names[0], bytes, error));
+  files::PuzzlePairs pairs;
+  EXPECT_EQ(files::DecodePuzzle(bytes, pairs), 0);
+  EXPECT_EQ(pairs.pairs.size(), 120u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234));
+
+TEST(FullDiskRunTest, DiskFullFromTheStartLeavesNoEntryAtAll) {
+  ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(HistoryFolder::Open(error)) << error;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FailWritesAfterForTesting(0);
+    board::Board board = BoardWith("LOST");
+    Keeper keeper(AtOnce());
+    keeper.BoardInUse(board);
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+  auto folder = HistoryFolder::Open(error);
+  folder->AdoptLeftoverAutosaves();
+  EXPECT_TRUE(EntryNames(home).empty());
+  EXPECT_TRUE(folder->List().empty());
+}
+
+// The same on a real file system that fills up: a small tmpfs, where mounting is allowed.
+TEST(FullDiskRunTest, FullTmpfsNeverLeavesAnEmptyOrTornEntry) {
+  ScratchStateHome home;
+  const fs::path history = home.history();
+  fs::create_directories(history);
+  const auto shell = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
+  if (shell("mount -t tmpfs -o size=64k,mode=0700 tmpfs '" + history.string() + "'") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    board::Board board = BoardWith("FIRST");
+    Keeper keeper(AtOnce());
+    keeper.BoardInUse(board);
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    shell("dd if=/dev/zero of='" + (history / "filler").string() + "' bs=4k count=64");
+    board.Cipher(1) = "S";
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+  fs::remove(history / "filler");
+  std::string error;
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder) << error;
+  folder->AdoptLeftoverAutosaves();
+  const auto names = EntryNames(home);
+  folder.reset();
+  const std::string first = names.size() == 1 ? ReadFile(history / names[0]) : "";
+  EXPECT_EQ(shell("umount '" + history.string() + "'"), 0);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(files::BoardOfFile(first).Cipher(1), "F");
 }
 
 // ==== The keeper ====
@@ -230,23 +543,42 @@ TEST(HistoryFolderTest, AutosaveLeftWithTheNewestEntrysBoardIsDropped) {
 class KeeperTest : public ::testing::Test {
  protected:
   ScratchStateHome home_;
+  KeeperOptions at_once_ = AtOnce();
+
+  // The board of this program's newest whole autosave; nothing when there is none.
+  std::optional<std::string> Autosaved(const Keeper& keeper) {
+    std::optional<AutosaveContents> newest;
+    for (const AutosaveFile file : {AutosaveFile::kFirst, AutosaveFile::kSecond}) {
+      const fs::path path = home_.history() / AutosaveFileName(keeper.autosave_id(), file);
+      if (!fs::exists(path)) continue;
+      auto contents = DecodeAutosave(ReadFile(path));
+      if (contents && (!newest || contents->sequence > newest->sequence)) newest = std::move(contents);
+    }
+    if (!newest) return std::nullopt;
+    return newest->puzzle;
+  }
 };
 
 TEST_F(KeeperTest, AutosaveFollowsTheBoardAtIdleMomentsAndGoesAtTheEnd) {
   board::Board board = BoardWith("AB");
-  Keeper keeper;
+  Keeper keeper(at_once_);
   keeper.BoardInUse(board);
-  const fs::path autosave = home_.history() / AutosaveName(::getpid());
-  EXPECT_FALSE(fs::exists(autosave));
+  EXPECT_FALSE(Autosaved(keeper));
   keeper.IdleMoment();
-  EXPECT_EQ(ReadFile(autosave), files::EncodePuzzle(board));
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
   board.Cipher(3) = "C";
-  EXPECT_NE(ReadFile(autosave), files::EncodePuzzle(board));  // only at the next idle moment
+  EXPECT_NE(Autosaved(keeper), files::EncodePuzzle(board));  // only at the next idle moment
   keeper.IdleMoment();
-  EXPECT_EQ(ReadFile(autosave), files::EncodePuzzle(board));
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
+  board.Cipher(4) = "D";  // written into the other file
+  keeper.IdleMoment();
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
   EXPECT_TRUE(EntryNames(home_).empty());  // an autosave is no entry
   keeper.ProgramEnds(board);
-  EXPECT_FALSE(fs::exists(autosave));
+  EXPECT_TRUE(OtherNames(home_).empty());  // neither its files nor its lock are left
   const auto names = EntryNames(home_);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(ReasonOf(names[0]), "end");
@@ -254,34 +586,78 @@ TEST_F(KeeperTest, AutosaveFollowsTheBoardAtIdleMomentsAndGoesAtTheEnd) {
   EXPECT_EQ(keeper.error(), "");
 }
 
-TEST_F(KeeperTest, EmptyBoardOrTheNewestEntryOnceMoreHasNoAutosave) {
-  board::Board board = BoardWith("");
-  Keeper keeper;
+// An idle moment over an unchanged board writes nothing: a write would fail here.
+TEST_F(KeeperTest, UnchangedBoardIsNeverWrittenAgain) {
+  board::Board board = BoardWith("AB");
+  Keeper keeper(at_once_);
   keeper.BoardInUse(board);
   keeper.IdleMoment();
-  EXPECT_TRUE(home_.Names().empty());
+  keeper.WaitForAutosave();
+  FailWritesAfterForTesting(0);
+  board.cursor.index = 2;  // a cursor move is no change of the cells
+  for (int i = 0; i < 3; ++i) {
+    keeper.IdleMoment();
+    keeper.WaitForAutosave();
+  }
+  std::as_const(board).Cipher(1);  // nor is reading them
+  keeper.IdleMoment();
+  keeper.WaitForAutosave();
+  EXPECT_EQ(keeper.error(), "");
+  board.Cipher(1) = "Q";
+  keeper.IdleMoment();
+  keeper.WaitForAutosave();
+  FailWritesAfterForTesting(std::nullopt);
+  EXPECT_NE(keeper.error(), "");  // the changed board was written (and failed)
+}
+
+// Typing is not written key by key: the board goes to the autosave once it has stayed
+// unchanged for the quiet time.
+TEST_F(KeeperTest, AutosaveWaitsForTheBoardToRest) {
+  board::Board board = BoardWith("AB");
+  Keeper keeper(Quiet(1000));
+  keeper.BoardInUse(board);
+  keeper.IdleMoment();
+  EXPECT_FALSE(Autosaved(keeper));
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
+}
+
+TEST_F(KeeperTest, EmptyBoardOrTheNewestEntryOnceMoreHasNoAutosave) {
+  board::Board board = BoardWith("");
+  Keeper keeper(at_once_);
+  keeper.BoardInUse(board);
+  keeper.IdleMoment();
+  keeper.WaitForAutosave();
+  EXPECT_FALSE(Autosaved(keeper));
   board = BoardWith("AB");
   keeper.IdleMoment();
+  keeper.WaitForAutosave();
+  EXPECT_TRUE(Autosaved(keeper));
   keeper.BeforeLoss(board, "delete");
   board.Cipher(1).clear();
   board.Cipher(2).clear();
   keeper.IdleMoment();  // the board is empty now: the autosave goes
-  EXPECT_EQ(home_.Names().size(), 1u);
+  keeper.WaitForAutosave();
+  EXPECT_FALSE(Autosaved(keeper));
+  EXPECT_EQ(EntryNames(home_).size(), 1u);
 }
 
 TEST_F(KeeperTest, NothingIsKeptBeforeTheTitleIsLeft) {
   board::Board title = BoardWith("CRYPTO");
-  Keeper keeper;
-  keeper.IdleMoment();
-  keeper.ProgramEnds(title);
-  EXPECT_TRUE(home_.Names().empty());
+  {
+    Keeper keeper(at_once_);
+    keeper.IdleMoment();
+    keeper.ProgramEnds(title);
+  }
+  EXPECT_TRUE(EntryNames(home_).empty());
+  EXPECT_TRUE(OtherNames(home_).empty());
 }
 
 TEST_F(KeeperTest, HistoryThatCannotBeHadIsOneErrorAndNothingElse) {
   fs::remove_all(home_.home());
   std::ofstream(home_.home()) << "a file where the folder should be";
   board::Board board = BoardWith("AB");
-  Keeper keeper;
+  Keeper keeper(at_once_);
   keeper.BoardInUse(board);
   keeper.IdleMoment();
   keeper.BeforeLoss(board, "delete");
@@ -294,31 +670,42 @@ TEST_F(KeeperTest, HistoryThatCannotBeHadIsOneErrorAndNothingElse) {
 // A signal ends the process: the autosave becomes the "end" entry on the way out, and
 // the signal still ends the process.
 TEST_F(KeeperTest, SignalTurnsTheAutosaveIntoTheEndEntry) {
+  std::string error;
+  ASSERT_TRUE(RecordEntry(BoardWith("EARLIER"), "delete", error)) << error;
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       board::Board board = BoardWith("SIG" + std::to_string(signal_number));
-      Keeper keeper;
+      Keeper keeper(at_once_);
       keeper.BoardInUse(board);
       keeper.IdleMoment();
+      keeper.WaitForAutosave();
+      board.Cipher(6) = "X";  // twice, so that the second file is the newer
+      keeper.IdleMoment();
+      keeper.WaitForAutosave();
       ::raise(signal_number);
       ::_exit(3);  // not reached
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    EXPECT_FALSE(fs::exists(home_.history() / AutosaveName(child)));
   }
-  const auto names = EntryNames(home_);
-  ASSERT_EQ(names.size(), 3u);
+  EXPECT_TRUE(OtherNames(home_).empty());
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder);
   std::set<std::string> coded;
-  for (const auto& name : names) {
-    EXPECT_EQ(ReasonOf(name), "end");
-    const board::Board board = files::BoardOfFile(ReadFile(home_.history() / name));
-    coded.insert(board.Cipher(4) + board.Cipher(5));
+  const auto entries = folder->List();
+  ASSERT_EQ(entries.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(entries[i].reason, "end");
+    std::string bytes;
+    ASSERT_TRUE(folder->Read(entries[i].file_name, bytes, error));
+    const board::Board board = files::BoardOfFile(bytes);
+    coded.insert(board.Cipher(4) + board.Cipher(5) + board.Cipher(6));
   }
-  EXPECT_EQ(coded, (std::set<std::string>{"15", "1 ", "2 "}));
+  EXPECT_EQ(coded, (std::set<std::string>{"15X", "1 X", "2 X"}));
+  EXPECT_EQ(entries[3].reason, "delete");  // the signals' entries came after it
 }
 
 // The autosave waits for the moment a presenter would sleep: a key wait, or a second
@@ -337,23 +724,26 @@ class CountingHost : public platform::Host {
 
 TEST_F(KeeperTest, HostAutosavesWherePresentersSleepAndOnlyThere) {
   board::Board board = BoardWith("AB");
-  Keeper keeper;
+  Keeper keeper(at_once_);
   keeper.BoardInUse(board);
   CountingHost inner;
   AutosavingHost host(inner, keeper);
   platform::Screen screen;
   platform::TypeAheadBuffer keys;
-  const fs::path autosave = home_.history() / AutosaveName(::getpid());
   host.KeyboardIdle(screen, keys);  // the first empty poll
-  EXPECT_FALSE(fs::exists(autosave));
+  keeper.WaitForAutosave();
+  EXPECT_FALSE(Autosaved(keeper));
   screen.SetPixel(0, 0, 3);  // the picture changed: not quiet yet
   host.KeyboardIdle(screen, keys);
-  EXPECT_FALSE(fs::exists(autosave));
+  keeper.WaitForAutosave();
+  EXPECT_FALSE(Autosaved(keeper));
   host.KeyboardIdle(screen, keys);  // nothing again, same picture: the presenter sleeps
-  EXPECT_EQ(ReadFile(autosave), files::EncodePuzzle(board));
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
   board.Cipher(3) = "C";
   host.AwaitKey(screen, keys);
-  EXPECT_EQ(ReadFile(autosave), files::EncodePuzzle(board));
+  keeper.WaitForAutosave();
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
   EXPECT_EQ(inner.idle_calls, 3);
   EXPECT_EQ(inner.await_calls, 1);
 }

@@ -21,8 +21,9 @@ socket="wordloom-kill-test-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
+# A history folder of the test's own; the state folder too, never a real home.
 export XDG_STATE_HOME="$work/state"
-history="$XDG_STATE_HOME/wordloom/history"
+history="$work/history"
 mkdir -p "$work/puzzles"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -39,7 +40,7 @@ screen_shows() { tmux_ capture-pane -p -t wl | grep -q -- "$1"; }
 autosave_there() { compgen -G "$history/autosave-*.crp" >/dev/null; }
 
 tmux_ new-session -d -x 80 -y 25 -s wl \
-  "cd '$work/puzzles' && exec env TERM=screen XDG_STATE_HOME='$XDG_STATE_HOME' '$bin' --terminal" ||
+  "cd '$work/puzzles' && exec env TERM=screen XDG_STATE_HOME='$XDG_STATE_HOME' '$bin' --terminal --history-dir '$history'" ||
   fail "cannot start tmux"
 pid="$(tmux_ display -p -t wl '#{pane_pid}')"
 wait_for screen_shows "P R E S S" || fail "no title screen"
@@ -50,13 +51,13 @@ for key in g u r Space g h g Enter t; do
   sleep 0.1
 done
 wait_for screen_shows "S O L V E" || fail "no solve mode"
-# Idle now: the autosave takes the board once the program goes to sleep.
+# Idle now: the autosave takes the board once it has rested for half a second.
 wait_for autosave_there || fail "no autosave while idle"
 wait_for grep -q '"t"' "$history"/autosave-*.crp || fail "the autosave lacks the last guess"
 kill -9 "$pid"
 wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "the program outlived SIGKILL"
 
-listing="$("$bin" --history)" || fail "--history failed"
+listing="$("$bin" --history --history-dir "$history")" || fail "--history failed"
 first="$(printf '%s\n' "$listing" | head -1)"
 case "$first" in
   1$'\t'*$'\t'autosave$'\t'"GUR GHG"$'\t'1) ;;
@@ -64,7 +65,7 @@ case "$first" in
 esac
 
 cd "$work/puzzles" || fail "no puzzle folder"
-dump="$("$bin" --resume --headless --keys 'x<Down>')" || fail "--resume failed"
+dump="$("$bin" --history-dir "$history" --resume --headless --keys 'x<Down>')" || fail "--resume failed"
 row6="$(printf '%s\n' "$dump" | sed -n 7p)"
 row5="$(printf '%s\n' "$dump" | sed -n 6p)"
 [ "${row6:10:7}" = "GUR GHG" ] || fail "the resumed board's coded row is '${row6:10:7}'"
@@ -74,7 +75,7 @@ row5="$(printf '%s\n' "$dump" | sed -n 6p)"
 tmux_ kill-server >/dev/null 2>&1
 socket="wordloom-term-test-$$"
 tmux_ new-session -d -x 80 -y 25 -s wl \
-  "cd '$work/puzzles' && exec env TERM=screen XDG_STATE_HOME='$XDG_STATE_HOME' '$bin' --terminal" ||
+  "cd '$work/puzzles' && exec env TERM=screen XDG_STATE_HOME='$XDG_STATE_HOME' '$bin' --terminal --history-dir '$history'" ||
   fail "cannot start tmux again"
 pid="$(tmux_ display -p -t wl '#{pane_pid}')"
 wait_for screen_shows "P R E S S" || fail "no title screen the second time"
@@ -89,7 +90,7 @@ wait_for autosave_there || fail "no autosave while idle the second time"
 kill -TERM "$pid"
 wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "the program outlived SIGTERM"
 autosave_there && fail "SIGTERM left the autosave behind"
-first="$("$bin" --history | head -1)"
+first="$("$bin" --history --history-dir "$history" | head -1)"
 case "$first" in
   1$'\t'*$'\t'end$'\t'ZBER$'\t'0) ;;
   *) fail "SIGTERM did not end in an entry of the board: $first" ;;

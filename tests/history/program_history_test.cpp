@@ -87,7 +87,7 @@ TEST_P(MomentTest, TakesTheEntriesOfItsMoments) {
   RunWithHistoryOn(GetParam().script, dir.path());
   EXPECT_EQ(EntriesOldestFirst(home), GetParam().entries);
   // A program that ended leaves no autosave behind.
-  for (const auto& name : home.Names()) EXPECT_FALSE(ParseAutosaveName(name)) << name;
+  for (const auto& name : home.Names()) EXPECT_FALSE(ParseAutosaveName(name) || ParseOldAutosaveName(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,11 @@
 // `wordloom --resume[=N]` and `wordloom --history` as a user calls them, on the real
-// binary's headless run, with a state folder of the test's own.
+// binary's headless run, with a state folder and a history folder of the test's own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -26,11 +28,15 @@ struct Result {
 
 class ResumeTest : public ::testing::Test {
  protected:
-  Result Run(const std::string& arguments) {
+  // Runs the program with the test's history folder (--history-dir), or with none but
+  // the state folder's.
+  Result Run(const std::string& arguments, bool own_history = true) {
     const auto err_file = puzzles_.path() / ".stderr";
+    const std::string history =
+        own_history ? " --history-dir " + testing::ShellQuote(history_.path().string()) : "";
     const testing::ShellRun run = testing::RunShell(
         "cd " + testing::ShellQuote(puzzles_.path().string()) + " && XDG_STATE_HOME=" +
-        testing::ShellQuote(home_.home().string()) + " TZ=UTC " + WORDLOOM_BINARY + " " + arguments +
+        testing::ShellQuote(home_.home().string()) + " TZ=UTC " + WORDLOOM_BINARY + history + " " + arguments +
         " 2>" + testing::ShellQuote(err_file.string()));
     Result result;
     result.status = run.status;
@@ -39,13 +45,23 @@ class ResumeTest : public ::testing::Test {
     return result;
   }
   // Runs the keys headless and returns text row `row` of the final screen.
-  std::string RowAfter(const std::string& arguments, int row) {
-    const Result run = Run(arguments);
+  std::string RowAfter(const std::string& arguments, int row, bool own_history = true) {
+    const Result run = Run(arguments, own_history);
     EXPECT_EQ(run.status, 0) << run.err;
     return testing::TextRows(run.out).at(static_cast<std::size_t>(row - 1));
   }
 
+  // The names in the test's history folder, sorted.
+  std::vector<std::string> HistoryNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(history_.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   ScratchStateHome home_;
+  ScratchDirectory history_;
   ScratchDirectory puzzles_;
 };
 
@@ -119,13 +135,40 @@ TEST_F(ResumeTest, HistoryShowsThirtyCharactersOfTheCodedText) {
 // Puzzle files of a resumed board: an entry can be copied beside the puzzles and loaded.
 TEST_F(ResumeTest, EntryCopiedBesideThePuzzlesLoadsWithF3) {
   ASSERT_EQ(Run("--headless --keys 'xgur<Esc>'").status, 0);
-  const auto names = home_.Names();
+  std::vector<std::string> names;
+  for (const auto& name : HistoryNames()) {
+    if (name.ends_with("-end.crp")) names.push_back(name);
+  }
   ASSERT_EQ(names.size(), 1u);
-  std::ifstream in(home_.history() / names[0], std::ios::binary);
+  std::ifstream in(history_.path() / names[0], std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   puzzles_.Write("OLD.CRP", bytes.str());
   EXPECT_EQ(RowAfter("--headless --keys 'x<F1><F3>old<Enter>kk<Down>'", 6).substr(10, 3), "GUR");
+}
+
+// The history is the user's: a scripted headless run neither writes nor takes in anything
+// there unless it is given a folder of its own; it may read it to resume.
+TEST_F(ResumeTest, HeadlessRunLeavesTheUsersHistoryAlone) {
+  // Without a history folder of the state folder's, none is made.
+  ASSERT_EQ(Run("--headless --keys 'xgur<Del>zbe<Esc>'", false).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(home_.home() / "wordloom" / "history"));
+  EXPECT_EQ(Run("--history", false).out, "");
+
+  // The user's history: an entry and the autosave of a program that is gone.
+  std::filesystem::create_directories(home_.history());
+  std::string board;
+  for (int i = 0; i < 120; ++i) board += i == 0 ? "\"Q\"\r\n\" \"\r\n" : "\" \"\r\n\" \"\r\n";
+  std::ofstream(home_.history() / "20240101-000000.000000-0000000001-0000000000-end.crp", std::ios::binary) << board;
+  std::ofstream(home_.history() / "autosave-999999999.crp", std::ios::binary) << board;
+  const auto before = home_.Names();
+  ASSERT_EQ(Run("--headless --keys 'xgur<Del>zbe<Esc>'", false).status, 0);
+  EXPECT_EQ(RowAfter(std::string("--resume=2 ") + kShowBoard, 6, false).substr(10, 3), "Q  ");
+  EXPECT_EQ(home_.Names(), before);
+  // Given a folder, the same run keeps its history there and there only.
+  ASSERT_EQ(Run("--headless --keys 'xgur<Del>zbe<Esc>'").status, 0);
+  EXPECT_EQ(home_.Names(), before);
+  EXPECT_EQ(RowAfter(std::string("--resume=2 ") + kShowBoard, 6).substr(10, 3), "GUR");
 }
 
 }  // namespace

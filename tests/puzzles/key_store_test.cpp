@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "history/state_home.h"
+#include "hostfs/host_files.h"
 
 namespace wordloom::puzzles {
 namespace {
@@ -67,6 +68,58 @@ TEST(KeyStore, WithoutAStateFolderNothingIsKept) {
   std::string error;
   EXPECT_FALSE(KeepPlainText("QEB", "the", error));
   EXPECT_FALSE(error.empty());
+}
+
+// A link planted at an entry's name never receives the plain text: the entry takes the
+// link's place, readable by this user alone, and the folder is made private again.
+TEST(KeyStore, APlantedLinkNeverReceivesThePlainText) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
+  const auto keys = home.home() / "wordloom" / "keys";
+  const auto entry = OnlyEntry(keys);
+  const auto bait = home.home() / "bait";
+  std::ofstream(bait) << "mine";
+  std::filesystem::remove(entry);
+  std::filesystem::create_symlink(bait, entry);
+  ASSERT_EQ(::chmod(keys.c_str(), 0755), 0);
+  ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
+  std::ifstream in(bait);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "mine");
+  struct stat info {};
+  ASSERT_EQ(::lstat(entry.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(keys.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(KeptPlainText("QEB"), std::optional<std::string>("the"));
+}
+
+// A full disk (the process-wide fault seam of the file module) costs the new entry only:
+// the one kept before stays whole, and nothing half-written is left.
+TEST(KeyStore, AFullDiskKeepsTheOldEntryWhole) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB", "the", error)) << error;
+  hostfs::SetWriteFaultForTesting(hostfs::WriteFault{10, ENOSPC});
+  const bool kept = KeepPlainText("QEB", "THE", error);
+  hostfs::SetWriteFaultForTesting(std::nullopt);
+  EXPECT_FALSE(kept);
+  EXPECT_NE(error.find(": the disk is full (DISK FULL 61)"), std::string::npos) << error;
+  OnlyEntry(home.home() / "wordloom" / "keys");
+  EXPECT_EQ(KeptPlainText("QEB"), std::optional<std::string>("the"));
+}
+
+TEST(KeyStore, AKeysFolderThatIsALinkIsNotWrittenThrough) {
+  testing::ScratchStateHome home;
+  const auto elsewhere = home.home() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directories(home.home() / "wordloom");
+  std::filesystem::create_directory_symlink(elsewhere, home.home() / "wordloom" / "keys");
+  std::string error;
+  EXPECT_FALSE(KeepPlainText("QEB", "the", error));
+  EXPECT_NE(error, "");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 TEST(KeyOfTexts, PairsCodedLettersWithPlainOnesWhateverTheirCase) {

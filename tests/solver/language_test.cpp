@@ -2,8 +2,135 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "solver/table_file.h"
+
 namespace wordloom::solver {
 namespace {
+
+// A language table of one word, "a", laid out by hand as the generator lays out its
+// files: "WLNG", version 6, the body's offset, the header's text padded with NULs to a
+// multiple of 8, then the body (counts, arrays each aligned to its item size, the pool).
+class TinyTable {
+ public:
+  explicit TinyTable(std::string text = kGoodText) : text_(std::move(text)) {}
+  static constexpr const char* kGoodText =
+      "generator sha256 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
+      "package wamerican 2020.12.07-2\n"
+      "checksum sha256 fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n";
+
+  // The file's bytes, 8-aligned; `version` and `body_offset` (0: where the text ends,
+  // rounded up to 8) as given.
+  std::span<const std::byte> Bytes(std::uint32_t version = 6, std::uint32_t body_offset = 0) {
+    std::string file = "WLNG";
+    const std::uint32_t offset = body_offset ? body_offset : static_cast<std::uint32_t>((12 + text_.size() + 7) / 8 * 8);
+    Append(file, version);
+    Append(file, offset);
+    file += text_;
+    file.resize(std::max<std::size_t>(file.size(), offset), '\0');
+    file.resize(offset, '\0');
+    file += Body();
+    storage_.assign((file.size() + 7) / 8, 0);
+    std::memcpy(storage_.data(), file.data(), file.size());
+    return std::as_bytes(std::span(storage_)).first(file.size());
+  }
+
+ private:
+  template <typename T>
+  static void Append(std::string& out, T value, std::size_t count = 1) {
+    for (std::size_t i = 0; i < count; ++i) out.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  static std::string Body() {
+    std::string body;
+    for (std::uint32_t count : {1u, 1u, 0u, 0u}) Append(body, count);  // words, pool bytes, pairs, triples
+    Append<std::uint32_t>(body, 0);
+    Append<std::uint32_t>(body, 1);                 // word offsets
+    Append<float>(body, -1.0f);                     // word log p
+    Append<float>(body, -2.0f);                     // name log p
+    Append<std::uint32_t>(body, 0);                 // by pattern
+    Append<std::uint32_t>(body, 0, 2);              // pair starts
+    Append<float>(body, -0.5f);                     // pair miss
+    Append<float>(body, 0.25f);                     // start bonus
+    Append<float>(body, -0.25f);                    // end bonus
+    Append<float>(body, -3.0f, 26);                 // initials
+    Append<float>(body, -3.0f, 26);                 // abbreviations
+    Append<std::uint16_t>(body, 256, 27 * 27 * 27 * 27);  // four-grams
+    body += 'a';                                    // pool
+    body += '\0';                                   // word flags: not a real word
+    return body;
+  }
+  std::string text_;
+  std::vector<std::uint64_t> storage_;
+};
+
+TEST(LanguageTable, ReadsATableWithItsHeader) {
+  TinyTable table;
+  std::string error;
+  const auto language = Language::FromBytes(table.Bytes(), error);
+  ASSERT_TRUE(language) << error;
+  EXPECT_EQ(language->WordCount(), 1u);
+  EXPECT_EQ(language->Find("a"), WordId{0});
+  EXPECT_EQ(language->WordLogProbability(0), -1.0);
+  EXPECT_EQ(language->StartBonus(0), 0.25);
+  EXPECT_FALSE(language->IsRealWord(0));
+}
+
+TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
+  const std::string generator = "generator sha256 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n";
+  const std::string checksum = "checksum sha256 fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::uint32_t version;
+    std::uint32_t body_offset;
+  } cases[] = {
+      {"version 4", TinyTable::kGoodText, 4, 0},
+      {"version 5", TinyTable::kGoodText, 5, 0},
+      {"a body offset out of line", TinyTable::kGoodText, 6, 204},
+      {"a body offset past the end", TinyTable::kGoodText, 6, 1u << 24},
+      {"a body offset inside the prefix", TinyTable::kGoodText, 6, 8},
+      {"no checksum", generator + "package wamerican 2020.12.07-2\n", 6, 0},
+      {"no generator", "package wamerican 2020.12.07-2\n" + checksum, 6, 0},
+      {"a short checksum", generator + "checksum sha256 fedcba98\n", 6, 0},
+      {"a line after the checksum", generator + checksum + "package wamerican 1\n", 6, 0},
+      {"a package without a version", generator + "package wamerican\n" + checksum, 6, 0},
+      {"an unknown line", generator + "made on tuesday\n" + checksum, 6, 0},
+      {"no line end before the padding", generator + checksum.substr(0, checksum.size() - 1), 6, 0},
+      {"a control character", generator + "package wamerican 1\t2\n" + checksum, 6, 0},
+      {"bytes in the padding", generator + checksum + std::string("\0x", 2), 6, 0},
+  };
+  for (const auto& c : cases) {
+    TinyTable table(c.text);
+    std::string error;
+    EXPECT_FALSE(Language::FromBytes(table.Bytes(c.version, c.body_offset), error)) << c.name;
+    EXPECT_NE(error, "") << c.name;
+  }
+}
+
+TEST(LanguageTable, RefusesATableCutShort) {
+  TinyTable table;
+  const auto bytes = table.Bytes();
+  for (const std::size_t size : {std::size_t{0}, std::size_t{11}, std::size_t{200}, bytes.size() - 1}) {
+    std::string error;
+    EXPECT_FALSE(Language::FromBytes(bytes.first(size), error)) << size;
+  }
+}
+
+TEST(LanguageTable, MapsTheBuiltTableAndSaysWhenAFileIsMissing) {
+  std::string error;
+  const auto bytes = MapFile(WORDLOOM_LANGUAGE_TABLE, error);
+  ASSERT_TRUE(bytes) << error;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes->data()) % 4096, 0u);
+  EXPECT_TRUE(Language::FromBytes(*bytes, error)) << error;
+  EXPECT_FALSE(Language::FromBytes(bytes->first(bytes->size() / 2), error));
+  EXPECT_FALSE(MapFile(std::string(WORDLOOM_LANGUAGE_TABLE) + ".none", error));
+  EXPECT_EQ(error, "missing");
+  EXPECT_FALSE(MapFile("/", error));
+}
 
 WordId Id(const Language& english, std::string_view word) {
   const auto id = english.Find(word);

@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
 """Builds the solver's English language table from Debian's word lists and text corpora.
 
-    tools/solver/make_language.py                 writes src/solver/data/english.wlng
-    tools/solver/make_language.py --check         exits 1 when that file is out of date
+    tools/solver/make_language.py                 writes build/language/english.wlng
+    tools/solver/make_language.py --if-stale      the same, only when the file's header says it
+                                                  was made by another generator or from other
+                                                  package versions than the installed ones, or
+                                                  its checksum fails (what the build runs)
+    tools/solver/make_language.py --verify        exits 1 (77 without dpkg-query) when the
+                                                  header says so, without making a table
+    tools/solver/make_language.py --check         makes the table and exits 1 when the file's
+                                                  bytes differ
     tools/solver/make_language.py --quotations N  prints N held-out quotations, one a line
                                                   (the solver benchmark's puzzles)
+--output FILE names another table file for any of them. The table is made only from the
+Debian packages below (PACKAGES): the same generator and versions give the same bytes.
 
 Sources (Debian packages): wamerican-small, wamerican, wamerican-large, wamerican-huge
 (the words and their frequency classes), fortunes (quotations), fortune-anarchism and
@@ -17,7 +26,14 @@ their text, are held out of the statistics: the solver's benchmark draws its quo
 from them, and a text of the other sources that reads as one of them is left out too.
 
 The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the reader:
-    "WLNG" u32 version, u32 word_count, u32 pool_bytes, u32 pair_count, u32 triple_count
+    "WLNG" u32 version, u32 body_offset  the header: body_offset, a multiple of 8, is where the
+                                         body starts; up to it, the header's text and NULs:
+    text                                 lines "generator sha256 HEX" (of this script and
+                                         sphinx_lm.py), "package NAME VERSION" for each of
+                                         PACKAGES as dpkg-query gave them, "checksum sha256 HEX"
+                                         (of the body)
+    the body:
+    u32 word_count, u32 pool_bytes, u32 pair_count, u32 triple_count
     u32 word_offsets[word_count + 1]     into the pool, words sorted by bytes
     f32 word_logp[word_count]            natural log of the word's probability
     f32 name_logp[word_count]            the same among the names of attributions ("-- Mark Twain")
@@ -45,21 +61,33 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
 """
 import argparse
 import collections
+import fcntl
 import glob
 import gzip
+import hashlib
 import math
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 import sphinx_lm
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUTPUT = os.path.join(ROOT, "src", "solver", "data", "english.wlng")
-VERSION = 5
+# The cache that every build of the checkout shares (build/PRESET/ beside it).
+OUTPUT = os.path.join(ROOT, "build", "language", "english.wlng")
+# 6: the header of package versions and checksum, and the words' flags at the end of the body.
+VERSION = 6
+# What the table is made from: the Debian packages whose files the script reads
+# (fortunes-min holds some of the fortunes, bible-kjv-text the text that `bible` prints).
+PACKAGES = ["wamerican-small", "wamerican", "wamerican-large", "wamerican-huge", "fortunes", "fortunes-min",
+            "fortune-anarchism", "fortunes-bofh-excuses", "bible-kjv", "bible-kjv-text", "wordnet-base",
+            "dict-gcide", "dict-jargon", "dict-foldoc", "pocketsphinx-en-us"]
+GENERATOR_SOURCES = [os.path.abspath(__file__), os.path.join(os.path.dirname(os.path.abspath(__file__)), "sphinx_lm.py")]
 
 DICTS = [  # file, pseudo-count for a word of that class that the corpora never show
     ("/usr/share/dict/american-english-small", 3.0),
@@ -453,10 +481,10 @@ def build():
         pool += w.encode()
     offsets.append(len(pool))
 
-    out = bytearray()
+    out = bytearray()  # the body; the header goes before it (table())
     if len(words) > 1 << PAIR_ID_BITS:
         raise SystemExit("too many words for the pairs' entries")
-    out += b"WLNG" + struct.pack("<IIIII", VERSION, len(words), len(pool), len(pair_list), len(triple_list))
+    out += struct.pack("<IIII", len(words), len(pool), len(pair_list), len(triple_list))
     out += struct.pack("<%dI" % len(offsets), *offsets)
     out += struct.pack("<%df" % len(logp), *logp)
     out += struct.pack("<%df" % len(name_logp), *name_logp)
@@ -492,11 +520,124 @@ def build():
     return bytes(out)
 
 
+# ---- the header: what the table was made from, and whether that is what is installed ----
+
+def installed_versions(packages=PACKAGES):
+    """{package: version} of those of `packages` that dpkg reports installed."""
+    result = subprocess.run(["dpkg-query", "-W", "-f=${Package}\t${db:Status-Abbrev}\t${Version}\n", *packages],
+                            capture_output=True, text=True)
+    versions = {}
+    for line in result.stdout.splitlines():
+        name, status, version = line.split("\t")
+        if status.startswith("ii"):
+            versions[name.split(":")[0]] = version
+    return versions
+
+
+def generator_digest(sources=GENERATOR_SOURCES):
+    digest = hashlib.sha256()
+    for path in sources:
+        with open(path, "rb") as f:
+            digest.update(f.read())
+    return digest.hexdigest()
+
+
+def table(body, versions, generator):
+    """The table file's bytes: the header recording `generator` (a digest of the script's
+    sources) and the packages' `versions`, then the body with its checksum."""
+    lines = ["generator sha256 " + generator]
+    lines += ["package %s %s" % (name, versions[name]) for name in PACKAGES]
+    lines.append("checksum sha256 " + hashlib.sha256(body).hexdigest())
+    text = "".join(line + "\n" for line in lines).encode("ascii")
+    body_offset = (12 + len(text) + 7) // 8 * 8
+    return b"WLNG" + struct.pack("<II", VERSION, body_offset) + text + b"\0" * (body_offset - 12 - len(text)) + body
+
+
+def read_header(data):
+    """(generator digest, {package: version}, checksum, body) of a table's bytes; None when
+    they are no table of this version."""
+    if len(data) < 12 or data[:4] != b"WLNG":
+        return None
+    version, body_offset = struct.unpack_from("<II", data, 4)
+    if version != VERSION or body_offset % 8 or not 12 <= body_offset <= len(data):
+        return None
+    generator, packages, checksum = None, {}, None
+    for line in data[12:body_offset].rstrip(b"\0").decode("ascii", "replace").splitlines():
+        fields = line.split(" ")
+        if fields[:2] == ["generator", "sha256"] and len(fields) == 3:
+            generator = fields[2]
+        elif fields[0] == "package" and len(fields) == 3:
+            packages[fields[1]] = fields[2]
+        elif fields[:2] == ["checksum", "sha256"] and len(fields) == 3:
+            checksum = fields[2]
+        else:
+            return None
+    if generator is None or checksum is None:
+        return None
+    return generator, packages, checksum, data[body_offset:]
+
+
+def stale_reasons(path, versions, generator):
+    """Why the table at `path` is not the one this generator makes from the packages
+    installed (`versions`, from installed_versions()); empty when it is."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return ["it is missing"]
+    header = read_header(data)
+    if header is None:
+        return ["it is no language table of version %d" % VERSION]
+    made_by, made_from, checksum, body = header
+    reasons = []
+    if made_by != generator:
+        reasons.append("another version of the generator made it")
+    for name in PACKAGES:
+        if name not in versions:
+            reasons.append("%s is not installed" % name)
+        elif made_from.get(name) != versions[name]:
+            reasons.append("it was made from %s %s, and %s %s is installed"
+                           % (name, made_from.get(name, "(none)"), name, versions[name]))
+    for name in sorted(set(made_from) - set(PACKAGES)):
+        reasons.append("it was made from %s, which it no longer reads" % name)
+    if hashlib.sha256(body).hexdigest() != checksum:
+        reasons.append("its checksum does not match its contents")
+    return reasons
+
+
+def write_atomically(path, data):
+    """Replaces `path` with a new file, so that a program that has the old one mapped keeps
+    reading the old bytes."""
+    folder = os.path.dirname(os.path.abspath(path))
+    with tempfile.NamedTemporaryFile(dir=folder, prefix=".new-", delete=False) as f:
+        f.write(data)
+        f.flush()
+        os.fsync(f.fileno())
+    os.chmod(f.name, 0o644)
+    os.replace(f.name, path)
+
+
+def required_versions():
+    """The installed packages' versions; exits with a word on how to install them when some
+    are missing."""
+    if shutil.which("dpkg-query") is None:
+        raise SystemExit("make_language.py: dpkg-query is missing: the table is made from Debian packages")
+    versions = installed_versions()
+    missing = [name for name in PACKAGES if name not in versions]
+    if missing:
+        raise SystemExit("make_language.py: the table is made from Debian packages that are not installed: %s "
+                         "(scripts/install-deps.sh installs them)" % " ".join(missing))
+    return versions
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--check", action="store_true")
-    parser.add_argument("--quotations", type=int, metavar="N")
-    parser.add_argument("--output", default=OUTPUT, help="where to write the table (default: %(default)s)")
+    modes = parser.add_mutually_exclusive_group()
+    modes.add_argument("--if-stale", action="store_true", help="make the table only when it is out of date")
+    modes.add_argument("--verify", action="store_true", help="exit 1 when the table is out of date (from its header)")
+    modes.add_argument("--check", action="store_true", help="exit 1 when the table differs from a new one")
+    modes.add_argument("--quotations", type=int, metavar="N")
+    parser.add_argument("--output", default=OUTPUT, help="the table file (default: %(default)s)")
     args = parser.parse_args()
     if args.quotations is not None:
         # Half with an attribution, half without, in the order of their checksums.
@@ -510,15 +651,38 @@ def main():
         for q in chosen[:args.quotations]:
             print(q)
         return 0
-    data = build()
-    if args.check:
-        with open(args.output, "rb") as f:
-            if f.read() != data:
-                print(f"{args.output} is out of date", file=sys.stderr)
-                return 1
+    if args.verify:
+        if shutil.which("dpkg-query") is None:
+            print("make_language.py: dpkg-query is missing; the table's packages are not checked", file=sys.stderr)
+            return 77
+        reasons = stale_reasons(args.output, installed_versions(), generator_digest())
+        if reasons:
+            print("%s is out of date: %s; rebuild it (cmake --build build/default, or tools/solver/make_language.py)"
+                  % (args.output, "; ".join(reasons)), file=sys.stderr)
+            return 1
         return 0
-    with open(args.output, "wb") as f:
-        f.write(data)
+    versions = required_versions()
+    generator = generator_digest()
+    if args.check:
+        try:
+            with open(args.output, "rb") as f:
+                current = f.read()
+        except FileNotFoundError:
+            current = None
+        if table(build(), versions, generator) != current:
+            print(f"{args.output} is out of date (or missing)", file=sys.stderr)
+            return 1
+        return 0
+    os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
+    # One maker at a time: the builds of every preset share the file.
+    with open(os.path.join(os.path.dirname(os.path.abspath(args.output)), ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if args.if_stale:
+            reasons = stale_reasons(args.output, versions, generator)
+            if not reasons:
+                return 0
+            print("%s: made anew (about 2 minutes): %s" % (args.output, "; ".join(reasons)), file=sys.stderr)
+        write_atomically(args.output, table(build(), versions, generator))
     return 0
 
 

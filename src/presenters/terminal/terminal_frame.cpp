@@ -213,14 +213,6 @@ void ComposeDocumentCell(const platform::Screen& screen, int row, int column, Te
   }
 }
 
-void ComposeCell(const platform::Screen& screen, int row, int column, TerminalFrame& frame) {
-  if (screen.mode() == platform::VideoMode::kWorking) {
-    ComposeWorkingCell(screen, row, column, frame);
-  } else {
-    ComposeDocumentCell(screen, row, column, frame);
-  }
-}
-
 // Whether the cell at `column` (1-based) of two copies of a text row differs.
 static_assert(platform::kCellWidth == sizeof(std::uint64_t));
 bool CellDiffers(const std::uint8_t* now, const std::uint8_t* before, int column, int width, int height) {
@@ -236,6 +228,79 @@ bool CellDiffers(const std::uint8_t* now, const std::uint8_t* before, int column
 
 }  // namespace
 
+FrameComposer::FrameComposer(bool remember)
+    : remember_(remember), glyph_epoch_(256 * 16, 0), glyph_composed_(256 * 16), shapes_(kRememberedShapes) {}
+
+void FrameComposer::Store(int row, int column, const Composed& composed) {
+  if (mode_ == platform::VideoMode::kWorking) {
+    frame_.at(row - 1, 2 * (column - 1)) = composed.left;
+    frame_.at(row - 1, 2 * (column - 1) + 1) = composed.right;
+  } else {
+    frame_.at(row - 1, column - 1) = composed.left;
+  }
+}
+
+FrameComposer::Composed FrameComposer::Load(int row, int column) const {
+  if (mode_ == platform::VideoMode::kWorking) {
+    return {frame_.at(row - 1, 2 * (column - 1)), frame_.at(row - 1, 2 * (column - 1) + 1)};
+  }
+  return {frame_.at(row - 1, column - 1), TerminalCell{}};
+}
+
+void FrameComposer::ComposeCell(const platform::Screen& screen, int row, int column) {
+  if (screen.mode() == platform::VideoMode::kWorking) {
+    ComposeWorkingCell(screen, row, column, frame_);
+  } else {
+    ComposeDocumentCell(screen, row, column, frame_);
+  }
+}
+
+// A cell of a row kept as text shows glyph `code` in `colour` and nothing else.
+void FrameComposer::ComposeTextCell(const platform::Screen& screen, int row, int column, std::uint8_t code,
+                                    std::uint8_t colour) {
+  if (colour >= 16 || !remember_) {
+    ComposeCell(screen, row, column);
+    return;
+  }
+  const std::size_t i = std::size_t{code} * 16 + colour;
+  if (glyph_epoch_[i] == epoch_) {
+    Store(row, column, glyph_composed_[i]);
+    return;
+  }
+  ComposeCell(screen, row, column);  // reads the row's pixels, drawing them first
+  glyph_composed_[i] = Load(row, column);
+  glyph_epoch_[i] = epoch_;
+}
+
+void FrameComposer::ComposePixelCell(const platform::Screen& screen, int row, int column,
+                                     const std::uint8_t* row_pixels) {
+  if (!remember_) {
+    ComposeCell(screen, row, column);
+    return;
+  }
+  const auto& geometry = screen.geometry();
+  std::array<std::uint8_t, kMaxCellBytes> pixels{};
+  const auto line = static_cast<std::size_t>(platform::kCellWidth);
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (int y = 0; y < geometry.cell_height; ++y) {
+    const std::uint8_t* from = row_pixels + y * geometry.width + (column - 1) * platform::kCellWidth;
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * line, from, line);
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    hash = (hash ^ word) * 0x100000001b3ull;
+    hash ^= hash >> 32;
+  }
+  RememberedShape& shape = shapes_[hash % kRememberedShapes];
+  if (shape.epoch == epoch_ && shape.pixels == pixels) {
+    Store(row, column, shape.composed);
+    return;
+  }
+  ComposeCell(screen, row, column);
+  shape.epoch = epoch_;
+  shape.pixels = pixels;
+  shape.composed = Load(row, column);
+}
+
 bool FrameComposer::Update(const platform::Screen& screen) {
   const auto& geometry = screen.geometry();
   const int row_bytes = geometry.width * geometry.cell_height;
@@ -245,19 +310,42 @@ bool FrameComposer::Update(const platform::Screen& screen) {
     valid_ = true;
     mode_ = screen.mode();
     background_ = screen.background();
-    pixels_.resize(static_cast<std::size_t>(row_bytes * geometry.rows));
+    pixels_.assign(static_cast<std::size_t>(row_bytes * geometry.rows), 0);
     frame_ = TerminalFrame{};
+    ++epoch_;  // what was remembered was for another mode or background
   }
+  const auto columns = static_cast<std::size_t>(geometry.columns);
   for (int row = 1; row <= geometry.rows; ++row) {
+    SeenRow& seen = seen_[static_cast<std::size_t>(row - 1)];
+    const auto changed = [&](int column) { changed_cells_.push_back((row - 1) * geometry.columns + (column - 1)); };
+    if (const auto text = screen.TextRowOf(row)) {
+      const bool compare = !composed_all_ && seen.text;
+      if (compare && std::memcmp(text->codes, seen.codes.data(), columns) == 0 &&
+          std::memcmp(text->colours, seen.colours.data(), columns) == 0) {
+        continue;
+      }
+      for (int column = 1; column <= geometry.columns; ++column) {
+        const auto c = static_cast<std::size_t>(column - 1);
+        if (compare && text->codes[c] == seen.codes[c] && text->colours[c] == seen.colours[c]) continue;
+        ComposeTextCell(screen, row, column, text->codes[c], text->colours[c]);
+        changed(column);
+      }
+      seen.text = true;
+      std::memcpy(seen.codes.data(), text->codes, columns);
+      std::memcpy(seen.colours.data(), text->colours, columns);
+      continue;
+    }
     const std::uint8_t* now = screen.RowPixels(row);
     std::uint8_t* before = pixels_.data() + static_cast<std::ptrdiff_t>((row - 1) * row_bytes);
-    if (!composed_all_ && std::memcmp(now, before, static_cast<std::size_t>(row_bytes)) == 0) continue;
+    // A row seen as text has no pixels kept: every cell is composed (most from memory).
+    const bool compare = !composed_all_ && !seen.text;
+    if (compare && std::memcmp(now, before, static_cast<std::size_t>(row_bytes)) == 0) continue;
     for (int column = 1; column <= geometry.columns; ++column) {
-      if (composed_all_ || CellDiffers(now, before, column, geometry.width, geometry.cell_height)) {
-        ComposeCell(screen, row, column, frame_);
-        changed_cells_.push_back((row - 1) * geometry.columns + (column - 1));
-      }
+      if (compare && !CellDiffers(now, before, column, geometry.width, geometry.cell_height)) continue;
+      ComposePixelCell(screen, row, column, now);
+      changed(column);
     }
+    seen.text = false;
     std::memcpy(before, now, static_cast<std::size_t>(row_bytes));
   }
   return composed_all_ || !changed_cells_.empty();

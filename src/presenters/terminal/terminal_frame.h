@@ -2,6 +2,7 @@
 // pixels that no character explains. Knows nothing of the terminal library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,12 +40,19 @@ class TerminalFrame {
   std::vector<TerminalCell> cells_;
 };
 
-// Keeps a frame up to date with the picture, composing again only the text cells whose
-// pixels changed. Programs draw the same pixels again and again, so the pixels are
-// compared by value; a new mode or background composes every cell.
+// Keeps a frame up to date with the picture, composing again only the text cells that
+// changed. A text row kept as glyphs (platform::Screen::TextRowOf) is compared and composed
+// by its characters and colours, without its pixels; other rows are compared by their
+// pixels, as programs draw the same pixels again and again. A cell's terminal cells
+// depend on its pixels alone (and the mode and background): each composition is
+// remembered by the cell's character and colour, or by its pixels, and used again for
+// every cell that looks the same. A new mode or background composes every cell.
 class FrameComposer {
  public:
-  // Brings frame() up to date; returns whether any pixel, the mode or the background
+  // Without `remember`, every cell is composed from its pixels each time (slower; the
+  // same frame).
+  explicit FrameComposer(bool remember = true);
+  // Brings frame() up to date; returns whether any cell, the mode or the background
   // changed since the last call (always true for the first).
   bool Update(const platform::Screen& screen);
   const TerminalFrame& frame() const { return frame_; }
@@ -54,10 +62,44 @@ class FrameComposer {
   bool composed_all() const { return composed_all_; }
 
  private:
+  // A text cell's terminal cells: two in the working mode, one in the document mode.
+  struct Composed {
+    TerminalCell left;
+    TerminalCell right;
+  };
+  // One row as last seen: its characters and colours when it was kept as text, else its
+  // pixels (in pixels_).
+  struct SeenRow {
+    bool text = false;
+    std::array<std::uint8_t, platform::kMaxTextColumns> codes{};
+    std::array<std::uint8_t, platform::kMaxTextColumns> colours{};
+  };
+  static constexpr std::size_t kMaxCellBytes = 8 * 14;
+  static constexpr std::size_t kRememberedShapes = 1024;
+  struct RememberedShape {
+    std::uint32_t epoch = 0;  // 0: empty
+    std::array<std::uint8_t, kMaxCellBytes> pixels{};
+    Composed composed;
+  };
+
+  void ComposeCell(const platform::Screen& screen, int row, int column);
+  void ComposeTextCell(const platform::Screen& screen, int row, int column, std::uint8_t code, std::uint8_t colour);
+  void ComposePixelCell(const platform::Screen& screen, int row, int column, const std::uint8_t* row_pixels);
+  void Store(int row, int column, const Composed& composed);
+  Composed Load(int row, int column) const;
+
+  bool remember_;
   bool valid_ = false;
   platform::VideoMode mode_ = platform::VideoMode::kWorking;
   int background_ = 0;
-  std::vector<std::uint8_t> pixels_;  // the picture at the last Update
+  std::vector<std::uint8_t> pixels_;  // the rows last seen as pixels, as they were
+  std::array<SeenRow, platform::kTextRows> seen_{};
+  // Compositions remembered for this mode and background (those of another epoch are
+  // forgotten): by character and colour, and by pixels.
+  std::uint32_t epoch_ = 0;
+  std::vector<std::uint32_t> glyph_epoch_;  // 256 characters x 16 colours
+  std::vector<Composed> glyph_composed_;
+  std::vector<RememberedShape> shapes_;
   TerminalFrame frame_;
   std::vector<int> changed_cells_;
   bool composed_all_ = false;

@@ -153,6 +153,8 @@ class ColourPairs {
   // The colour pair for PC colours `foreground` on `background`, and the attribute that
   // a terminal of 8 colours needs for the bright ones.
   bool in_use() const { return depth_ != ColourDepth::kNone; }
+  // Whether every PC colour is a colour of its own, with no attribute to show it.
+  bool all_sixteen() const { return depth_ == ColourDepth::kSixteen || depth_ == ColourDepth::kDirect; }
 
   int PairFor(int foreground, int background, attr_t& attributes) {
     int fg = 0, bg = 0;
@@ -191,6 +193,8 @@ class ColourPairs {
 // While the panel waits for the dictionary, waits for keys look for it this often; the
 // terminal library offers no way to be woken from another thread.
 constexpr int kPanelLoadingPollMs = 50;
+// How far along a row a blank looks for the character whose colour it takes.
+constexpr int kBlankLookAhead = 4;
 
 class TerminalHost final : public platform::Host {
  public:
@@ -222,6 +226,22 @@ class TerminalHost final : public platform::Host {
   bool PanelWantsDrawing();
   int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
   void DrawCell(int row, int column, const TerminalCell& cell);
+  // A blank shows no foreground: drawn in that of the next character along its row (the
+  // cell `next` cells on, from `after`), the terminal is not told to change colours for it
+  // and back (each change is bytes to send and work for the library).
+  template <typename After>
+  TerminalCell BlankInNextColour(TerminalCell cell, const After& after) const {
+    if (cell.character != U' ' || cell.underline || !colours_.all_sixteen()) return cell;
+    for (int next = 1; next <= kBlankLookAhead; ++next) {
+      const TerminalCell* other = after(next);
+      if (other == nullptr || other->background != cell.background) break;
+      if (other->character != U' ' || other->underline) {
+        cell.foreground = other->foreground;
+        break;
+      }
+    }
+    return cell;
+  }
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
@@ -249,6 +269,7 @@ class TerminalHost final : public platform::Host {
   bool mouse_on_ = false;
   TerminalFrame shown_frame_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
+  std::vector<platform::PanelLine> shown_panel_lines_;  // the lines they show
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -295,6 +316,12 @@ bool TerminalHost::Open(std::string& error) {
   hides_cursor_ = curs_set(0) != ERR;
   leaveok(stdscr, hides_cursor_ ? TRUE : FALSE);
   set_escdelay(kEscapeDelayMs);
+  // Until a first endwin() the library takes itself to be a low-level terminfo program and
+  // flushes its output after every cursor move: an update would go out as a write per
+  // place it moves to. Leaving and entering once, before anything is drawn, makes an
+  // update one write.
+  endwin();
+  doupdate();
   colours_.Start();
   const char* underline = tigetstr("smul");
   const int no_colour_video = tigetnum("ncv");  // attributes that colours switch off
@@ -388,7 +415,11 @@ void TerminalHost::DrawCell(int row, int column, const TerminalCell& cell) {
 void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column) {
   if (row + 1 == left_out) return;
   const int shown_row = left_out == 1 ? row - 1 : row;
-  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, composer_.frame().at(row, column));
+  const TerminalFrame& frame = composer_.frame();
+  const TerminalCell cell = BlankInNextColour(frame.at(row, column), [&](int next) -> const TerminalCell* {
+    return column + next < kFrameColumns ? &frame.at(row, column + next) : nullptr;
+  });
+  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, cell);
 }
 
 void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
@@ -399,17 +430,38 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   }
   if (redraw_all) shown_panel_.clear();
   if (view_ == nullptr || (!panel_stale_ && !shown_panel_.empty())) return;
+  // Ready() before the lines as well as after: work that ends between the two (the
+  // assistant's thread judging a board) would else leave the lines of the work in
+  // progress up with nothing left to wait for.
+  const bool ready_before = panel_->Ready();
   panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
-  panel_loading_ = !panel_->Ready();
+  panel_loading_ = !ready_before || !panel_->Ready();
   panel_stale_ = false;
-  auto cells = ComposePanel(panel_lines_, place);
+  // Only the lines that differ from those shown are composed and compared cell by cell.
+  const bool known = !shown_panel_.empty();
+  if (!known) {
+    shown_panel_.assign(static_cast<std::size_t>(place.columns * place.rows), TerminalCell{});
+    shown_panel_lines_.clear();
+  }
+  static const platform::PanelLine kNoLine{};
+  const auto line_of = [](const std::vector<platform::PanelLine>& lines, int row) -> const platform::PanelLine& {
+    return static_cast<std::size_t>(row) < lines.size() ? lines[static_cast<std::size_t>(row)] : kNoLine;
+  };
   for (int row = 0; row < place.rows; ++row) {
+    const platform::PanelLine& line = line_of(panel_lines_, row);
+    if (known && line == line_of(shown_panel_lines_, row)) continue;
+    const auto cells = ComposePanel({line}, PanelPlace{place.column, place.columns, 1});
     for (int column = 0; column < place.columns; ++column) {
       const auto i = static_cast<std::size_t>(row * place.columns + column);
-      if (shown_panel_.empty() || !(shown_panel_[i] == cells[i])) DrawCell(rect.top + row, rect.left + column, cells[i]);
+      const TerminalCell& cell = cells[static_cast<std::size_t>(column)];
+      if (known && shown_panel_[i] == cell) continue;
+      DrawCell(rect.top + row, rect.left + column, BlankInNextColour(cell, [&](int next) -> const TerminalCell* {
+                 return column + next < place.columns ? &cells[static_cast<std::size_t>(column + next)] : nullptr;
+               }));
+      shown_panel_[i] = cell;
     }
   }
-  shown_panel_ = std::move(cells);
+  shown_panel_lines_ = panel_lines_;
 }
 
 void TerminalHost::ForgetPanelPlace() {

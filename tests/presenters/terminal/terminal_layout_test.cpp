@@ -126,18 +126,30 @@ TEST(TooSmallMessage, SaysBothSizesAndTheWayOutWithinTheWidth) {
 
 // ---- Composing only what changed ----
 
-// Random drawing, then the frame kept up to date cell by cell must equal one composed
-// from nothing; redrawing the same pixels composes nothing.
+// Random drawing, then the frame kept up to date cell by cell (and from what it
+// remembers of cells composed before) must equal one composed from nothing, cell by cell
+// from the pixels; redrawing the same pixels composes nothing.
 TEST(FrameComposer, KeptUpToDateItEqualsAFrameComposedWhole) {
   std::mt19937 random(5);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   Screen screen;
   FrameComposer composer;
-  for (int step = 0; step < 400; ++step) {
+  // Few characters and colours, so that cells come back alike, as text and as pixels.
+  const std::string characters = std::string("AQx _|") + "\xB3\xC4\xDA\xDB\xDD\xDE" + std::string(1, '\0') + "\xFF";
+  for (int step = 0; step < 600; ++step) {
     for (int n = pick(1, 6); n > 0; --n) {
-      if (pick(0, 1)) {
+      const int kind = pick(0, 3);
+      if (kind == 0) {
         screen.DrawGlyph(pick(1, 25), pick(1, screen.geometry().columns), static_cast<std::uint8_t>(pick(32, 126)),
                          static_cast<std::uint8_t>(pick(0, 15)));
+      } else if (kind == 1) {
+        const auto c = static_cast<std::size_t>(pick(0, static_cast<int>(characters.size()) - 1));
+        const int row = pick(1, 25);
+        const int column = pick(1, screen.geometry().columns - 2);
+        screen.DrawGlyphs(row, column, std::string(3, characters[c]), static_cast<std::uint8_t>(pick(0, 3) * 4 + 3));
+      } else if (kind == 2 && pick(0, 4) == 0) {
+        const int first = pick(1, 25);
+        screen.ClearTextRows(first, std::min(25, first + pick(0, 3)));
       } else {
         screen.SetPixel(pick(0, screen.geometry().width - 1), pick(0, screen.geometry().height - 1),
                         static_cast<std::uint8_t>(pick(0, 15)));
@@ -147,7 +159,9 @@ TEST(FrameComposer, KeptUpToDateItEqualsAFrameComposedWhole) {
     if (pick(0, 40) == 0) screen.ScrollTextRowsUp(1, 24);
     if (pick(0, 80) == 0) screen.SetBackground(pick(0, 3));
     composer.Update(screen);
-    ASSERT_EQ(composer.frame(), ComposeFrame(screen)) << "step " << step;
+    FrameComposer from_pixels(false);
+    from_pixels.Update(screen);
+    ASSERT_EQ(composer.frame(), from_pixels.frame()) << "step " << step;
   }
 }
 

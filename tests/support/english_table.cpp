@@ -1,0 +1,12 @@
+// The tests read the English table from the build's shared cache (build/language/), where
+// the build made it; the real program, run by some tests, finds it from its own place.
+#include "solver/language.h"
+
+namespace {
+
+const bool kNamed = [] {
+  wordloom::solver::SetEnglishTablePath(WORDLOOM_LANGUAGE_TABLE);
+  return true;
+}();
+
+}  // namespace
