@@ -1,6 +1,5 @@
 #include "history/entry_name.h"
 
-#include <sys/random.h>
 #include <unistd.h>
 #include <time.h>
 
@@ -184,16 +183,22 @@ std::optional<EntryName> ParseEntryName(std::string_view name) {
   return parsed;
 }
 
+std::uint64_t RandomBits() {
+  std::uint64_t random = 0;
+  if (::getentropy(&random, sizeof random) != 0) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(::getpid());
+  }
+  return random;
+}
+
 std::string NewAutosaveId() {
   static constexpr char kHex[] = "0123456789abcdef";
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t time = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
-  std::uint64_t random = 0;
-  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    // No random bytes to be had: the clock's own finest part and the process stand in.
-    random = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(::getpid());
-  }
+  std::uint64_t random = RandomBits();
   std::string id(kIdLength, '-');
   for (int i = 15; i >= 0; --i, time >>= 4) id[static_cast<std::size_t>(i)] = kHex[time & 15];
   for (int i = 32; i >= 17; --i, random >>= 4) id[static_cast<std::size_t>(i)] = kHex[random & 15];

@@ -53,6 +53,9 @@ std::optional<EntryName> ParseEntryName(std::string_view name);
 
 // A new autosave ID: 16 hex digits of the time in nanoseconds and 16 of random bytes.
 std::string NewAutosaveId();
+// 64 random bits from the system; where it has none to give, the clock and the process
+// stand in (the names they make need only differ, not be secret).
+std::uint64_t RandomBits();
 
 enum class AutosaveFile { kLock, kFirst, kSecond };
 
