@@ -93,7 +93,7 @@ TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
     std::vector<std::string> neighbours;
     std::array<char, 26> guesses;
   } cases[] = {
-      {"XQV", {"VXXQ", "QVVZ"}, Guesses({{'X', 't'}})},
+      {"XQV", {"QVVZ"}, Guesses({{'X', 't'}})},
       {"XQVZ", {"ZZQ", "XVXV"}, Guesses({{'Q', 'o'}})},
       {"XQ'V", {"VQQX", "VW"}, {}},
   };
