@@ -613,8 +613,11 @@ bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
   panel_stale_ = true;
   if (!mouse_on_ && screen_ != nullptr) {
     // Clicks are reported once there is a board to click on (and the panel beside it).
+    // The release is asked for too, and dropped in HandleMouse: a report outside the mask
+    // makes ncurses read on for the next input without the wait's time limit, which held
+    // the program (and a hint it was showing) until the next key.
     mouseinterval(0);
-    mousemask(BUTTON1_PRESSED, nullptr);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
     mouse_on_ = true;
   }
   return true;
