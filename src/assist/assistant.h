@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,16 +15,29 @@
 #include <vector>
 
 #include "assist/panel_lines.h"
+#include "judge/judgement.h"
+#include "puzzles/key_store.h"
 #include "platform/board_view.h"
 
 namespace wordloom::assist {
 
+// The board is judged (judge::Judge) on the assistant's own thread, once per change of its
+// cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
+// coded letter has a guess. Until that judgement is there the assistant is not Ready().
 class Assistant final : public platform::PanelSource {
  public:
-  // `load` gives the language, or null when there is none; it runs on the loading thread.
-  // The default is English.
+  // `load` gives the language, or null when there is none; it runs on the assistant's
+  // thread. The default is English.
   using LanguageLoader = const solver::Language* (*)();
-  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage);
+  // Seconds on a steady clock, for the time a solve took.
+  using Clock = double (*)();
+  // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
+  // default looks in the state folder.
+  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
+  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  // With a clock, "Solved!" says how long the coded text stood before it was solved;
+  // without one (the headless run, whose dumps must repeat) it says nothing of time.
+  void SetClock(Clock clock) { clock_ = clock; }
   ~Assistant() override;
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
@@ -36,17 +50,43 @@ class Assistant final : public platform::PanelSource {
 
  private:
   void StartLoading();
+  void Work();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
+  // Asks for the judgement of the board as now read, unless it is there or asked for.
+  void AskJudgement();
+  // The judgement of the board as now read, once the assistant's thread has made it.
+  // Null also when the board could not be judged (no language, no kept text).
+  const judge::Judgement* CurrentJudgement();
+  // Whether the board as now read was looked at and could not be judged without a language.
+  bool JudgedWithoutLanguage();
   bool missing() const { return missing_.load(std::memory_order_acquire); }
   void UpdateHint();
+  void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
   void Follow(const platform::BoardView& view);
 
   LanguageLoader load_;
+  KeptKeyFinder kept_key_;
+  Clock clock_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable loaded_;
+  std::condition_variable loaded_;  // the language came, or a judgement was made
+  std::condition_variable work_;    // a judgement is asked for, or the assistant ends
   std::thread loader_;
   bool loading_started_ = false;
+  bool stopping_ = false;
+  // Under mutex_: the board to judge and its cells' generation; the judgement last made.
+  struct Job {
+    std::uint64_t generation = 0;
+    solver::BoardReading reading;
+    puzzles::BoardCells cipher;
+  };
+  std::optional<Job> job_;
+  bool working_ = false;
+  std::optional<std::uint64_t> judged_generation_;
+  std::optional<judge::Judgement> judgement_;  // none: no language to judge by
+  // On the assistant's thread only: the kept key of the coded text last looked up.
+  std::optional<puzzles::BoardCells> kept_for_;
+  std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
   void (*on_ready_)(void*) = nullptr;
@@ -58,6 +98,9 @@ class Assistant final : public platform::PanelSource {
   solver::BoardReading reading_;
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
+  std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
+  Verdict verdict_;
+  std::optional<std::uint64_t> verdict_generation_;
   // Made on the loading thread with its index, before the language is published.
   std::unique_ptr<WordSource> words_;
 
@@ -71,6 +114,8 @@ class Assistant final : public platform::PanelSource {
     HintLine::State hint_state = HintLine::State::kOffered;
     char hint_coded = 0;
     char hint_plain = 0;
+    char hint_replaced = 0;
+    Verdict verdict;
     bool loaded = false;
     bool missing = false;
     int columns = 0;
@@ -86,14 +131,28 @@ class Assistant final : public platform::PanelSource {
 // key that leaves the guesses, costs nothing.
 class LanguageWords final : public WordSource {
  public:
-  explicit LanguageWords(const solver::Language& language) : index_(language) {}
+  explicit LanguageWords(const solver::Language& language) : language_(language), index_(language) {}
   const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
                                        std::size_t limit) override;
+  // Checked pair by pair for a word of at most kMostChecked fitting words, beside the
+  // neighbours that at most kMostNeighbourWords fit (a word looser than that leaves a
+  // neighbour without a word too seldom to pay for the check).
+  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+                                             const std::array<char, 26>& guesses, std::size_t limit) override;
+  static constexpr std::size_t kMostChecked = 1000;
+  static constexpr std::size_t kMostNeighbourWords = 1000;
 
  private:
+  void Forget(const std::array<char, 26>& guesses);
+  // The dictionary words of a neighbour under the guesses, at most kMostNeighbourWords + 1.
+  const std::vector<solver::WordId>* NeighbourWords(const std::string& neighbour);
+
+  const solver::Language& language_;
   solver::CandidateIndex index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
+  std::map<std::tuple<std::string, std::vector<std::string>, std::size_t>, solver::CandidateList> checked_;
+  std::map<std::string, std::vector<solver::WordId>> neighbour_words_;
 };
 
 }  // namespace wordloom::assist

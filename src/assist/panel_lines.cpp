@@ -150,16 +150,34 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
   return out;
 }
 
+// The other coded words that share a coded letter with word `w`, each text once.
+std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
+  const auto letters_of = [](std::string_view text) {
+    std::uint32_t letters = 0;
+    for (const char c : text) {
+      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
+    }
+    return letters;
+  };
+  const std::string& text = reading.words[w].text;
+  const std::uint32_t mine = letters_of(text);
+  std::vector<std::string> neighbours;
+  for (const auto& other : reading.words) {
+    if (other.text == text || (letters_of(other.text) & mine) == 0) continue;
+    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end()) neighbours.push_back(other.text);
+  }
+  return neighbours;
+}
+
 PanelLine HintLineOf(const HintLine& hint, int columns) {
   std::string text = "Hint: ";
   switch (hint.state) {
     case HintLine::State::kOffered: text += "click here"; break;
     case HintLine::State::kLoading: text += "loading"; break;
     case HintLine::State::kNone: text += "none found"; break;
+    case HintLine::State::kSolved: text += "none, it is solved"; break;
+    case HintLine::State::kShown: text += judge::HintText(hint.hint); break;
     case HintLine::State::kNoDictionary: text += "no dictionary"; break;
-    case HintLine::State::kShown:
-      text += std::string(1, hint.hint.coded) + " = " + std::string(1, hint.hint.plain);
-      break;
   }
   PanelLine line = Line(std::move(text), kHintColour, columns);
   line.hint = true;
@@ -187,13 +205,13 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint, NoWords no_words) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, no_words);
+                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
-                                  NoWords no_words) {
+                                  const Verdict& verdict, NoWords no_words) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -202,7 +220,11 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
     return lines;
   }
   lines.reserve(static_cast<std::size_t>(rows));
-  lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
+  if (verdict.solved) {
+    lines.push_back(Line(verdict.time.empty() ? "Solved!" : "Solved! in " + verdict.time, kSolvedColour, columns));
+  } else {
+    lines.push_back(Line(ProgressText(reading), kHeadingColour, columns));
+  }
   if (const auto duplicate = DuplicateText(view)) lines.push_back(Line(*duplicate, kWarningColour, columns));
   auto letter_lines = LetterLines(reading, columns);
   if (!letter_lines.empty()) {
@@ -226,7 +248,8 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
-      const auto& list = words->Fitting(coded, reading.guesses, per_line * static_cast<std::size_t>(word_rows));
+      const auto& list = words->FittingBeside(coded, Neighbours(reading, static_cast<std::size_t>(word)), reading.guesses,
+                                              per_line * static_cast<std::size_t>(word_rows));
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {

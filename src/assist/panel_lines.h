@@ -10,6 +10,7 @@
 #include "platform/board_view.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
+#include "judge/judgement.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -23,11 +24,21 @@ inline constexpr std::uint8_t kHeadingColour = 15;
 inline constexpr std::uint8_t kUnguessedColour = 14;
 inline constexpr std::uint8_t kWarningColour = 12;
 inline constexpr std::uint8_t kHintColour = 11;
+inline constexpr std::uint8_t kSolvedColour = 10;
 
 // The state of the hint line.
 struct HintLine {
-  enum class State { kOffered, kLoading, kShown, kNone, kNoDictionary } state = State::kOffered;
-  solver::Hint hint{};  // with kShown
+  // kSolved: nothing to hint, the board is solved. kNoDictionary: the English table is missing.
+  enum class State { kOffered, kLoading, kShown, kNone, kSolved, kNoDictionary } state = State::kOffered;
+  judge::Correction hint{};  // with kShown: "Hint: P = h", or "Hint: P = h, not e"
+};
+
+// The board as the judgement found it, where that is known: "Solved!" heads the panel,
+// with how long the coded text has stood (`time`, left out when empty).
+struct Verdict {
+  bool solved = false;
+  std::string time;  // "4:05", or empty
+  friend bool operator==(const Verdict&, const Verdict&) = default;
 };
 
 // Where the words that fit a coded word come from: the dictionary, or nothing while it
@@ -38,6 +49,15 @@ class WordSource {
   // Valid until the next call.
   virtual const solver::CandidateList& Fitting(const std::string& coded_word,
                                                const std::array<char, 26>& guesses, std::size_t limit) = 0;
+  // The same, less the words that would leave one of `neighbours` (the other coded words
+  // that share a coded letter with it) without a dictionary word: no two coded letters on
+  // one plain letter. A neighbour that no dictionary word fits already constrains nothing.
+  virtual const solver::CandidateList& FittingBeside(const std::string& coded_word,
+                                                     const std::vector<std::string>& neighbours,
+                                                     const std::array<char, 26>& guesses, std::size_t limit) {
+    (void)neighbours;
+    return Fitting(coded_word, guesses, limit);
+  }
 };
 
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
@@ -52,12 +72,12 @@ enum class NoWords { kLoading, kMissing };
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                            WordSource* words, const HintLine& hint,
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
                                             NoWords no_words = NoWords::kLoading);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
-                                            WordSource* words, const HintLine& hint,
+                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
                                             NoWords no_words = NoWords::kLoading);
 
 // The board cells of a view, as the solver reads them.

@@ -15,7 +15,9 @@ constexpr const char* kDescription =
     "It opens a window when there is a display, else it runs in this terminal.";
 constexpr const char* kFooter =
     "A key script types plain characters as themselves; <Enter>, <F1>, <C-a>, <A-x>,\n"
-    "<#N>, <dump>, <ahead> and more name keys and steps (see the README).";
+    "<#N>, <click R,C>, <dump>, <ahead> and more name keys and steps (see the README).\n"
+    "In a terminal the assistant's panel needs 110 columns; in a narrower one the commands\n"
+    "help instead: wordloom show FILE, hint FILE, check FILE, words PATTERN.";
 
 // Help lines without CLI11's lists of exclusions and defaults: the descriptions say it.
 class HelpFormatter : public CLI::Formatter {
@@ -110,7 +112,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                                             "keep the board history in DIR (headless runs keep one only there)")
                                  ->type_name("DIR");
   // ---- assistant panel ----
-  auto* assist_flag = app.add_flag("--assist", assist, "show the assistant panel beside the picture");
+  auto* assist_flag = app.add_flag("--assist", assist,
+                                   "show the assistant panel beside the picture (a terminal needs 110 columns;"
+                                   " else use wordloom hint, check, words)");
   auto* no_assist_flag = app.add_flag("--no-assist", no_assist, "show the picture alone");
 
   keys_option->excludes(keys_file_option);
@@ -126,6 +130,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
 
   int command_status = 0;
   if (add_commands) add_commands(app, command_status);
+  // A companion command's --help is its own: the key scripts are the program's.
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->footer("");
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 pops from the back
   try {
@@ -137,7 +143,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   } catch (const CLI::CallForVersion& version) {
     return {std::nullopt, 0, std::string(version.what()) + "\n", false};
   } catch (const CLI::ExtrasError&) {
-    return UsageError(ExtrasMessage(app.remaining()), CommandName(app));
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands()) {
+      const std::vector<std::string> own = command->remaining();
+      extras.insert(extras.begin(), own.begin(), own.end());
+    }
+    return UsageError(ExtrasMessage(extras), CommandName(app));
   } catch (const CLI::ParseError& error) {
     return UsageError(error.what(), CommandName(app));
   }

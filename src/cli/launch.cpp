@@ -1,5 +1,6 @@
 #include "cli/launch.h"
 
+#include <chrono>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -83,6 +84,10 @@ bool Named(const char* variable) {
   return value && *value;
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 Surroundings CurrentSurroundings() {
@@ -104,6 +109,8 @@ int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, cons
   // The assistant loads its dictionary only once a presenter shows its panel; each
   // presenter shows it where it has room.
   assist::Assistant assistant;
+  // Live presenters show how long a solve took; headless dumps stay the same every run.
+  if (plan.first != Presenter::kHeadless) assistant.SetClock(SteadySeconds);
   platform::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;
   switch (plan.first) {
     case Presenter::kNone:

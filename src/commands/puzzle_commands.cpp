@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -225,7 +226,11 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   if (!resolved) return 2;
 
   std::string error;
-  const std::string text = options.encode ? options.text : board::Capitals(options.text);
+  // Text pasted from a web page or a newspaper: its typographic marks in their plain forms.
+  std::vector<std::string> replaced;
+  const std::string pasted = puzzles::PlainTypography(options.text, replaced);
+  for (const std::string& kind : replaced) messages.Say("replaced " + kind);
+  const std::string text = options.encode ? pasted : board::Capitals(pasted);
   const auto cells = puzzles::LayOut(text, error);
   if (!cells) return messages.Fail(error);
   puzzles::BoardCells coded = *cells;
@@ -272,7 +277,16 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
 
   CLI::App* make_new = app.add_subcommand("new", "write a new puzzle NAME.CRP made from a quotation");
   make_new->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added); default PUZ1, PUZ2, ...");
-  CLI::Option* new_seed = make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle");
+  // A seed is a whole number; said so in a line of the program's own, not the parser's.
+  const CLI::Validator seed_check(
+      [](std::string& value) -> std::string {
+        const bool whole = !value.empty() && value.size() <= 19 &&
+                           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return whole ? "" : "a seed is a whole number, as --seed 7; not '" + value + "'";
+      },
+      "N");
+  CLI::Option* new_seed =
+      make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
   make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   make_new->callback([settings, new_seed, &status] {
     NewPuzzleOptions options;
@@ -287,7 +301,9 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
   CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
   CLI::Option* import_seed =
-      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")->needs(encode);
+      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")
+          ->check(seed_check)
+          ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   import->callback([settings, import_seed, &status] {
     ImportOptions options;

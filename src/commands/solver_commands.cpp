@@ -12,10 +12,10 @@
 #include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
 #include "hostfs/host_files.h"
+#include "judge/judgement.h"
 #include "platform/dos_errors.h"
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
-#include "puzzles/true_answers.h"
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
@@ -83,25 +83,14 @@ const solver::Language* English(std::string_view command, std::ostream& err) {
   return english;
 }
 
-// The key that answers are judged by and hints come from: the kept plain text when there
-// is one, else the solver's best reading of the coded text; nothing, said on `err`, when
-// that needs the English table and it is missing.
-std::optional<solver::Solution> FindSolution(std::string_view command, const Puzzle& puzzle,
-                                             bool keep_guesses_as_locks, std::ostream& err) {
-  if (const auto key = KeptKey(puzzle)) {
-    solver::Solution solution;
-    solution.consistent = true;
-    solution.key = key->plain;
-    for (std::size_t c = 0; c < 26; ++c) solution.confidence[c] = key->plain[c] != 0 ? 1.0 : 0.0;
-    return solution;
-  }
+// The board judged as the panel judges it: by the kept plain text, else by the solver;
+// nothing, said on `err`, when that needs the English table and it is missing.
+std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::ostream& err) {
+  const auto kept = KeptKey(puzzle);
+  if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
   const solver::Language* english = English(command, err);
   if (!english) return std::nullopt;
-  return solver::Solve(*english, puzzle.reading, keep_guesses_as_locks);
-}
-
-puzzles::GuessedLetters LettersOf(const solver::BoardReading& reading) {
-  return {reading.counts, reading.guesses, reading.unclear};
+  return judge::Judge(*english, puzzle.reading, std::nullopt);
 }
 
 bool IsBlank(const std::string& cell) {
@@ -141,9 +130,9 @@ void ReportUnclear(std::string_view command, const solver::BoardReading& reading
   }
 }
 
-void ReportConflicts(const solver::Solution& solution, std::ostream& out) {
+void ReportConflicts(const std::vector<std::string>& conflicts, std::ostream& out) {
   out << "No key fits the guesses:";
-  for (std::size_t i = 0; i < solution.conflicts.size(); ++i) out << (i ? ", " : " ") << solution.conflicts[i];
+  for (std::size_t i = 0; i < conflicts.size(); ++i) out << (i ? ", " : " ") << conflicts[i];
   out << "\n";
 }
 
@@ -240,9 +229,13 @@ int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostrea
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
   for (int row = 0; row < kRows; ++row) {
+    // The guesses, with the text's punctuation kept in its place, so that the line reads.
     std::string guesses;
     for (int column = 0; column < kColumns; ++column) {
-      guesses += CellCharacter(puzzle->cells.answer[static_cast<std::size_t>(row * kColumns + column)]);
+      const auto cell = static_cast<std::size_t>(row * kColumns + column);
+      const char answer = CellCharacter(puzzle->cells.answer[cell]);
+      const char cipher = CellCharacter(puzzle->cells.cipher[cell]);
+      guesses += answer == ' ' && solver::LetterIndex(cipher) < 0 ? cipher : answer;
     }
     PrintLine(out, guesses);
     PrintLine(out, CodedLine(puzzle->cells, row));
@@ -294,59 +287,45 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   if (!english) return 2;
   const solver::CandidateList list = solver::Candidates(*english, coded_word, guesses, limit);
   for (const std::string& word : list.words) out << word << "\n";
+  if (list.total == 0) err << "wordloom words: no word fits " << coded_word << "\n";
   if (list.total > list.words.size()) {
     err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
   }
   return list.total == 0 ? 1 : 0;
 }
 
-namespace {
-
-// A hint from the true key: a wrong guess is put right first, and the second line says
-// which guess the letter replaces.
-int TrueHint(const std::filesystem::path& file, bool apply, const Puzzle& puzzle, const puzzles::TrueKey& key,
-             std::ostream& out, std::ostream& err) {
-  const std::optional<puzzles::TrueHint> hint = puzzles::NextTrueHint(key, LettersOf(puzzle.reading));
-  if (!hint) {
-    out << "Every letter is guessed right.\n";
-    return 1;
-  }
-  out << hint->coded << " = " << hint->plain << "\n";
-  if (hint->replaced_guess != 0) out << "replaces your guess " << hint->coded << " = " << hint->replaced_guess << "\n";
-  if (hint->replaces_unclear) out << "replaces the differing guesses for " << hint->coded << "\n";
-  if (!apply) return 0;
-  std::array<char, 26> answers{};
-  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
-  return WriteAnswers("hint", file, puzzle, answers, err, true);
-}
-
-}  // namespace
-
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
-  const solver::BoardReading& reading = puzzle->reading;
-  ReportUnclear("hint", reading, err);
-  if (const auto key = KeptKey(*puzzle)) return TrueHint(file, apply, *puzzle, *key, out, err);
-  const std::optional<solver::Solution> found = FindSolution("hint", *puzzle, true, err);
-  if (!found) return 2;
-  const solver::Solution& solution = *found;
-  if (!solution.consistent) {
-    ReportConflicts(solution, out);
+  ReportUnclear("hint", puzzle->reading, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
+  if (!judgement.consistent) {
+    ReportConflicts(judgement.conflicts, out);
     return 1;
   }
-  const std::optional<solver::Hint> hint = solver::HintFrom(reading, solution);
-  if (!hint) {
+  if (judgement.solved) {
+    out << "Solved!\n";
+    return 1;
+  }
+  if (!judgement.hint) {
     out << "Every letter has a guess.\n";
     return 1;
   }
-  out << hint->coded << " = " << hint->plain << "\n";
+  const judge::Correction& hint = *judgement.hint;
+  out << hint.coded << " = " << hint.plain << "\n";
+  if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
+  if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
   if (!apply) return 0;
   std::array<char, 26> answers{};
-  answers[static_cast<std::size_t>(hint->coded - 'A')] = hint->plain;
-  return WriteAnswers("hint", file, *puzzle, answers, err);
+  answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
+  // A correction replaces the guesses of its letter, and a guess of its plain letter for
+  // another coded letter (wrong with it) goes.
+  const bool replacing = judgement.kept || hint.replaced_guess != 0 || hint.replaces_unclear;
+  return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
@@ -355,13 +334,14 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<solver::Solution> found = FindSolution("solve", *puzzle, true, err);
-  if (!found) return 2;
-  const solver::Solution& solution = *found;
-  if (!solution.consistent) {
-    ReportConflicts(solution, out);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
+  if (!judgement.consistent) {
+    ReportConflicts(judgement.conflicts, out);
     return 1;
   }
+  const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
   const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
   for (int row = 0; row < kRows; ++row) {
@@ -388,6 +368,18 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   }
   PrintLine(out, key);
   if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (!judgement.kept && judgement.wrong_count > 0) {
+    // The reading above keeps the guesses; the ones it is built on against the odds are named.
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (!judgement.wrong[c]) continue;
+      const char coded = static_cast<char>('A' + c);
+      out << "Suspect guess: " << coded << " = " << puzzle->reading.guesses[c] << " (without the guesses " << coded
+          << " = " << judgement.correction[c] << ")\n";
+    }
+    out << "The solution above keeps the guesses; without them the text reads far more likely.\n";
+    if (apply) err << "wordloom solve: " << file.string() << ": not changed, as guesses are suspect\n";
+    return 1;
+  }
   if (!apply) return 0;
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
@@ -395,40 +387,12 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
 int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
-  const solver::BoardReading& reading = puzzle->reading;
-  ReportUnclear("check", reading, err);
-  if (const auto key = KeptKey(*puzzle)) {
-    // Exact: coded letters, not cells, and right only when guessed as the true letter.
-    const puzzles::TrueCheck check = puzzles::CheckGuesses(*key, LettersOf(reading));
-    if (check.Solved()) {
-      out << "Solved!\n";
-      return 0;
-    }
-    out << check.right << " of " << check.letters << " coded letters guessed right\n";
-    return 1;
-  }
-  const std::optional<solver::Solution> found = FindSolution("check", *puzzle, false, err);
-  if (!found) return 2;
-  const solver::Solution& solution = *found;
-  int guessed = static_cast<int>(reading.unclear.size());  // unclear letters can't all agree
-  int agree = 0, to_go = 0;
-  for (std::size_t c = 0; c < 26; ++c) {
-    if (reading.counts[c] == 0) continue;
-    if (reading.guesses[c] != 0) {
-      ++guessed;
-      if (reading.guesses[c] == solution.key[c]) ++agree;
-    } else if (std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + c)) ==
-               reading.unclear.end()) {
-      ++to_go;
-    }
-  }
-  if (to_go == 0 && guessed > 0 && agree == guessed) {
-    out << "Solved!\n";
-    return 0;
-  }
-  out << agree << " of " << guessed << " guessed letters agree; " << to_go << (to_go == 1 ? " letter" : " letters")
-      << " to go\n";
-  return agree == guessed ? 0 : 1;
+  ReportUnclear("check", puzzle->reading, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, err);
+  if (!judged) return 2;
+  const judge::Judgement& judgement = *judged;
+  out << judge::CheckLine(judgement) << "\n";
+  return judgement.solved ? 0 : 1;
 }
 
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
@@ -450,7 +414,16 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
   words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();
   words->add_option("--guesses", options->guesses, "guesses already made, as q=e,x=t");
-  words->add_option("--limit", options->limit, "at most this many words")->check(CLI::PositiveNumber);
+  words->add_option("--limit", options->limit, "at most this many words")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const bool whole = !value.empty() && value.size() <= 9 &&
+                               std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (whole && std::stoul(value) >= 1) return "";
+            return "a number of words from 1, as --limit 10; not '" + value + "'";
+          },
+          "N"));
   words->callback([&status, &out, &err, options] {
     status = ListWords(options->coded_word, options->guesses, options->limit, out, err);
   });

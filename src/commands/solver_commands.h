@@ -30,7 +30,8 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
 // into the answer cells that hold no guess. 1 when no key fits the guesses.
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
 
-// How many guessed letters agree with the solution found without them. 0 when all agree.
+// The judgement's one line ("7 right, 2 wrong, 11 to go", "7 agree, 2 disagree, 11 to go",
+// "Solved!"). 0 only when solved, 1 otherwise, 2 when the puzzle or the table is missing.
 int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 // Adds the five commands, writing to `out` and `err`.

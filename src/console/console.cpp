@@ -193,6 +193,8 @@ void Console::Bell() { machine_.Bell(); }
 
 void Console::EndProgram() { machine_.Exit(0); }
 
+void Console::EndProgramByBreak() { machine_.Exit(platform::kBreakExitStatus); }
+
 // ---- Errors ----
 
 void Console::SetErrorHandler(ErrorHandler handler) { handler_ = std::move(handler); }

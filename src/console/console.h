@@ -51,6 +51,9 @@ class Console {
 
   // ---- Process ----
   [[noreturn]] void EndProgram();
+  // The same for a break (Ctrl-C, Ctrl-Break) that ends the program: exit status 130,
+  // as a shell reports a program that SIGINT ended.
+  [[noreturn]] void EndProgramByBreak();
 
   // ---- Errors ----
   using ErrorHandler = std::function<void()>;

@@ -221,7 +221,7 @@ class LineEditor {
     keyboard.Clear();
     console_.WaitKey();
     console_.LineEnd();
-    console_.EndProgram();
+    console_.EndProgramByBreak();
   }
 
   Console& console_;

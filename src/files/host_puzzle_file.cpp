@@ -60,7 +60,14 @@ int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, Pu
 
 bool ReadHostPuzzleFile(const std::filesystem::path& path, PuzzlePairs& pairs, std::string& error) {
   const auto found = FindHostFile(path);
-  return ReadHostPuzzle(found.value_or(path), path.string(), pairs, error) == platform::dos_error::kNone;
+  const int number = ReadHostPuzzle(found.value_or(path), path.string(), pairs, error);
+  if (number == platform::dos_error::kFileNotFound && path.extension().empty()) {
+    // A puzzle named as the menu names it, without its extension.
+    std::filesystem::path with_extension = path;
+    with_extension += ".CRP";
+    if (const auto puzzle = FindHostFile(with_extension)) error += "; did you mean " + puzzle->string() + "?";
+  }
+  return number == platform::dos_error::kNone;
 }
 
 }  // namespace wordloom::files

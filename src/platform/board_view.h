@@ -62,8 +62,9 @@ class PanelSource {
   // A click on the hint line: the next Lines() for the same view shows one hint.
   virtual void AskHint() = 0;
 
-  // False while the assistant's data is still loading; `on_ready` (which may run on
-  // another thread, once) then tells when it has come. True at once when it is there.
+  // False while the assistant's data is still loading or it is still working on the
+  // board; `on_ready` (which may run on another thread, once each time) then tells when
+  // that is done. True at once when it is there.
   virtual bool Ready() = 0;
   virtual void CallWhenReady(void (*on_ready)(void* context), void* context) = 0;
   // Blocks until the data is there (for runs that must come out the same every time).

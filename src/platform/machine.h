@@ -37,6 +37,10 @@ struct ProcessExit {
   int status = 0;
 };
 
+// The exit status of a program that a break (Ctrl-C) ends, as a shell gives one that
+// SIGINT ended: 128 + 2.
+inline constexpr int kBreakExitStatus = 130;
+
 // What a presenter does for the machine. It holds no logic of the program: it shows the
 // picture, turns the person's keys into PC keys, and sounds the bell.
 class Host {

@@ -1,5 +1,6 @@
 #include "puzzles/board_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -38,7 +39,58 @@ std::vector<std::string> Words(std::string_view bytes) {
   return words;
 }
 
+struct Typographic {
+  char32_t from;
+  std::string_view to;
+};
+constexpr Typographic kTypographic[] = {
+    {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u201F', "\""}, {U'\u2033', "\""},
+    {U'\u00AB', "\""}, {U'\u00BB', "\""},
+    {U'\u2018', "'"},  {U'\u2019', "'"},  {U'\u201A', "'"},  {U'\u201B', "'"},  {U'\u2032', "'"},
+    {U'\u2010', "-"},  {U'\u2011', "-"},  {U'\u2012', "-"},  {U'\u2013', "-"},  {U'\u2014', "-"},
+    {U'\u2015', "-"},  {U'\u2212', "-"},
+    {U'\u2026', "..."},
+    {U'\u00A0', " "},  {U'\u202F', " "},  {U'\u2009', " "},  {U'\u2007', " "},
+};
+
 }  // namespace
+
+std::string PlainTypography(std::string_view utf8_text, std::vector<std::string>& replaced) {
+  std::string plain;
+  // Per plain form, in the order first met: the characters replaced by it and how often.
+  std::vector<std::pair<std::string_view, std::pair<std::vector<char32_t>, int>>> kinds;
+  std::size_t at = 0;
+  while (at < utf8_text.size()) {
+    const std::size_t start = at;
+    char32_t ch = 0;
+    if (!platform::DecodeUtf8(utf8_text, at, ch)) return std::string(utf8_text);
+    const Typographic* found = nullptr;
+    for (const Typographic& t : kTypographic) {
+      if (t.from == ch) found = &t;
+    }
+    if (!found) {
+      plain.append(utf8_text.substr(start, at - start));
+      continue;
+    }
+    plain.append(found->to);
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == found->to; });
+    if (kind == kinds.end()) kind = kinds.insert(kinds.end(), {found->to, {{}, 0}});
+    auto& [characters, times] = kind->second;
+    if (std::find(characters.begin(), characters.end(), ch) == characters.end()) characters.push_back(ch);
+    ++times;
+  }
+  for (const auto& [to, what] : kinds) {
+    std::string line;
+    for (std::size_t i = 0; i < what.first.size(); ++i) {
+      if (i > 0) line += i + 1 == what.first.size() ? " and " : ", ";
+      line += Shown(what.first[i]);
+    }
+    line += to == " " ? " with a space" : to == "..." ? " with three full stops" : " with the plain " + std::string(to);
+    line += " (" + std::to_string(what.second) + (what.second == 1 ? " time)" : " times)");
+    replaced.push_back(std::move(line));
+  }
+  return plain;
+}
 
 std::optional<std::string> BoardBytes(std::string_view utf8_text, std::string& error) {
   std::string bytes;

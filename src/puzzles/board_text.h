@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wordloom::puzzles {
 
@@ -30,6 +31,12 @@ std::string Utf8Text(std::string_view board_bytes);
 // row, a text needing more than 120 cells (the message says how many it needs), or a
 // character refused by BoardBytes.
 std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error);
+
+// The text as web pages and newspapers print it, in plain characters: typographic quotes
+// and apostrophes become " and ', dashes -, the ellipsis ..., a non-breaking (or thin)
+// space a space. `replaced` gets one entry for each plain form put in: "\"“\" (U+201C) and
+// \"”\" (U+201D) with the plain \" (2 times)". Text that is not UTF-8 is left as it is.
+std::string PlainTypography(std::string_view utf8_text, std::vector<std::string>& replaced);
 
 // The text of the cells read in order: their words joined by one blank (code page 437).
 // The empty text and " " both count as a blank.

@@ -8,9 +8,23 @@
 
 namespace wordloom::solver {
 
+namespace {
+
+// Every letter of the coded word has a guess: the guesses spell one word.
+bool SpeltWhole(std::string_view coded_word, const std::array<char, 26>& guesses) {
+  for (const char c : coded_word) {
+    const int coded = LetterIndex(c);
+    if (coded >= 0 && LetterIndex(guesses[static_cast<std::size_t>(coded)]) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<WordId> CandidateIds(const Language& language, std::string_view coded_word,
                                  const std::array<char, 26>& guesses, std::size_t limit,
-                                 std::size_t* total) {
+                                 std::size_t* total, bool real_only) {
+  if (real_only && SpeltWhole(coded_word, guesses)) real_only = false;
   std::array<int, 26> guessed_for{};  // 1 + coded letter that each plain letter is guessed for
   std::array<int, 26> lock{};         // 1 + plain letter guessed for each coded letter
   for (std::size_t coded = 0; coded < 26; ++coded) {
@@ -31,7 +45,7 @@ std::vector<WordId> CandidateIds(const Language& language, std::string_view code
       const int locked = lock[static_cast<std::size_t>(coded)];
       fits = locked ? locked == plain + 1 : guessed_for[static_cast<std::size_t>(plain)] == 0;
     }
-    if (!fits) continue;
+    if (!fits || (real_only && !language.IsRealWord(id))) continue;
     if (ids.size() < limit) ids.push_back(id);
     ++fitting;
     // Without a count asked for, the search may stop at the limit.
@@ -44,7 +58,7 @@ std::vector<WordId> CandidateIds(const Language& language, std::string_view code
 CandidateList Candidates(const Language& language, std::string_view coded_word,
                          const std::array<char, 26>& guesses, std::size_t limit) {
   CandidateList list;
-  for (const WordId id : CandidateIds(language, coded_word, guesses, limit, &list.total)) {
+  for (const WordId id : CandidateIds(language, coded_word, guesses, limit, &list.total, true)) {
     list.words.emplace_back(language.Word(id));
   }
   return list;
@@ -101,7 +115,12 @@ std::strong_ordering ComparePattern(std::string_view word, std::string_view patt
 CandidateIndex::CandidateIndex(const Language& language)
     : language_(language), by_pattern_(language.WordsByPattern()) {
   letters_.reserve(by_pattern_.size());
-  for (const std::uint32_t id : by_pattern_) letters_.push_back(LettersOf(language.Word(id)));
+  real_before_.reserve(by_pattern_.size() + 1);
+  real_before_.push_back(0);
+  for (const std::uint32_t id : by_pattern_) {
+    letters_.push_back(LettersOf(language.Word(id)));
+    real_before_.push_back(real_before_.back() + (language.IsRealWord(id) ? 1 : 0));
+  }
   // A pattern of kListedFrom words or more holds two neighbouring multiples of half that
   // among its places in WordsByPattern(): only those places need their pattern worked out.
   constexpr std::size_t kStep = kListedFrom / 2;
@@ -153,7 +172,8 @@ const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const 
 }
 
 std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
-                                                 std::size_t limit, std::size_t* total) const {
+                                                 std::size_t limit, std::size_t* total, bool real_only) const {
+  if (real_only && SpeltWhole(coded_word, guesses)) real_only = false;
   const std::span<const std::uint32_t> words = WordsWithPattern(Pattern(coded_word));
   const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
   // The coded word's letters that have a guess: where each first stands, and its guess.
@@ -188,6 +208,7 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
   std::vector<WordId> ids;
   std::size_t fitting = 0;
   const auto take = [&](std::size_t i) {  // false once no more are wanted
+    if (real_only && !language_.IsRealWord(words[i])) return true;
     if (ids.size() < limit) ids.push_back(words[i]);
     ++fitting;
     return total || ids.size() < limit;
@@ -221,9 +242,15 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (fits(i, lock_count) && !take(i)) break;
     }
-  } else {
+  } else if (!real_only) {
     fitting = words.size();  // no guess bears on the word: every word of the pattern fits
     ids.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(limit, words.size())));
+  } else {
+    // No guess bears on the word: the real words of the pattern, counted beforehand.
+    fitting = real_before_[start + words.size()] - real_before_[start];
+    for (std::size_t i = 0; i < words.size() && ids.size() < limit; ++i) {
+      if (language_.IsRealWord(words[i])) ids.push_back(words[i]);
+    }
   }
   if (total) *total = fitting;
   return ids;
@@ -232,7 +259,7 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
 CandidateList CandidateIndex::Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
                                          std::size_t limit) const {
   CandidateList list;
-  for (const WordId id : CandidateIds(coded_word, guesses, limit, &list.total)) {
+  for (const WordId id : CandidateIds(coded_word, guesses, limit, &list.total, true)) {
     list.words.emplace_back(language_.Word(id));
   }
   return list;

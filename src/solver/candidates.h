@@ -18,16 +18,19 @@ struct CandidateList {
   std::size_t total = 0;           // how many words fit in all
 };
 
-// Dictionary words fitting the coded word's pattern and the guesses (plain letter per
-// coded letter, 0 for none; either case), most likely first. A coded letter with a guess
-// must read as it; one without may not read as a letter guessed for another.
+// Real words (Language::IsRealWord) fitting the coded word's pattern and the guesses
+// (plain letter per coded letter, 0 for none; either case), most likely first: the lists
+// a person reads. A coded letter with a guess must read as it; one without may not read as
+// a letter guessed for another. A word of the dictionary that is no real word is listed
+// only when the guesses spell it whole.
 CandidateList Candidates(const Language& language, std::string_view coded_word,
                          const std::array<char, 26>& guesses, std::size_t limit);
 
-// The same as word ids; `total`, when given, gets how many fit in all.
+// Every dictionary word that fits, as word ids (the solver's wider vocabulary; with
+// `real_only`, Candidates' words); `total`, when given, gets how many fit in all.
 std::vector<WordId> CandidateIds(const Language& language, std::string_view coded_word,
                                  const std::array<char, 26>& guesses, std::size_t limit,
-                                 std::size_t* total = nullptr);
+                                 std::size_t* total = nullptr, bool real_only = false);
 
 // The same answers as CandidateIds, found without a pass over every word of the pattern:
 // each word's set of letters, and for the patterns with many words the words holding each
@@ -39,7 +42,7 @@ class CandidateIndex {
   explicit CandidateIndex(const Language& language);
 
   std::vector<WordId> CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
-                                   std::size_t limit, std::size_t* total = nullptr) const;
+                                   std::size_t limit, std::size_t* total = nullptr, bool real_only = false) const;
   CandidateList Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
                            std::size_t limit) const;
 
@@ -57,6 +60,7 @@ class CandidateIndex {
   const Language& language_;
   std::span<const std::uint32_t> by_pattern_;
   std::vector<std::uint32_t> letters_;  // bit k: letter 'a' + k is in the word, for each id of by_pattern_
+  std::vector<std::uint32_t> real_before_;  // real words before each place of by_pattern_ (and the end)
   std::vector<Listed> listed_;          // by start
 };
 

@@ -12,7 +12,9 @@ namespace wordloom::solver {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 5;
+// Version 6: a header of the generator's and packages' versions with the body's checksum, and
+// a flag byte per word at the end of the body (bit 0: a word a person would accept).
+constexpr std::uint32_t kVersion = 6;
 // The header ("WLNG", version, body offset, text) is small; a larger offset is damage.
 constexpr std::uint32_t kMostHeaderBytes = 1 << 16;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
@@ -146,6 +148,7 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.abbreviation_logp_ = reader.Take<float>(26);
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
+  language.word_flags_ = reader.Take<std::uint8_t>(language.word_count_);
   if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes ||
       language.pair_start_[language.word_count_] != language.pair_count_) {
     error = "language table is cut short";

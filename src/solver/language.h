@@ -38,6 +38,9 @@ class Language {
   // Every word id, grouped by Pattern() in the groups' order, each group as
   // WordsWithPattern() gives it: those spans are parts of this one.
   std::span<const std::uint32_t> WordsByPattern() const { return {by_pattern_, word_count_}; }
+  // A word a person would accept in a list of candidates: an entry of the word lists, not
+  // an acronym, a fragment ("th") or an abbreviation ("pl", "cf") that the texts hold.
+  bool IsRealWord(WordId id) const { return (word_flags_[id] & 1) != 0; }
   // Log of how much more likely `second` is right after `first` than anywhere.
   double PairBonus(WordId first, WordId second) const;
   // Log of how much more likely `third` is right after `first` `second` than right after
@@ -77,6 +80,7 @@ class Language {
   const float* abbreviation_logp_ = nullptr;
   const std::uint16_t* quadgrams_ = nullptr;
   const char* pool_ = nullptr;
+  const std::uint8_t* word_flags_ = nullptr;
 };
 
 // The file name of the English table (installed in share/wordloom/, built in

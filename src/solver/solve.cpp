@@ -615,6 +615,32 @@ double ScoreKey(const Language& language, const BoardReading& reading, const std
   return problem.Score(full);
 }
 
+std::array<double, 26> KeyConfidence(const Language& language, const BoardReading& reading,
+                                     const std::array<char, 26>& key, const std::array<char, 26>& rival) {
+  Key locks;
+  locks.fill(-1);
+  Problem problem(language, reading, locks);
+  const auto to_key = [](const std::array<char, 26>& letters) {
+    Key full;
+    for (std::size_t c = 0; c < 26; ++c) full[c] = letters[c] ? static_cast<std::int8_t>(letters[c] - 'a') : -1;
+    return full;
+  };
+  const Key full = to_key(key), other = to_key(rival);
+  const double score = problem.Score(full);
+  const double rival_score = problem.Score(other);
+  std::array<double, 26> confidence{};
+  const std::uint32_t letters = problem.text_letters();
+  for (int c = 0; c < 26; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (!(letters & (1u << c)) || full[i] < 0) continue;
+    double best_rival = -1e300;
+    problem.Neighbours(full, c, [&](const Key& near) { best_rival = std::max(best_rival, problem.Score(near)); });
+    if (other[i] != full[i]) best_rival = std::max(best_rival, rival_score);
+    confidence[i] = best_rival < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(best_rival - score));
+  }
+  return confidence;
+}
+
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {
   return HintFrom(reading, Solve(language, reading, true));
 }

@@ -27,6 +27,14 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
 // to a constant): the measure Solve() maximises, with the board's guesses as locks.
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
 
+// How sure the text reads under `key` (plain letter per coded letter) letter by letter,
+// judged as if nothing were locked: for each coded letter of the text, how much better
+// the key is than the best key one step away that reads the letter otherwise, and than
+// `rival` (another reading, such as the solver's own) where it reads the letter otherwise.
+// The same measure as Solution::confidence.
+std::array<double, 26> KeyConfidence(const Language& language, const BoardReading& reading,
+                                     const std::array<char, 26>& key, const std::array<char, 26>& rival);
+
 struct Hint {
   char coded;  // 'Q'
   char plain;  // 't'

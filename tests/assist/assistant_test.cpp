@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
 #include "solver/board_reading.h"
+#include "judge/judgement.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -81,6 +83,76 @@ TEST(LanguageWords, AgreesWithTheSolverAsGuessesComeAndGo) {
   }
 }
 
+// Pair by pair: each word listed for XQV leaves every neighbour some dictionary word with
+// its letters added to the guesses, and each word left out leaves one neighbour none.
+TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
+  const auto& english = solver::EnglishLanguage();
+  LanguageWords words(english);
+  const struct {
+    std::string coded;
+    std::vector<std::string> neighbours;
+    std::array<char, 26> guesses;
+  } cases[] = {
+      {"XQV", {"QVVZ"}, Guesses({{'X', 't'}})},
+      {"XQVZ", {"ZZQ", "XVXV"}, Guesses({{'Q', 'o'}})},
+      {"XQ'V", {"VQQX", "VW"}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto all = solver::Candidates(english, c.coded, c.guesses, 100000);
+    ASSERT_LE(all.total, LanguageWords::kMostChecked) << c.coded << ": a case the panel checks";
+    const auto& beside = words.FittingBeside(c.coded, c.neighbours, c.guesses, 100000);
+    EXPECT_LT(beside.total, all.total) << c.coded << ": the neighbours rule some out";
+    EXPECT_GT(beside.total, 0u) << c.coded;
+    EXPECT_EQ(beside.total, beside.words.size());
+    for (const std::string& word : all.words) {
+      std::array<char, 26> with = c.guesses;
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        if (const int k = solver::LetterIndex(c.coded[i]); k >= 0) with[static_cast<std::size_t>(k)] = word[i];
+      }
+      bool every_neighbour = true;
+      for (const std::string& neighbour : c.neighbours) {
+        std::size_t before = 0, total = 0;
+        solver::CandidateIds(english, neighbour, c.guesses, 1, &before);
+        if (before > LanguageWords::kMostNeighbourWords) continue;  // too loose to be checked beside
+        solver::CandidateIds(english, neighbour, with, 1, &total);
+        every_neighbour = every_neighbour && total > 0;
+      }
+      const bool listed = std::find(beside.words.begin(), beside.words.end(), word) != beside.words.end();
+      EXPECT_EQ(listed, every_neighbour) << c.coded << " as " << word;
+    }
+  }
+}
+
+// A neighbour that no dictionary word fits (a name) constrains nothing.
+TEST(LanguageWords, ANeighbourWithoutWordsConstrainsNothing) {
+  LanguageWords words(solver::EnglishLanguage());
+  const std::array<char, 26> none{};
+  const auto plain = solver::Candidates(solver::EnglishLanguage(), "XQV", none, 50);
+  const auto& beside = words.FittingBeside("XQV", {"XQVXQVXQVXQV"}, none, 50);
+  EXPECT_EQ(beside.total, plain.total);
+  EXPECT_EQ(beside.words, plain.words);
+}
+
+// The lists a person reads hold words, not the texts' fragments and abbreviations.
+TEST(LanguageWords, ListsNoFragmentsAbbreviationsOrAcronyms) {
+  const auto& english = solver::EnglishLanguage();
+  const std::array<char, 26> none{};
+  std::vector<std::string> listed;
+  for (const char* coded : {"XY", "XYZ", "XYZW"}) {
+    const auto list = solver::Candidates(english, coded, none, 100000);
+    listed.insert(listed.end(), list.words.begin(), list.words.end());
+  }
+  for (const char* fragment : {"th", "pl", "cf", "gcc", "dll", "qotd", "bofh", "shak", "syn", "adv"}) {
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), fragment), listed.end()) << fragment;
+  }
+  for (const char* word : {"of", "to", "the", "and", "with", "love"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), word), listed.end()) << word;
+  }
+  // Spelt whole by the guesses, a dictionary word that is no real word is still named.
+  EXPECT_EQ(solver::Candidates(english, "XY", Guesses({{'X', 't'}, {'Y', 'h'}}), 5).words,
+            std::vector<std::string>{"th"});
+}
+
 // A dictionary that arrives only when the test lets it.
 std::promise<void>* release = nullptr;
 const solver::Language* HeldBackLanguage() {
@@ -131,6 +203,7 @@ TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
   EXPECT_EQ(lines[6].text, "");  // the one line, then the hint
   EXPECT_EQ(lines.back().text, "Hint: click here");
   assistant.AskHint();
+  assistant.WaitUntilReady();  // a kept plain text would be judged without it
   lines = assistant.Lines(view, 30, 25);
   EXPECT_EQ(lines.back().text, "Hint: no dictionary");
   // The rest of the panel works without it.
@@ -144,9 +217,11 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   const BoardView view = SolveView("XQV XQVZ WQV", 1);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, "Hint: click here");
   assistant.AskHint();
-  const auto hint = solver::NextHint(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)));
-  ASSERT_TRUE(hint.has_value());
-  const std::string expected = std::string("Hint: ") + hint->coded + " = " + hint->plain;
+  EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, "Hint: loading");
+  assistant.WaitUntilReady();
+  const auto judgement = judge::Judge(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), std::nullopt);
+  ASSERT_TRUE(judgement.hint.has_value());
+  const std::string expected = "Hint: " + judge::HintText(*judgement.hint);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);  // stays while the board does
   // The hint is never written into the board's view.
@@ -158,6 +233,107 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   guessed.answer[0] = "a";
   ++guessed.cells_generation;
   EXPECT_EQ(assistant.Lines(guessed, 30, 25).back().text, "Hint: click here");
+}
+
+// "never put off till tomorrow what you can do today, said narvoshi." shifted by 7.
+constexpr std::string_view kPlain = "never put off till tomorrow what you can do today, said narvoshi.";
+std::string Shifted(std::string_view plain) {
+  std::string coded;
+  for (char c : plain) coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  return coded;
+}
+
+// The view of kPlain coded, in solve mode, with the plain letters of `right` guessed right
+// and `from` guessed as the letter at its place in `to`.
+BoardView GuessedView(std::string_view right, std::string_view from = "", std::string_view to = "") {
+  BoardView view = SolveView(Shifted(kPlain), 1);
+  for (std::size_t i = 0; i < kPlain.size(); ++i) {
+    if (const std::size_t at = from.find(kPlain[i]); at != std::string_view::npos) {
+      view.answer[i] = std::string(1, to[at]);
+    } else if (right.find(kPlain[i]) != std::string_view::npos) {
+      view.answer[i] = std::string(1, kPlain[i]);
+    }
+  }
+  // A new board each time, as the program counts its changes.
+  static std::uint64_t generation = 0;
+  view.cells_generation = ++generation;
+  return view;
+}
+
+char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
+
+std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::BoardCells&) { return std::nullopt; }
+// The true key of kPlain shifted, as if its plain text were kept.
+std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::BoardCells&) {
+  puzzles::TrueKey key;
+  for (const char c : kPlain) {
+    if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(Coded(c) - 'A')] = c;
+  }
+  return key;
+}
+
+std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
+  assistant.WaitUntilReady();
+  assistant.Lines(view, 30, 25);
+  assistant.AskHint();
+  assistant.WaitUntilReady();
+  return assistant.Lines(view, 30, 25).back().text;
+}
+
+// After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:
+// t, o and r right, a guessed as e.
+TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
+  const BoardView view = GuessedView("tor", "a", "e");
+  const std::string expected = std::string("Hint: ") + Coded('a') + " = a, not e";
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKey);
+  EXPECT_EQ(HintAfterClick(kept, view), expected);
+  Assistant imported(&solver::FindEnglishLanguage, &NoKeptKey);
+  EXPECT_EQ(HintAfterClick(imported, view), expected);
+}
+
+// With a kept plain text every letter is judged by it: all right is solved, one wrong
+// guess (d as b) is corrected.
+TEST(Assistant, AKeptPlainTextIsExact) {
+  const BoardView view = GuessedView("acdefhilmnoprstuvwy");
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKey);
+  kept.WaitUntilReady();
+  kept.Lines(view, 30, 25);
+  kept.WaitUntilReady();
+  EXPECT_EQ(kept.Lines(view, 30, 25).front().text, "Solved!");
+  const BoardView wrong = GuessedView("acefhilmnoprstuvwy", "d", "b");
+  kept.Lines(wrong, 30, 25);
+  kept.WaitUntilReady();
+  EXPECT_EQ(kept.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
+  EXPECT_EQ(HintAfterClick(kept, wrong), std::string("Hint: ") + Coded('d') + " = d, not b");
+}
+
+double FakeSeconds() {
+  static double now = 1000;
+  return now += 65;  // each look is 65 seconds after the one before
+}
+
+TEST(Assistant, SaysSolvedOnceEveryLetterIsRightWithTheTimeWhereThereIsAClock) {
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(GuessedView("acdefhilmnoprstuvy"), 30, 25).front().text, "Guessed 18 of 19 letters");
+  const BoardView solved = GuessedView("acdefhilmnoprstuvwy");
+  assistant.Lines(solved, 30, 25);
+  assistant.WaitUntilReady();
+  const auto judged = assistant.Lines(solved, 30, 25);
+  EXPECT_EQ(judged.front().text, "Solved!") << "no clock, no time (the headless run)";
+  EXPECT_EQ(judged.back().text, "Hint: click here");
+  // One letter wrong: not solved.
+  const BoardView wrong = GuessedView("acdefhilmnoprstuvy", "w", "b");
+  assistant.Lines(wrong, 30, 25);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
+
+  Assistant timed(&solver::FindEnglishLanguage, &NoKeptKey);
+  timed.SetClock(&FakeSeconds);
+  timed.WaitUntilReady();
+  timed.Lines(solved, 30, 25);  // the coded text appears: the clock starts
+  timed.WaitUntilReady();
+  EXPECT_EQ(timed.Lines(solved, 30, 25).front().text, "Solved! in 1:05");
 }
 
 }  // namespace

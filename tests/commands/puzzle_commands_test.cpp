@@ -237,6 +237,22 @@ TEST_F(PuzzleCommands, ImportWritesTheCodedTextInCapitalsAndKeepsNothing) {
   EXPECT_EQ(KeptEntries(home), 0u);
 }
 
+// Pasted from a web page: curly quotes, an apostrophe, a dash, an ellipsis and a
+// non-breaking space come in as their plain forms, and standard error says which.
+TEST_F(PuzzleCommands, ImportTakesTypographicTextAsPrinted) {
+  ASSERT_EQ(Import("P", "\u201cQeb\u2019s \u2014 zy\u2026\u201d\u00a0a"), 0) << err.str();
+  EXPECT_EQ(puzzles::TextOfCells(CipherOf(dir.Read("P.CRP"))), "\"QEB'S - ZY...\" A");
+  EXPECT_EQ(err.str(),
+            "wordloom import: replaced \"\u201c\" (U+201C) and \"\u201d\" (U+201D) with the plain \" (2 times)\n"
+            "wordloom import: replaced \"\u2019\" (U+2019) with the plain ' (1 time)\n"
+            "wordloom import: replaced \"\u2014\" (U+2014) with the plain - (1 time)\n"
+            "wordloom import: replaced \"\u2026\" (U+2026) with three full stops (1 time)\n"
+            "wordloom import: replaced \"\u00a0\" (U+00A0) with a space (1 time)\n");
+  // Other characters beyond code page 437 are refused as before.
+  EXPECT_EQ(Import("R", "Qeb \u2603"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "R.CRP"));
+}
+
 TEST_F(PuzzleCommands, ACodedXAndADoubleQuoteComeBackFromTheFile) {
   ASSERT_EQ(Import("P", "\"XQ\" x"), 0) << err.str();
   EXPECT_EQ(puzzles::TextOfCells(CipherOf(dir.Read("P.CRP"))), "\"XQ\" X");

@@ -75,12 +75,21 @@ class SolverCommands : public ::testing::Test {
   ScratchDirectory scratch_;
 };
 
+// `show` keeps the text's punctuation on the guesses' line.
+TEST(ShowLine, KeepsPunctuationAmongTheGuesses) {
+  ScratchDirectory dir;
+  dir.Write("p.crp", PuzzleBytes("XQ, R'S", "e   t"));
+  std::ostringstream out, err;
+  ASSERT_EQ(ShowPuzzle(dir.path() / "p.crp", out, err), 0);
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n', out.str().find('\n') + 1) + 1), "e , t'\nXQ, R'S\n");
+}
+
 TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
   const auto file = Write("p.crp", PuzzleBytes("XQQX QX, R", " ee  e   ?"));
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
   EXPECT_EQ(out.str(),
-            " ee  e   ?\n"
+            " ee  e , ?\n"
             "XQQX QX, R\n"
             "\n\n\n\n\n\n\n\n\n\n"
             "Not used: abcdfghijklmnopqrstuvwxyz\n"
@@ -98,7 +107,7 @@ TEST_F(SolverCommands, ShowWritesThePCsCharactersOfTheBoardInUtf8) {
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
   EXPECT_EQ(out.str().substr(0, out.str().find("Not used")),
-            "\n"
+            "   \u00A2 \u00DF\u263A\n"  // the marks that are no letters, on the guesses' line too
             "AB \u00A2 \u00DF\u263A\n"
             "\n\n\n\n\n\n\n\n\n\n");
 }
@@ -208,23 +217,35 @@ TEST_F(SolverCommands, HintWhenEveryLetterIsGuessed) {
   EXPECT_EQ(result.out, "Every letter has a guess.\n");
 }
 
-TEST_F(SolverCommands, CheckCountsAgreeingGuessesWithoutTellingLetters) {
-  const std::string coded = Shifted(kPlain);
-  std::string right(coded.size(), ' '), wrong(coded.size(), ' ');
+// The answers of kPlain's cells: each plain letter of `letters` guessed right, each of
+// `wrong_from` guessed as the letter at its place in `wrong_to`.
+std::string Answers(std::string_view letters, std::string_view wrong_from = "", std::string_view wrong_to = "") {
+  std::string answers(kPlain.size(), ' ');
   for (std::size_t i = 0; i < kPlain.size(); ++i) {
-    if (kPlain[i] == 'o' || kPlain[i] == 't') right[i] = wrong[i] = kPlain[i];
-    if (kPlain[i] == 'a') wrong[i] = 'e';
+    const std::size_t at = wrong_from.find(kPlain[i]);
+    if (at != std::string_view::npos) {
+      answers[i] = wrong_to[at];
+    } else if (letters.find(kPlain[i]) != std::string_view::npos) {
+      answers[i] = kPlain[i];
+    }
   }
-  // The text has 19 different letters.
+  return answers;
+}
+
+TEST_F(SolverCommands, CheckCountsAgreeingDisagreeingAndMissingLettersWithoutTellingThem) {
+  const std::string coded = Shifted(kPlain);
+  // The text has 19 different letters. Only a solved board is exit status 0.
   const struct {
     std::string answers;
     int status;
     std::string out;
   } cases[] = {
-      {right, 0, "2 of 2 guessed letters agree; 17 letters to go\n"},
-      {wrong, 1, "2 of 3 guessed letters agree; 16 letters to go\n"},
-      {std::string(kPlain), 0, "Solved!\n"},
-      {"", 0, "0 of 0 guessed letters agree; 19 letters to go\n"},
+      {"", 1, "0 agree, 0 disagree, 19 to go\n"},
+      {Answers("ot"), 1, "2 agree, 0 disagree, 17 to go\n"},
+      {Answers("ot", "a", "e"), 1, "2 agree, 1 disagree, 16 to go\n"},  // a guessed as e
+      {Answers("otrwlhiyucndsvm", "a", "e"), 1, "15 agree, 1 disagree, 3 to go\n"},
+      {Answers("acdefhilmnoprstuvwy"), 0, "Solved!\n"},
+      {Answers("acdefhilmnoprstuvy", "w", "b"), 1, "18 agree, 1 disagree, 0 to go\n"},  // w guessed as b
   };
   for (const auto& c : cases) {
     const auto file = Write("p.crp", PuzzleBytes(coded, c.answers));
@@ -232,6 +253,24 @@ TEST_F(SolverCommands, CheckCountsAgreeingGuessesWithoutTellingLetters) {
     EXPECT_EQ(result.status, c.status) << c.out;
     EXPECT_EQ(result.out, c.out);
   }
+}
+
+// t and o right, a guessed as e: the solve keeps the guess but names it, the hint corrects
+// it, and nothing is written.
+TEST_F(SolverCommands, ASuspectGuessIsNamedAndNothingIsApplied) {
+  const std::string bytes = PuzzleBytes(Shifted(kPlain), Answers("ot", "a", "e"));
+  const auto file = Write("p.crp", bytes);
+  const char coded_a = Shifted("a")[0];
+  const Output solved = Parse({"solve", "--apply", file.string()});
+  EXPECT_EQ(solved.status, 1);
+  EXPECT_NE(solved.out.find(std::string("Suspect guess: ") + coded_a + " = e (without the guesses " + coded_a + " = a)\n"),
+            std::string::npos)
+      << solved.out;
+  EXPECT_NE(solved.err.find("not changed"), std::string::npos) << solved.err;
+  EXPECT_EQ(scratch_.Read("p.crp"), bytes);
+  const Output hint = Parse({"hint", file.string()});
+  EXPECT_EQ(hint.status, 0);
+  EXPECT_EQ(hint.out, std::string(1, coded_a) + " = a\nreplaces your guess " + coded_a + " = e\n");
 }
 
 TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
@@ -269,10 +308,33 @@ TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   const testing::ShellRun solved = RunProgram("solve " + good.string());
   EXPECT_EQ(solved.status, 0);
   EXPECT_NE(solved.output.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.output;
-  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 of 0 guessed letters agree; 19 letters to go\n");
+  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 agree, 0 disagree, 19 to go\n");
   EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
   EXPECT_EQ(RunProgram("hint").status, 2);
   EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);
+}
+
+// Every usage error of a companion command is one line naming what was wrong.
+TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
+  const auto good = Write("PUZ1.CRP", PuzzleBytes(Shifted(kPlain)));
+  const std::string in_folder = "cd " + scratch_.path().string() + " && " + WORDLOOM_BINARY + " ";
+  const struct {
+    std::string arguments, line;
+  } cases[] = {
+      {"words XQ --limit 0", "wordloom words: --limit: a number of words from 1, as --limit 10; not '0'; see --help"},
+      {"new --seed x", "wordloom new: --seed: a seed is a whole number, as --seed 7; not 'x'; see --help"},
+      {"check PUZ1.CRP extra", "wordloom check: unexpected argument extra; see --help"},
+      {"PUZ1", "wordloom: PUZ1: no such file (FILE NOT FOUND 53); did you mean PUZ1.CRP?"},
+  };
+  for (const auto& c : cases) {
+    const testing::ShellRun run = testing::RunShell(in_folder + c.arguments + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.output, c.line + "\n");
+  }
+  // A command's --help is its own, without the program's notes on key scripts.
+  const testing::ShellRun help = testing::RunShell(in_folder + "hint --help");
+  EXPECT_NE(help.output.find("--apply"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("key script"), std::string::npos) << help.output;
 }
 
 }  // namespace

@@ -69,14 +69,14 @@ TEST_F(TrueKeyCommands, CheckCountsCodedLettersGuessedRight) {
   Guess('a', 'a');
   Guess('h', 'x');
   EXPECT_EQ(Run(CheckPuzzle), 1);
-  EXPECT_EQ(out.str(), "2 of 5 coded letters guessed right\n");
+  EXPECT_EQ(out.str(), "2 right, 1 wrong, 2 to go\n");
 }
 
 TEST_F(TrueKeyCommands, CheckSaysSolvedOnlyWhenEveryCodedLetterIsRight) {
   for (const char c : std::string("tha")) Guess(c, c);
   Guess('c', 'c');
   EXPECT_EQ(Run(CheckPuzzle), 1);
-  EXPECT_EQ(out.str(), "4 of 5 coded letters guessed right\n");
+  EXPECT_EQ(out.str(), "4 right, 0 wrong, 1 to go\n");
   Guess('e', 'e');
   EXPECT_EQ(Run(CheckPuzzle), 0);
   EXPECT_EQ(out.str(), "Solved!\n");

@@ -316,7 +316,7 @@ TEST_F(LineInputTest, CtrlCEndsTheProgramAfterOneKey) {
   // Keys typed ahead of the Ctrl-C, and after it, wait in the buffer together.
   for (auto key : ScriptKeys("ab<C-c>z")) machine_.keyboard().Push(key);
   Type("kq");
-  EXPECT_EQ(PromptExpectingEnd(18, 11), 0);
+  EXPECT_EQ(PromptExpectingEnd(18, 11), 130) << "as a shell reports a break";
   EXPECT_EQ(Row(18), Padded("          Flnm? ab*Break*"));
   EXPECT_EQ(Row(19), Padded("Hit any key to return to system"));
   EXPECT_EQ(Row(20), Padded("")) << "the z typed ahead was thrown away";
@@ -327,7 +327,7 @@ TEST_F(LineInputTest, CtrlCEndsTheProgramAfterOneKey) {
 
 TEST_F(LineInputTest, CtrlBreakWritesBreakRightAfterTheTypedText) {
   Type("abc<Left><Left><CtrlBreak>k");
-  EXPECT_EQ(PromptExpectingEnd(18, 11), 0);
+  EXPECT_EQ(PromptExpectingEnd(18, 11), 130);
   EXPECT_EQ(Row(18), Padded("          Flnm? abc*Break*"));
   EXPECT_EQ(Row(19), Padded("Hit any key to return to system"));
   EXPECT_EQ(testing::CellColour(screen(), 19, 1), 11);

@@ -96,7 +96,7 @@ TEST(ProgramLanguageTable, EachCommandThatNeedsItSaysInOneLineThatItIsMissing) {
   ASSERT_EQ(made.status, 0) << made.output;
   const auto check = copy.Run("check KEPT.CRP");
   EXPECT_EQ(check.status, 1) << check.output;
-  EXPECT_NE(check.output.find("coded letters guessed right"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find(" right, 0 wrong, "), std::string::npos) << check.output;
   const auto hint = copy.Run("hint KEPT.CRP");
   EXPECT_EQ(hint.status, 0) << hint.output;
 }
@@ -117,7 +117,7 @@ TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "wordloom words: the language table " +
                             (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
-                            " is unusable (not a language table of version 5); rebuild or reinstall\n");
+                            " is unusable (not a language table of version 6); rebuild or reinstall\n");
 }
 
 TEST(ProgramLanguageTable, WithoutItTheProgramRunsAndThePanelSaysSo) {

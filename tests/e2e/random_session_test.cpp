@@ -325,7 +325,9 @@ class SessionHost : public platform::Host {
   void EndRun(int status, const platform::Screen& screen) {
     program_ = nullptr;
     if (status == kKeysUsedUp || status == kStopped) return;
-    if (status != 0) return Fail("the program ended with status " + std::to_string(status), screen);
+    // A break ends the program with 130, as a shell reports SIGINT; every other end with 0.
+    const int expected = last_.where == Waiting::kBreak ? platform::kBreakExitStatus : 0;
+    if (status != expected) return Fail("the program ended with status " + std::to_string(status), screen);
     if (last_.key == platform::CharacterKey(chr::kEsc) &&
         (SendsToEditMode(last_.where) || last_.where == Waiting::kSolve))
       return ++ends_by_esc_, void();

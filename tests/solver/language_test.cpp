@@ -13,7 +13,7 @@ namespace wordloom::solver {
 namespace {
 
 // A language table of one word, "a", laid out by hand as the generator lays out its
-// files: "WLNG", version 5, the body's offset, the header's text padded with NULs to a
+// files: "WLNG", version 6, the body's offset, the header's text padded with NULs to a
 // multiple of 8, then the body (counts, arrays each aligned to its item size, the pool).
 class TinyTable {
  public:
@@ -25,7 +25,7 @@ class TinyTable {
 
   // The file's bytes, 8-aligned; `version` and `body_offset` (0: where the text ends,
   // rounded up to 8) as given.
-  std::span<const std::byte> Bytes(std::uint32_t version = 5, std::uint32_t body_offset = 0) {
+  std::span<const std::byte> Bytes(std::uint32_t version = 6, std::uint32_t body_offset = 0) {
     std::string file = "WLNG";
     const std::uint32_t offset = body_offset ? body_offset : static_cast<std::uint32_t>((12 + text_.size() + 7) / 8 * 8);
     Append(file, version);
@@ -59,7 +59,8 @@ class TinyTable {
     Append<float>(body, -3.0f, 26);                 // initials
     Append<float>(body, -3.0f, 26);                 // abbreviations
     Append<std::uint16_t>(body, 256, 27 * 27 * 27 * 27);  // four-grams
-    body += 'a';
+    body += 'a';                                    // pool
+    body += '\0';                                   // word flags: not a real word
     return body;
   }
   std::string text_;
@@ -75,6 +76,7 @@ TEST(LanguageTable, ReadsATableWithItsHeader) {
   EXPECT_EQ(language->Find("a"), WordId{0});
   EXPECT_EQ(language->WordLogProbability(0), -1.0);
   EXPECT_EQ(language->StartBonus(0), 0.25);
+  EXPECT_FALSE(language->IsRealWord(0));
 }
 
 TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
@@ -87,18 +89,19 @@ TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
     std::uint32_t body_offset;
   } cases[] = {
       {"version 4", TinyTable::kGoodText, 4, 0},
-      {"a body offset out of line", TinyTable::kGoodText, 5, 204},
-      {"a body offset past the end", TinyTable::kGoodText, 5, 1u << 24},
-      {"a body offset inside the prefix", TinyTable::kGoodText, 5, 8},
-      {"no checksum", generator + "package wamerican 2020.12.07-2\n", 5, 0},
-      {"no generator", "package wamerican 2020.12.07-2\n" + checksum, 5, 0},
-      {"a short checksum", generator + "checksum sha256 fedcba98\n", 5, 0},
-      {"a line after the checksum", generator + checksum + "package wamerican 1\n", 5, 0},
-      {"a package without a version", generator + "package wamerican\n" + checksum, 5, 0},
-      {"an unknown line", generator + "made on tuesday\n" + checksum, 5, 0},
-      {"no line end before the padding", generator + checksum.substr(0, checksum.size() - 1), 5, 0},
-      {"a control character", generator + "package wamerican 1\t2\n" + checksum, 5, 0},
-      {"bytes in the padding", generator + checksum + std::string("\0x", 2), 5, 0},
+      {"version 5", TinyTable::kGoodText, 5, 0},
+      {"a body offset out of line", TinyTable::kGoodText, 6, 204},
+      {"a body offset past the end", TinyTable::kGoodText, 6, 1u << 24},
+      {"a body offset inside the prefix", TinyTable::kGoodText, 6, 8},
+      {"no checksum", generator + "package wamerican 2020.12.07-2\n", 6, 0},
+      {"no generator", "package wamerican 2020.12.07-2\n" + checksum, 6, 0},
+      {"a short checksum", generator + "checksum sha256 fedcba98\n", 6, 0},
+      {"a line after the checksum", generator + checksum + "package wamerican 1\n", 6, 0},
+      {"a package without a version", generator + "package wamerican\n" + checksum, 6, 0},
+      {"an unknown line", generator + "made on tuesday\n" + checksum, 6, 0},
+      {"no line end before the padding", generator + checksum.substr(0, checksum.size() - 1), 6, 0},
+      {"a control character", generator + "package wamerican 1\t2\n" + checksum, 6, 0},
+      {"bytes in the padding", generator + checksum + std::string("\0x", 2), 6, 0},
   };
   for (const auto& c : cases) {
     TinyTable table(c.text);

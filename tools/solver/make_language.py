@@ -55,6 +55,9 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u16 quadgrams[27^4]                  -log p(letter | three before) * 256 within a word, letters a-z,
                                          26 = gap (three before the word, one after)
     pool                                 the words' bytes
+    u8 word_flags[word_count]            bit 0: a word a person would accept in a candidate list
+                                         (an entry of the word lists, not an acronym, an
+                                         abbreviation without a vowel or a rare list's name)
 """
 import argparse
 import collections
@@ -77,7 +80,8 @@ import sphinx_lm
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The cache that every build of the checkout shares (build/PRESET/ beside it).
 OUTPUT = os.path.join(ROOT, "build", "language", "english.wlng")
-VERSION = 5
+# 6: the header of package versions and checksum, and the words' flags at the end of the body.
+VERSION = 6
 # What the table is made from: the Debian packages whose files the script reads
 # (fortunes-min holds some of the fortunes, bible-kjv-text the text that `bible` prints).
 PACKAGES = ["wamerican-small", "wamerican", "wamerican-large", "wamerican-huge", "fortunes", "fortunes-min",
@@ -294,6 +298,40 @@ def read_dict(path):
                 yield w
 
 
+VOWELS = set("aeiouy")
+
+
+ROMAN_RE = re.compile(r"m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})")
+SHORT_WORD_LENGTH = 3
+
+
+def real_words():
+    """The words a person would accept as words: the word lists' entries, but not acronyms
+    (written in capitals), abbreviations and fragments without a vowel ("pl", "th", "cf"),
+    Roman numerals, lone letters other than a and i, or the capitalised entries (names,
+    symbols, abbreviations) of the two larger lists. Words of up to three letters, where
+    the lists' abbreviations crowd ("adv", "syn", "es"), only from the smallest list."""
+    small, default, large = (path for path, _ in DICTS)
+    real = {"a", "i", "i'm", "i'd"}
+    for path in (small, default, large, HUGE):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                entry = line.strip()
+                w = entry.lower()
+                if not w or not WORD_RE.fullmatch(w) or w in real:
+                    continue
+                if len(entry) > 1 and entry.isupper():
+                    continue  # an acronym
+                if entry[0].isupper() and (path not in (small, default) or len(w) <= SHORT_WORD_LENGTH):
+                    continue  # a rarer list's name or abbreviation, a symbol ("Na", "Te")
+                if len(w) <= SHORT_WORD_LENGTH and path != small:
+                    continue
+                if not VOWELS & set(w) or ROMAN_RE.fullmatch(w) and w != "mix":
+                    continue
+                real.add(w)
+    return real
+
+
 def collect():
     """Word counts, word-pair counts and letter four-gram counts of the weighted texts."""
     counts = collections.Counter()
@@ -473,8 +511,11 @@ def build():
     out += struct.pack("<26f", *(math.log((abbreviations[c] + 1) / abbreviation_total) for c in "abcdefghijklmnopqrstuvwxyz"))
     out += struct.pack("<%dH" % len(quad), *quad)
     out += pool
+    real = real_words()
+    out += bytes(1 if w in real else 0 for w in words)
     while len(out) % 4:
         out += b"\0"
+    print(f"{sum(1 for w in words if w in real)} of the words are real words", file=sys.stderr)
     print(f"{len(words)} words, {len(pair_list)} word pairs, {len(triple_list)} triples, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
 

@@ -2,20 +2,29 @@
 
 #include <fstream>
 
+#include "platform/board_click.h"
 #include "presenters/headless/dump.h"
 
 namespace wordloom::headless {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
                            platform::PanelSource* panel)
-    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)), panel_(dump_prefix_.empty() ? nullptr : panel) {}
+    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)), panel_(dump_prefix_.empty() ? nullptr : panel) {
+  for (const ScriptStep& step : steps_) has_clicks_ = has_clicks_ || std::holds_alternative<ScriptClick>(step);
+}
 
 // The panel follows every key, as it does beside a live picture; a scripted run waits
 // for the dictionary, so that the same keys always give the same panel.
 bool HeadlessHost::ShowBoardView(const platform::BoardView& view) {
-  if (!panel_) return false;
+  view_ = &view;
+  if (!panel_) return has_clicks_;
   panel_->WaitUntilReady();
   panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  // The lines may have asked for more (the board's judgement): wait for it too.
+  if (!panel_->Ready()) {
+    panel_->WaitUntilReady();
+    panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  }
   return true;
 }
 
@@ -37,6 +46,22 @@ void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffe
     ++next_;
   }
   if (next_ >= steps_.size()) throw platform::ProcessExit{0};
+  if (const auto* click = std::get_if<ScriptClick>(&steps_[next_])) {
+    // As the live presenters do: the arrows from the cursor to the clicked cell, typed
+    // one after another; a click anywhere else types nothing.
+    std::vector<platform::Key> arrows;
+    if (view_ && (view_->screen == platform::ProgramScreen::kEdit || view_->screen == platform::ProgramScreen::kSolve)) {
+      if (const auto cell = platform::BoardCellAt(click->row - 1, click->column - 1)) {
+        arrows = platform::CursorKeysTo(view_->cursor, *cell);
+      }
+    }
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_));
+    std::vector<ScriptStep> typed;
+    for (const platform::Key& key : arrows) typed.emplace_back(ScriptKey{key, false});
+    steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(next_), typed.begin(), typed.end());
+    Feed(screen, keys);
+    return;
+  }
   keys.Push(std::get<ScriptKey>(steps_[next_++]).key);
   while (next_ < steps_.size()) {
     const auto* key = std::get_if<ScriptKey>(&steps_[next_]);

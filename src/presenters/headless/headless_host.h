@@ -57,6 +57,9 @@ class HeadlessHost : public platform::Host {
   platform::Screen final_screen_;
   platform::PanelSource* panel_ = nullptr;
   const std::vector<platform::PanelLine>* panel_lines_ = nullptr;
+  // The board as last shown, for clicks (followed only when the script has clicks or a panel).
+  const platform::BoardView* view_ = nullptr;
+  bool has_clicks_ = false;
 };
 
 }  // namespace wordloom::headless

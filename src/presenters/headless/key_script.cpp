@@ -1,5 +1,7 @@
 #include "presenters/headless/key_script.h"
 
+#include <cstdio>
+
 #include <charconv>
 
 #include "platform/cp437.h"
@@ -84,6 +86,15 @@ ParsedScript ParseKeyScript(std::string_view script) {
           return parsed;
         }
         parsed.steps.emplace_back(ScriptDump{});
+      } else if (name.starts_with("click ")) {
+        int row = 0, column = 0;
+        char end = 0;
+        if (ahead || std::sscanf(std::string(name.substr(6)).c_str(), "%d,%d%c", &row, &column, &end) != 2 || row < 1 ||
+            row > 25 || column < 1 || column > 40) {
+          parsed.error = "a click is <click ROW,COLUMN> of the 40 x 25 grid, not " + token;
+          return parsed;
+        }
+        parsed.steps.emplace_back(ScriptClick{row, column});
       } else if (name == "ahead") {
         if (ahead) {
           parsed.error = "<ahead> twice in a row";

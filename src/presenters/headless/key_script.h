@@ -15,8 +15,14 @@ struct ScriptKey {
   bool ahead = false;  // already waiting in the buffer together with the key before it
 };
 struct ScriptDump {};  // write a dump at this point
+// A click on text cell (row, column) of the picture, 1-based: on a board cell in edit or
+// solve mode the presenter types the arrows that take the cursor there.
+struct ScriptClick {
+  int row = 0;
+  int column = 0;
+};
 
-using ScriptStep = std::variant<ScriptKey, ScriptDump>;
+using ScriptStep = std::variant<ScriptKey, ScriptDump, ScriptClick>;
 
 struct ParsedScript {
   std::vector<ScriptStep> steps;

@@ -266,6 +266,7 @@ class TerminalHost final : public platform::Host {
   // What the terminal shows: nothing when unknown.
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
+  bool mouse_on_ = false;
   TerminalFrame shown_frame_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
   std::vector<platform::PanelLine> shown_panel_lines_;  // the lines they show
@@ -376,9 +377,8 @@ void TerminalHost::WaitForRoom() {
     resized_ = false;
     if (auto input = ReadInput(-1)) {
       for (const platform::Key& key : decoder_.Decode(*input, next)) {
-        if (key.character == platform::chr::kEsc || key.character == platform::chr::kCtrlC) {
-          throw platform::ProcessExit{0};
-        }
+        if (key.character == platform::chr::kEsc) throw platform::ProcessExit{0};
+        if (key.character == platform::chr::kCtrlC) throw platform::ProcessExit{platform::kBreakExitStatus};
         pending_.push_back(key);
       }
     } else if (!resized_ && TerminalGone()) {
@@ -427,14 +427,15 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   if (place != panel_place_) {
     panel_place_ = place;
     redraw_all = true;
-    // Clicks are reported only while there is a panel to click on.
-    mouseinterval(0);
-    mousemask(BUTTON1_PRESSED, nullptr);
   }
   if (redraw_all) shown_panel_.clear();
   if (view_ == nullptr || (!panel_stale_ && !shown_panel_.empty())) return;
+  // Ready() before the lines as well as after: work that ends between the two (the
+  // assistant's thread judging a board) would else leave the lines of the work in
+  // progress up with nothing left to wait for.
+  const bool ready_before = panel_->Ready();
   panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
-  panel_loading_ = !panel_->Ready();
+  panel_loading_ = !ready_before || !panel_->Ready();
   panel_stale_ = false;
   // Only the lines that differ from those shown are composed and compared cell by cell.
   const bool known = !shown_panel_.empty();
@@ -467,7 +468,6 @@ void TerminalHost::ForgetPanelPlace() {
   if (!panel_place_) return;
   panel_place_.reset();
   shown_panel_.clear();
-  mousemask(0, nullptr);
 }
 
 // Sends what changed since the last picture, all in one update: the cells composed again,
@@ -611,6 +611,15 @@ bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
   if (panel_ == nullptr) return false;
   view_ = &view;
   panel_stale_ = true;
+  if (!mouse_on_ && screen_ != nullptr) {
+    // Clicks are reported once there is a board to click on (and the panel beside it).
+    // The release is asked for too, and dropped in HandleMouse: a report outside the mask
+    // makes ncurses read on for the next input without the wait's time limit, which held
+    // the program (and a hint it was showing) until the next key.
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+    mouse_on_ = true;
+  }
   return true;
 }
 
@@ -627,8 +636,14 @@ bool TerminalHost::PanelWantsDrawing() {
 
 void TerminalHost::HandleMouse() {
   MEVENT event{};
-  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0 || !panel_place_) return;
-  if (!ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
+  if (getmouse(&event) != OK || (event.bstate & BUTTON1_PRESSED) == 0) return;
+  if (view_ != nullptr && shown_layout_) {
+    // A click on a board cell in edit or solve mode: the arrows that take the cursor there.
+    const auto keys = ClickOnBoard(*shown_layout_, shown_left_out_, *view_, event.y, event.x);
+    pending_.insert(pending_.end(), keys.begin(), keys.end());
+    if (!keys.empty()) return;
+  }
+  if (!panel_place_ || !ClickAsksHint(panel_lines_, *panel_place_, event.y, event.x)) return;
   panel_->AskHint();
   panel_stale_ = true;
   panel_woke_ = true;

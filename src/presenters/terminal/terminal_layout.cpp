@@ -13,9 +13,15 @@ TerminalLayout LayOutTerminal(int columns, int rows, bool panel_wanted) {
   layout.picture = CellRect{(rows - picture_rows) / 2, (columns - kPictureColumns) / 2, picture_rows,
                             kPictureColumns};
   if (panel_wanted && columns >= kLeastColumnsWithPanel) {
+    // Picture, a gap of up to two columns and the panel of up to kMostPanelColumns, the
+    // pair centred across the width (the odd column to spare goes right of it).
+    const int room = columns - kPictureColumns;
+    const int gap = std::min(kMostPanelGap, room - kLeastPanelColumns);
+    const int panel_columns = std::min(kMostPanelColumns, room - gap);
+    const int left = (columns - kPictureColumns - gap - panel_columns) / 2;
     layout.picture.top = 0;
-    layout.picture.left = 0;
-    layout.panel = CellRect{0, kPictureColumns, rows, columns - kPictureColumns};
+    layout.picture.left = left;
+    layout.panel = CellRect{0, left + kPictureColumns + gap, rows, panel_columns};
   }
   return layout;
 }

@@ -27,6 +27,9 @@ inline constexpr int kLeastPictureRows = 24;
 // A panel beside the picture needs a terminal this wide (30 columns beside the picture's
 // 80); the picture then stands at the top left and the panel right beside it.
 inline constexpr int kLeastColumnsWithPanel = 110;
+inline constexpr int kLeastPanelColumns = kLeastColumnsWithPanel - kPictureColumns;
+inline constexpr int kMostPanelColumns = 40;
+inline constexpr int kMostPanelGap = 2;
 
 struct TerminalLayout {
   bool fits = false;  // false: the terminal is too small for the picture
@@ -36,8 +39,9 @@ struct TerminalLayout {
 };
 
 // The layout of a terminal of `columns` x `rows`. Without a panel the picture is centred
-// (an odd cell to spare goes below and right of it); with one, it stands at the top left,
-// and the panel takes the rest of the width, the whole height.
+// (an odd cell to spare goes below and right of it); with one, it stands at the top, and
+// the panel of 30 to 40 columns beside it, after a gap of up to two columns as room
+// allows, the whole height: the pair centred across the width.
 TerminalLayout LayOutTerminal(int columns, int rows, bool panel_wanted);
 
 // The text row (1-based) left out when only 24 of the 25 fit: row 25 when all its pixels

@@ -2,6 +2,8 @@
 
 #include "presenters/terminal/terminal_layout.h"
 
+#include "platform/board_click.h"
+
 namespace wordloom::terminal {
 
 std::optional<PanelPlace> PlacePanel(int columns, int rows) {
@@ -22,6 +24,18 @@ std::vector<TerminalCell> ComposePanel(const std::vector<platform::PanelLine>& l
     }
   }
   return cells;
+}
+
+std::vector<platform::Key> ClickOnBoard(const TerminalLayout& layout, int left_out, const platform::BoardView& view,
+                                        int row, int column) {
+  if (view.screen != platform::ProgramScreen::kEdit && view.screen != platform::ProgramScreen::kSolve) return {};
+  if (column < layout.picture.left || column >= layout.picture.left + kFrameColumns) return {};
+  int text_row = row - layout.picture.top;
+  if (text_row < 0 || text_row >= layout.picture.rows) return {};
+  if (left_out > 0 && text_row + 1 >= left_out) ++text_row;  // the rows below the one left out
+  const auto cell = platform::BoardCellAt(text_row, (column - layout.picture.left) / 2);
+  if (!cell) return {};
+  return platform::CursorKeysTo(view.cursor, *cell);
 }
 
 bool ClickAsksHint(const std::vector<platform::PanelLine>& lines, const PanelPlace& place, int row,

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/board_click.h"
 #include "presenters/window/bell_tone.h"
 #include "presenters/window/idle_gate.h"
 #include "presenters/window/window_keys.h"
@@ -80,7 +82,10 @@ class WindowHost final : public platform::Host {
   void ToggleFullScreen();
   // The assistant's panel (window_panel.h), drawn beside the picture.
   void DrawPanel(const PanelLayout& layout);
-  void ClickPanel(int window_x, int window_y);
+  void ClickPanel(int x, int y);
+  bool Click(int window_x, int window_y, TypeAheadBuffer& keys);
+  bool MoveClickKeys(TypeAheadBuffer& keys);
+  std::deque<Key> click_keys_;  // arrows of a click on the board, not yet in the buffer
   void ScheduleAudioCheck(Uint32 delay_ms);
   void CheckAudio();
   void CloseAudio();
@@ -112,6 +117,9 @@ class WindowHost final : public platform::Host {
   const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
   std::vector<platform::PanelLine> panel_lines_;
   PanelLayout panel_layout_;  // as last drawn
+  PictureLayout picture_layout_;  // as last drawn, and its text grid
+  int picture_columns_ = 0;
+  int picture_rows_ = 0;
   bool panel_stale_ = true;   // the lines are to be asked for again
   SDL_Texture* panel_texture_ = nullptr;
   int panel_texture_width_ = 0;
@@ -226,7 +234,7 @@ void WindowHost::AwaitKey(const Screen& screen, TypeAheadBuffer& keys) {
 }
 
 bool WindowHost::DrainEvents(TypeAheadBuffer& keys) {
-  bool typed = false;
+  bool typed = MoveClickKeys(keys);
   SDL_Event event;
   while (SDL_PollEvent(&event)) typed |= Handle(event, keys);
   typed |= Type(translator_.Flush(), keys);
@@ -235,6 +243,7 @@ bool WindowHost::DrainEvents(TypeAheadBuffer& keys) {
 
 bool WindowHost::WaitForEvents(TypeAheadBuffer& keys) {
   SDL_Event event;
+  if (!click_keys_.empty()) return DrainEvents(keys);  // a click's arrows still to type
   if (!SDL_WaitEvent(&event)) {
     SDL_Delay(10);  // the event queue failed; don't spin on it
     return false;
@@ -278,7 +287,7 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
     case SDL_TEXTINPUT:
       return Type(translator_.Text(event.text.text), keys);
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) ClickPanel(event.button.x, event.button.y);
+      if (event.button.button == SDL_BUTTON_LEFT) return Click(event.button.x, event.button.y, keys);
       return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture's contents went with the device: make it afresh.
@@ -321,9 +330,15 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
   const auto& geometry = screen.geometry();
   const PanelLayout with_panel =
       panel_ ? LayOutWithPanel(geometry.width, geometry.height, output_width, output_height, shape_) : PanelLayout{};
+  // The panel yields while the picture beside it would be smaller than its own size.
+  const bool panel_shown = panel_ && PanelLeavesPictureWhole(with_panel, geometry.width, geometry.height);
+  if (!panel_shown) panel_layout_ = PanelLayout{};
   const PictureLayout layout =
-      panel_ ? with_panel.picture
-             : LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
+      panel_shown ? with_panel.picture
+                  : LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
+  picture_layout_ = layout;
+  picture_columns_ = geometry.columns;
+  picture_rows_ = geometry.rows;
   if (layout.target.width == 0 || layout.target.height == 0) return;  // minimised
 
   const int width = geometry.width * layout.factor;
@@ -357,7 +372,7 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  if (panel_) DrawPanel(with_panel);
+  if (panel_shown) DrawPanel(with_panel);
   SDL_RenderPresent(renderer_);
 }
 
@@ -405,16 +420,43 @@ void WindowHost::DrawPanel(const PanelLayout& layout) {
   SDL_RenderCopy(renderer_, panel_texture_, nullptr, &target);
 }
 
-void WindowHost::ClickPanel(int window_x, int window_y) {
-  if (!panel_) return;
+// A click on a board cell in edit or solve mode types the arrows that take the cursor
+// there; one on the panel's hint line asks for a hint.
+bool WindowHost::Click(int window_x, int window_y, TypeAheadBuffer& keys) {
   // Mouse positions are in window units; the layout is in the renderer's pixels, which
   // differ on a display of high density.
   int window_width = 0, window_height = 0, output_width = 0, output_height = 0;
   SDL_GetWindowSize(window_, &window_width, &window_height);
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  if (window_width <= 0 || window_height <= 0) return;
-  const int row = PanelRowAt(panel_layout_, window_x * output_width / window_width,
-                             window_y * output_height / window_height);
+  if (window_width <= 0 || window_height <= 0) return false;
+  const int x = window_x * output_width / window_width, y = window_y * output_height / window_height;
+  int row = 0, column = 0;
+  if (view_ && (view_->screen == platform::ProgramScreen::kEdit || view_->screen == platform::ProgramScreen::kSolve) &&
+      TextCellAt(picture_layout_, picture_columns_, picture_rows_, x, y, row, column)) {
+    if (const auto cell = platform::BoardCellAt(row, column)) {
+      // The arrows wait in the buffer; more than it holds would be lost, so a far cell is
+      // reached over several clicks' worth of keys only as the buffer empties.
+      for (const Key& key : platform::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(key);
+      return MoveClickKeys(keys);
+    }
+  }
+  ClickPanel(x, y);
+  return false;
+}
+
+bool WindowHost::MoveClickKeys(TypeAheadBuffer& keys) {
+  bool moved = false;
+  while (!click_keys_.empty() && keys.size() < TypeAheadBuffer::kCapacity) {
+    keys.Push(click_keys_.front());
+    click_keys_.pop_front();
+    moved = true;
+  }
+  return moved;
+}
+
+void WindowHost::ClickPanel(int x, int y) {
+  if (!panel_) return;
+  const int row = PanelRowAt(panel_layout_, x, y);
   if (row < 0 || row >= static_cast<int>(panel_lines_.size()) || !panel_lines_[static_cast<std::size_t>(row)].hint) return;
   panel_->AskHint();
   panel_stale_ = true;

@@ -82,6 +82,17 @@ std::vector<std::uint8_t> DrawPanelPixels(const std::vector<platform::PanelLine>
   return pixels;
 }
 
+bool TextCellAt(const PictureLayout& picture, int columns, int rows, int x, int y, int& row, int& column) {
+  const PixelRect& target = picture.target;
+  if (target.width <= 0 || target.height <= 0 || x < target.x || y < target.y || x >= target.x + target.width ||
+      y >= target.y + target.height) {
+    return false;
+  }
+  column = (x - target.x) * columns / target.width;
+  row = (y - target.y) * rows / target.height;
+  return true;
+}
+
 int PanelRowAt(const PanelLayout& layout, int x, int y) {
   const PixelRect& t = layout.target;
   if (x < t.x || x >= t.x + t.width || y < t.y || y >= t.y + t.height || t.height <= 0) return -1;

@@ -37,6 +37,17 @@ struct PanelLayout {
 PanelLayout LayOutWithPanel(int picture_width, int picture_height, int output_width, int output_height,
                             PixelShape shape);
 
+// The panel never costs the picture its size: false when, beside the panel, the picture
+// of picture_width x picture_height would be drawn smaller than that (the panel then
+// yields until the window has room again).
+inline bool PanelLeavesPictureWhole(const PanelLayout& layout, int picture_width, int picture_height) {
+  return layout.picture.target.width >= picture_width && layout.picture.target.height >= picture_height;
+}
+
+// The text cell (row, column, 0-based, of a grid of `columns` x `rows`) under output pixel
+// (x, y) of a picture laid out as `picture`; false outside it.
+bool TextCellAt(const PictureLayout& picture, int columns, int rows, int x, int y, int& row, int& column);
+
 // The window to open for the working picture and the panel on a display of the given
 // usable size: as InitialWindowSize, with the panel's width added.
 WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, PixelShape shape);

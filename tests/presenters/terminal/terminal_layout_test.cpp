@@ -55,8 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"100 x 24", 100, 24, false, {true, {0, 10, 24, 80}, {}}},
         // A panel needs 110 columns; below that the picture stays centred without it.
         LayoutCase{"panel wanted in 109 columns", 109, 30, true, {true, {2, 14, 25, 80}, {}}},
+        // The pair centred, with a gap of up to two columns and a panel of 30 to 40.
         LayoutCase{"panel in 110 x 30", 110, 30, true, {true, {0, 0, 25, 80}, {0, 80, 30, 30}}},
-        LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 0, 24, 80}, {0, 80, 24, 70}}},
+        LayoutCase{"panel in 111 x 30: a gap of one", 111, 30, true, {true, {0, 0, 25, 80}, {0, 81, 30, 30}}},
+        LayoutCase{"panel in 120 x 30", 120, 30, true, {true, {0, 0, 25, 80}, {0, 82, 30, 38}}},
+        LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 14, 24, 80}, {0, 96, 24, 40}}},
+        LayoutCase{"panel in 153 x 24", 153, 24, true, {true, {0, 15, 24, 80}, {0, 97, 24, 40}}},
         LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}));
 
 // ---- The row left out of 24 ----

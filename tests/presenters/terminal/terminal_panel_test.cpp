@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace wordloom::terminal {
@@ -24,13 +25,35 @@ TEST(TerminalPanel, TakesTheColumnsBesideThePictureWhenThereAreThirty) {
       {80, 25, std::nullopt},
       {109, 40, std::nullopt},  // 29 beside the picture: too few
       {110, 25, PanelPlace{80, 30, 25}},
-      {120, 30, PanelPlace{80, 40, 30}},
-      {200, 24, PanelPlace{80, 120, 24}},  // 24 of the picture's 25 rows
+      {120, 30, PanelPlace{82, 38, 30}},   // after a gap of two
+      {200, 24, PanelPlace{121, 40, 24}},  // 24 of the picture's 25 rows; the pair centred
       {200, 23, std::nullopt},             // too short for the picture itself
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlacePanel(c.columns, c.rows), c.expected) << c.columns << " x " << c.rows;
   }
+}
+
+// Two terminal columns to a text cell; with row 1 left out, every row below it moves up one.
+TEST(TerminalPanel, AClickOnABoardCellIsTheArrowsToIt) {
+  platform::BoardView view;
+  view.screen = platform::ProgramScreen::kEdit;
+  view.cursor = 3;
+  const TerminalLayout full = LayOutTerminal(110, 25, true);
+  const TerminalLayout short_one = LayOutTerminal(80, 24, false);
+  const auto count = [](const std::vector<platform::Key>& keys, std::uint8_t scan) {
+    return std::count_if(keys.begin(), keys.end(), [&](const platform::Key& k) { return k.scan == scan; });
+  };
+  auto keys = ClickOnBoard(full, 0, view, 5, 21);  // text cell (5, 10): cell 1
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(count(keys, platform::scan::kLeft), 2);
+  keys = ClickOnBoard(short_one, 1, view, 7, 25);  // row 8 of 25 shown as the 8th of 24: cell 23
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_EQ(count(keys, platform::scan::kDown), 1);
+  EXPECT_EQ(count(keys, platform::scan::kLeft), 0);
+  EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 90).empty()) << "the panel";
+  view.screen = platform::ProgramScreen::kMenu;
+  EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 21).empty()) << "only in edit and solve mode";
 }
 
 TEST(TerminalPanel, CellsHoldTheLinesInTheirColoursOnBlack) {

@@ -111,8 +111,9 @@ picture >"$work/narrow.grids"
 # ---- 120 x 30: the picture at the left, the panel beside it ----
 start wide 120 30 || exit 1
 play
-# The panel's cells are in the same grids: characters only on its columns.
-wait_text 8 81 "Hint: click here"
+# The panel's cells are in the same grids: characters only on its columns, two columns
+# right of the picture.
+wait_text 8 83 "Hint: click here"
 expected_panel="Guessed 1 of 4 letters
 
 Q  7 e  E  1 .  H  1 .  T  1 .
@@ -121,7 +122,7 @@ QQQQQQQ (AAAAAAA)
 no dictionary word fits
 
 Hint: click here"
-actual_panel="$(for r in 1 2 3 4 5 6 7 8; do text_at "$r" 81; echo; done)"
+actual_panel="$(for r in 1 2 3 4 5 6 7 8; do text_at "$r" 83; echo; done)"
 [ "$actual_panel" = "$expected_panel" ] || {
   fail "the panel differs (< actual, > expected)"
   diff <(printf '%s\n' "$actual_panel") <(printf '%s\n' "$expected_panel") | sed 's/^/  /'
@@ -161,7 +162,7 @@ sleep 0.1
 tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
 hint=""
 for _ in $(seq 1200); do
-  hint="$(text_at 8 81)"
+  hint="$(text_at 8 83)"
   [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]] && break
   sleep 0.05
 done
@@ -173,6 +174,16 @@ fi
 # The hint is never written into the board: the picture is as it was.
 picture >"$work/hinted.grids"
 cmp -s "$work/wide.grids" "$work/hinted.grids" || fail "the hint changed the picture"
+
+# A click on a board cell moves the cursor there: the coded T of THE (cell 9, its coded
+# letter on text row 6), then a guess typed there stands above it.
+click_row=$((top + 6)) click_column=$((left + 37))
+tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
+sleep 0.1
+tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
+sleep 0.3
+press z
+wait_text $((top + 5)) $((left + 37)) "Z" 1 && echo "ok: the click on cell 9 took the guess there"
 
 # ---- 120 x 30 with --no-assist: no panel ----
 start plain 120 30 --no-assist || exit 1

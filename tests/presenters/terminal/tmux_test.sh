@@ -512,12 +512,13 @@ EOF
   expect_status 0
 }
 
-# Started in a terminal of 60 x 20, Ctrl-C leaves before anything else.
+# Started in a terminal of 60 x 20, Ctrl-C leaves before anything else, with the status
+# of a break.
 too_small_from_the_start() {
   start small-start "" 60 20 || return
   press C-c
   expect_terminal_restored
-  expect_status 0
+  expect_status 130
 }
 
 # At 80 x 24 a blank row 25 is left out; the instructions screen's frame reaches into
@@ -684,7 +685,7 @@ end_by_esc() {
 }
 
 # Ctrl-C, and Ctrl-\ standing for Ctrl-Break, in the name prompt end the program past
-# its error handler.
+# its error handler, with the status of a break (130).
 end_by_break() {
   start "$1" || return
   begin || return
@@ -698,7 +699,7 @@ end_by_break() {
   wait_row 19 "H i t   a n y   k e y   t o   r e t u r n   t o   s y s t e m │" || return
   press x
   expect_terminal_restored
-  expect_status 0
+  expect_status 130
 }
 
 end_by_signal() {

@@ -1,0 +1,127 @@
+#include "judge/judgement.h"
+
+#include <algorithm>
+
+#include "puzzles/true_answers.h"
+
+namespace wordloom::judge {
+
+namespace {
+
+bool IsUnclear(const solver::BoardReading& reading, std::size_t coded) {
+  return std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + coded)) !=
+         reading.unclear.end();
+}
+}  // namespace
+
+Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKey& key) {
+  Judgement judgement;
+  judgement.kept = true;
+  judgement.reading.consistent = true;
+  judgement.reading.key = key.plain;
+  int letters = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0 || key.plain[c] == 0) continue;
+    judgement.reading.confidence[c] = 1.0;
+    ++letters;
+    const char guess = reading.guesses[c];
+    if (guess == 0) {
+      ++judgement.to_go;
+    } else if (guess == key.plain[c]) {
+      ++judgement.right;
+    } else {
+      judgement.wrong[c] = true;
+      judgement.correction[c] = key.plain[c];
+      ++judgement.wrong_count;
+    }
+  }
+  judgement.solved = letters > 0 && judgement.right == letters;
+  if (const auto hint = puzzles::NextTrueHint(key, {reading.counts, reading.guesses, reading.unclear})) {
+    judgement.hint = Correction{hint->coded, hint->plain, hint->replaced_guess, hint->replaces_unclear};
+  }
+  return judgement;
+}
+
+Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
+                const std::optional<puzzles::TrueKey>& kept, double margin) {
+  if (kept) return JudgeByKept(reading, *kept);
+  Judgement judgement;
+  judgement.reading = solver::Solve(language, reading, true);
+  const solver::Solution free = solver::Solve(language, reading, false);
+  judgement.free_key = free.key;
+  judgement.consistent = judgement.reading.consistent;
+  judgement.conflicts = judgement.reading.conflicts;
+
+  // Guesses the free reading puts otherwise; suspect when the reading that keeps them is
+  // clearly less likely (or no key keeps them at all).
+  bool any_disagree = false;
+  int letters = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0) continue;
+    ++letters;
+    if (reading.guesses[c] != 0 && reading.guesses[c] != free.key[c]) any_disagree = true;
+  }
+  bool suspect = false;
+  if (any_disagree) {
+    if (!judgement.consistent) {
+      suspect = true;
+    } else {
+      judgement.doubt = solver::ScoreKey(language, reading, free.key) -
+                        solver::ScoreKey(language, reading, judgement.reading.key);
+      suspect = judgement.doubt > margin;
+    }
+  }
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0) continue;
+    const char guess = reading.guesses[c];
+    if (guess == 0) {
+      ++judgement.to_go;
+    } else if (suspect && guess != free.key[c]) {
+      judgement.wrong[c] = true;
+      judgement.correction[c] = free.key[c];
+      ++judgement.wrong_count;
+    } else {
+      ++judgement.right;
+    }
+  }
+  if (!judgement.consistent) return judgement;
+
+  // Solved: every letter guessed, nothing suspect, and the guesses a reading the solver
+  // is sure of letter by letter, its own free reading among the rivals.
+  if (letters > 0 && judgement.to_go == 0 && judgement.wrong_count == 0) {
+    const auto confidence = solver::KeyConfidence(language, reading, reading.guesses, free.key);
+    judgement.solved = true;
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (reading.counts[c] > 0 && confidence[c] < solver::kSureConfidence) judgement.solved = false;
+    }
+    return judgement;
+  }
+
+  // A suspect guess's correction first, the most frequent coded letter first.
+  int best_count = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (!judgement.wrong[c] || reading.counts[c] <= best_count) continue;
+    best_count = reading.counts[c];
+    judgement.hint = Correction{static_cast<char>('A' + c), free.key[c], reading.guesses[c], false};
+  }
+  if (judgement.hint) return judgement;
+  if (const auto hint = solver::HintFrom(reading, judgement.reading)) {
+    judgement.hint = Correction{hint->coded, hint->plain, 0, IsUnclear(reading, static_cast<std::size_t>(hint->coded - 'A'))};
+  }
+  return judgement;
+}
+
+std::string CheckLine(const Judgement& judgement) {
+  if (judgement.solved) return "Solved!";
+  return std::to_string(judgement.right) + (judgement.kept ? " right, " : " agree, ") +
+         std::to_string(judgement.wrong_count) + (judgement.kept ? " wrong, " : " disagree, ") +
+         std::to_string(judgement.to_go) + " to go";
+}
+
+std::string HintText(const Correction& correction) {
+  std::string text = std::string(1, correction.coded) + " = " + correction.plain;
+  if (correction.replaced_guess != 0) text += std::string(", not ") + correction.replaced_guess;
+  return text;
+}
+
+}  // namespace wordloom::judge
