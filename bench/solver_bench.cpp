@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_puzzles.h"
 #include "program_files/program_files.h"
 #include "solver/board_reading.h"
 #include "solver/language.h"
@@ -73,16 +74,7 @@ int main(int argc, char** argv) {
   std::vector<double> times_ms;
   while (std::getline(std::cin, line)) {
     if (line.empty() || line.size() > 120) continue;
-    std::array<int, 26> key{};
-    do {
-      for (int i = 0; i < 26; ++i) key[static_cast<std::size_t>(i)] = i;
-      std::shuffle(key.begin(), key.end(), random);
-    } while ([&] {
-      for (int i = 0; i < 26; ++i) {
-        if (key[static_cast<std::size_t>(i)] == i) return true;
-      }
-      return false;
-    }());
+    const std::array<int, 26> key = wordloom::bench::RandomDerangement(random);
     solver::BoardCells cells;
     std::string plain_of_cell(120, ' ');
     for (std::size_t i = 0; i < line.size(); ++i) {

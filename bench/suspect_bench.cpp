@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_puzzles.h"
 #include "judge/judgement.h"
 #include "program_files/program_files.h"
 #include "solver/board_reading.h"
@@ -71,16 +72,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty() || line.size() > 120) continue;
-    std::array<int, 26> key{};
-    do {
-      for (int i = 0; i < 26; ++i) key[static_cast<std::size_t>(i)] = i;
-      std::shuffle(key.begin(), key.end(), random);
-    } while ([&] {
-      for (int i = 0; i < 26; ++i) {
-        if (key[static_cast<std::size_t>(i)] == i) return true;
-      }
-      return false;
-    }());
+    const std::array<int, 26> key = wordloom::bench::RandomDerangement(random);
     solver::BoardCells board;
     board.answer.fill(std::string(1, ' '));
     std::array<char, 26> truth{};  // plain letter of each coded letter
