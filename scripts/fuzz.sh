@@ -9,6 +9,8 @@
 # than 10 s) stops the run with the input saved as build/fuzz/artifacts/<target>/crash-*
 # (or leak-*, timeout-*) and fails the script.
 set -euo pipefail
+# WORDLOOM_JOBS limits parallel compiles and tests on a shared machine.
+jobs="${WORDLOOM_JOBS:-$(nproc)}"
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
@@ -22,7 +24,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DWORDLOOM_FUZZ=ON -DWORDLOOM_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
+cmake --build build/fuzz -j"$jobs" --target "${targets[@]/%/_fuzz}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -10,6 +10,8 @@
 # ctest's summary line; the whole output is kept in build/PRESET/test.log, each suite's
 # cases in build/PRESET/test-results/SUITE.xml.
 set -euo pipefail
+# WORDLOOM_JOBS limits parallel compiles and tests on a shared machine.
+jobs="${WORDLOOM_JOBS:-$(nproc)}"
 cd "$(dirname "$0")/.."
 preset=default
 verbose=0
@@ -23,7 +25,7 @@ done
 scripts/install-deps.sh --tests
 log_dir="build/$preset"
 mkdir -p "$log_dir"
-if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j"$(nproc)"; } >"$log_dir/build.log" 2>&1; then
+if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j"$jobs"; } >"$log_dir/build.log" 2>&1; then
   cat "$log_dir/build.log"
   echo "build ($preset): FAILED"
   exit 1
@@ -34,12 +36,12 @@ if [ "$preset" = sanitize ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 if [ "$verbose" = 1 ]; then
-  exec ctest --preset "$preset" -j"$(nproc)"
+  exec ctest --preset "$preset" -j"$jobs"
 fi
 
 status=0
 rm -rf "$log_dir/test-results"
-ctest --preset "$preset" -j"$(nproc)" >"$log_dir/test.log" 2>&1 || status=$?
+ctest --preset "$preset" -j"$jobs" >"$log_dir/test.log" 2>&1 || status=$?
 # The cases each suite ran, from its report: "SUITE CASES FAILED SKIPPED" (a "/" of the
 # suite's name is a "_" in its file's).
 cases="$log_dir/test-cases.txt"
