@@ -93,6 +93,13 @@ int main(int argc, char** argv) {
       std::printf("%s %3d/%3d %s %2.0f%% %s\n    %s\n", cell_right == cell_letters ? "ok  " : "FAIL", cell_right,
                   cell_letters, detection.language ? std::string(detection.language->code).c_str() : "--",
                   detection.sureness * 100, line.c_str(), decoded.c_str());
+      if (verbose) {
+        std::printf("   ");
+        for (const auto& score : detection.scores) {
+          std::printf(" %s %.1f", std::string(score.language->code).c_str(), score.log_likelihood);
+        }
+        std::printf("\n");
+      }
     }
   }
   if (puzzles == 0) return 1;

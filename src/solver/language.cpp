@@ -205,6 +205,10 @@ std::string_view Language::Accented(WordId id) const {
 }
 
 double Language::PatternLogProbability(std::string_view pattern) const {
+  return FindPatternLogProbability(pattern).value_or(unseen_pattern_logp_);
+}
+
+std::optional<double> Language::FindPatternLogProbability(std::string_view pattern) const {
   std::uint32_t low = 0, high = pattern_count_;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
@@ -217,7 +221,7 @@ double Language::PatternLogProbability(std::string_view pattern) const {
       return pattern_logp_[mid];
     }
   }
-  return unseen_pattern_logp_;
+  return std::nullopt;
 }
 
 double Language::LetterShareLogProbability(char letter) const { return PerLetter(letter_logp_, letter); }

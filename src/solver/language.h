@@ -65,6 +65,10 @@ class Language {
   // Natural log of the share of running text's words that have the pattern ("ABCA", as
   // Pattern() gives it); a pattern the texts never show gets a small share.
   double PatternLogProbability(std::string_view pattern) const;
+  // The table's entry for a pattern: as above for a word's; for two words side by side
+  // ("AB CB", one blank between), log p(that pattern | the first word's pattern). Nothing
+  // for a pattern the table lacks.
+  std::optional<double> FindPatternLogProbability(std::string_view pattern) const;
   // Natural log of the letter's share of the letters of running text.
   double LetterShareLogProbability(char letter) const;
   // Held-out quotations for new puzzles (ASCII, letters folded, lower case); none in the

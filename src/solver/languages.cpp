@@ -13,6 +13,15 @@ namespace wordloom::solver {
 
 namespace {
 
+// The letter counts, matched to a language's shares by rank, favour the languages whose
+// texts have a few very common letters: they weigh half.
+constexpr double kLetterCountWeight = 0.5;
+// English is taken unless another language reads the text clearly likelier (by this much
+// in natural log): most puzzles are English, and the other tables, made from small
+// corpora, read short texts of any language likelier than their size warrants.
+constexpr double kEnglishLogPrior = 6.0;
+// The tables hold the patterns of two words side by side of fewer characters than this.
+constexpr std::size_t kPairPatternLength = 12;
 // The words' and the letters' evidence overlap (a word's letters are counted in both): the
 // sum of both would be too sure, so the detection's chance is tempered by this much.
 constexpr double kSurenessTemperature = 4.0;
@@ -80,10 +89,22 @@ const std::string& LanguageProblem(const LanguageName& name) {
 
 double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
   double total = 0;
-  // The words' shapes; an attribution's names say little of the language.
+  // The words' shapes; an attribution's names say little of the language. A short word
+  // right after another, by the shape of the two together where the table knows it (the
+  // letters they share), else by its own, with the share that the table's pairs after the
+  // first word's shape leave to the pairs it lacks.
+  const CodedWord* before = nullptr;
   for (const CodedWord& word : reading.words) {
     if (word.in_attribution) continue;
-    total += language.PatternLogProbability(Pattern(word.text));
+    const std::string pattern = Pattern(word.text);
+    std::optional<double> pair;
+    if (before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength) {
+      const std::string first = Pattern(before->text);
+      pair = language.FindPatternLogProbability(Pattern(before->text + " " + word.text));
+      if (!pair) pair = language.FindPatternLogProbability(first + " ").value_or(0) + language.PatternLogProbability(pattern);
+    }
+    total += pair ? *pair : language.PatternLogProbability(pattern);
+    before = &word;
   }
   // The letter counts, most frequent against the most frequent share.
   std::array<int, 26> counts = reading.counts;
@@ -91,7 +112,7 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   for (int c = 0; c < 26; ++c) shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
   std::sort(counts.begin(), counts.end(), std::greater<>());
   std::sort(shares.begin(), shares.end(), std::greater<>());
-  for (std::size_t i = 0; i < 26; ++i) total += counts[i] * shares[i];
+  for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
   return total;
 }
 
@@ -100,7 +121,8 @@ Detection DetectLanguage(const BoardReading& reading) {
   if (reading.words.empty()) return detection;
   for (const LanguageName& name : kLanguages) {
     if (const Language* language = FindLanguage(name)) {
-      detection.scores.push_back({&name, LanguageLogLikelihood(*language, reading)});
+      const double prior = &name == &kLanguages[0] ? kEnglishLogPrior : 0.0;
+      detection.scores.push_back({&name, LanguageLogLikelihood(*language, reading) + prior});
     }
   }
   if (detection.scores.empty()) return detection;

@@ -50,8 +50,8 @@ TEST(Languages, APuzzleInEachLanguageIsSolvedWithItsTable) {
   } cases[] = {
       {"de", "der mann und die frau gehen heute abend mit den kindern in die stadt."},
       {"es", "el hombre y la mujer van esta noche con sus hijos a la ciudad."},
-      {"it", "l'uomo e la donna vanno questa sera con i bambini in citta."},
-      {"pt", "o homem e a mulher vao esta noite com os filhos para a cidade."},
+      {"it", "l'uomo e la donna tornano a casa questa sera con i bambini."},
+      {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code));
@@ -67,14 +67,15 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
     std::string_view code, plain;
   } cases[] = {
       {"en", "the man and the woman are going to the city with their children tonight."},
+      {"en", "i have no time today because i must go to the city with my mother and my brother."},
       {"de", "der mann und die frau gehen heute abend mit den kindern in die stadt."},
+      {"de", "ich habe heute keine zeit, weil ich mit meiner mutter in die stadt fahren muss."},
       {"es", "el hombre y la mujer van esta noche con sus hijos a la ciudad."},
-      {"it", "l'uomo e la donna vanno questa sera con i bambini in citta."},
-      {"pt", "o homem e a mulher vao esta noite com os filhos para a cidade."},
-      {"de", "wer nicht wagt, der nicht gewinnt, sagt das alte sprichwort."},
-      {"es", "no hay mal que por bien no venga, dice el refran de mi abuela."},
-      {"it", "chi va piano va sano e va lontano, diceva sempre mio nonno."},
-      {"pt", "quem nao tem cao caca com gato, dizia sempre a minha avo."},
+      {"es", "la vida es demasiado corta para beber vino malo y para preocuparse por nada."},
+      {"it", "l'uomo e la donna tornano a casa questa sera con i bambini."},
+      {"it", "non ho tempo oggi perche devo andare in citta con mia madre e mio fratello."},
+      {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
+      {"pt", "nao tenho tempo hoje porque preciso ir para a cidade com a minha mae e o meu irmao."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.plain));

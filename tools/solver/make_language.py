@@ -70,7 +70,12 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u32 pattern_count, u32 pattern_bytes, f32 unseen_pattern_logp
     u32 pattern_offsets[pattern_count + 1]  into the patterns' pool, sorted by bytes
     f32 pattern_logp[pattern_count]      natural log of the pattern's share of the texts' words
-                                         (0.9 of it) and of the lists' words (0.1)
+                                         (0.9 of it) and of the lists' words (0.1); for the
+                                         pattern of two words side by side ("AB CB", fewer
+                                         than 12 characters), of p(that pattern | the first
+                                         word's pattern); for a pattern and a blank ("AB "),
+                                         of the share a pair the table lacks keeps of the
+                                         second word's own
     pattern pool
 
 The other languages (--language de, es, it, pt: german.wlng, ...) are made the same way from
@@ -165,6 +170,11 @@ TRIPLE_SCALE = 1024
 # by a coded text's word shapes: the texts' shares, mixed with the word lists'.
 PATTERN_TEXT_SHARE = 0.9
 PATTERN_UNSEEN_COUNT = 0.3
+# Pairs of words of fewer characters than this together, seen at least this often; the
+# Witten-Bell weight of the kinds of pairs after a word's pattern.
+PAIR_PATTERN_LENGTH = 12
+PAIR_PATTERN_MIN_COUNT = 2
+PAIR_PATTERN_SPREAD = 1.0
 
 
 def package_files(packages):
@@ -547,7 +557,7 @@ def build():
     out += pool
     real = real_words()
     out += bytes(1 if w in real else 0 for w in words)
-    out += trailing_sections(len(out), words, {}, letter_log_probabilities(counts), [], counts)
+    out += trailing_sections(len(out), words, {}, letter_log_probabilities(counts), [], counts, pairs)
     print(f"{sum(1 for w in words if w in real)} of the words are real words", file=sys.stderr)
     print(f"{len(words)} words, {len(pair_list)} word pairs, {len(triple_list)} triples, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
@@ -564,7 +574,7 @@ def letter_log_probabilities(counts):
     return [math.log((letters[ch] + 1) / total) for ch in "abcdefghijklmnopqrstuvwxyz"]
 
 
-def pattern_log_probabilities(counts, words):
+def pattern_log_probabilities(counts, words, pairs):
     """{pattern: natural log of its share of running text's words}, and the log share of a
     pattern that neither the texts nor the word lists show. The texts' shares are mixed with
     the lists' (each word once): a small corpus leaves many of a language's patterns unseen,
@@ -578,10 +588,35 @@ def pattern_log_probabilities(counts, words):
     for p in set(text) | set(listed):
         share = PATTERN_TEXT_SHARE * text[p] / text_total + (1 - PATTERN_TEXT_SHARE) * listed[p] / list_total
         shares[p] = math.log(share)
+    # Two words side by side ("AB CB" for "de la"): which letters they share tells related
+    # languages apart. For pairs of short words, log p(second's pattern, shared letters |
+    # first's pattern), the texts' pairs mixed with the second word's pattern alone by how
+    # much the texts show after the first (Witten-Bell); and under the first's pattern and a
+    # blank ("AB "), the log share the pattern alone keeps, for a pair the table lacks.
+    joint = collections.Counter()
+    for (a, b), c in pairs.items():
+        if len(a) + len(b) < PAIR_PATTERN_LENGTH:
+            joint[pattern(a + " " + b)] += c
+    firsts, kinds = collections.Counter(), collections.Counter()
+    for p, c in joint.items():
+        firsts[p.split(" ")[0]] += c
+        kinds[p.split(" ")[0]] += 1
+    alone = {f: kinds[f] * PAIR_PATTERN_SPREAD / (firsts[f] + kinds[f] * PAIR_PATTERN_SPREAD) for f in firsts}
+    pair_shares = {}
+    for p, c in joint.items():
+        first, second = p.split(" ")
+        if c >= PAIR_PATTERN_MIN_COUNT:
+            # The second word's own pattern: its letters named afresh.
+            own = math.exp(shares.get(pattern(second.lower()), math.log(PATTERN_UNSEEN_COUNT / list_total)))
+            pair_shares[p] = math.log((1 - alone[first]) * c / firsts[first] + alone[first] * own)
+    for f in firsts:
+        if firsts[f] >= PAIR_PATTERN_MIN_COUNT:
+            pair_shares[f + " "] = math.log(alone[f])
+    shares.update(pair_shares)
     return shares, math.log((1 - PATTERN_TEXT_SHARE) * PATTERN_UNSEEN_COUNT / list_total)
 
 
-def trailing_sections(start, words, accents, letter_logp, quotations, counts):
+def trailing_sections(start, words, accents, letter_logp, quotations, counts, pairs):
     """The body's end: each word's spelling with accents (empty where it has none or the
     lists spell it more than one way), the letters' shares, and the held-out quotations
     that new puzzles are made from (none for English, whose puzzles have their own table)."""
@@ -605,7 +640,7 @@ def trailing_sections(start, words, accents, letter_logp, quotations, counts):
     out += text
     while (start + len(out)) % 4:
         out += b"\0"
-    shares, unseen = pattern_log_probabilities(counts, words)
+    shares, unseen = pattern_log_probabilities(counts, words, pairs)
     patterns = sorted(shares, key=lambda p: p.encode())
     pool = bytearray()
     offsets = []
@@ -835,7 +870,7 @@ def build_foreign(language):
     out += pool
     out += bytes(1 if w in real else 0 for w in words)
     quotations = foreign_held_out_quotations(language)
-    out += trailing_sections(len(out), words, accents, letter_log_probabilities(counts), quotations, counts)
+    out += trailing_sections(len(out), words, accents, letter_log_probabilities(counts), quotations, counts, pairs)
     print(f"{language.name}: {len(words)} words ({sum(1 for w in words if w in real)} real, {len(accents)} with accents), "
           f"{len(pair_list)} word pairs, {len(quotations)} held-out quotations, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
