@@ -13,6 +13,7 @@
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
+#include "solver/languages.h"
 #include "support/headless_run.h"
 #include "history/state_home.h"
 
@@ -115,6 +116,30 @@ TEST_F(PuzzleCommands, NewCodesAKeptQuotationWithNoLetterForItself) {
   const auto layout = puzzles::LayOut(*plain, error);
   ASSERT_TRUE(layout);
   for (std::size_t i = 0; i < cipher.size(); ++i) EXPECT_EQ(cipher[i].size(), (*layout)[i].size()) << i;
+}
+
+TEST_F(PuzzleCommands, NewInAnotherLanguageCodesOneOfItsHeldOutQuotationsAndKeepsTheLanguage) {
+  const solver::Language* german = solver::FindLanguage(*solver::FindLanguageName("de"));
+  ASSERT_NE(german, nullptr) << solver::LanguageProblem(*solver::FindLanguageName("de"));
+  NewPuzzleOptions options;
+  options.target = {dir.path(), "DE", false};
+  options.seed = 5;
+  options.language = "de";
+  ASSERT_EQ(MakeNewPuzzle(options, out, err), 0) << err.str();
+  const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("DE.CRP")));
+  const auto kept = puzzles::KeptEntryOf(coded);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->language, "de");
+  const auto& quotations = german->Quotations();
+  EXPECT_NE(std::find(quotations.begin(), quotations.end(), kept->plain_text), quotations.end()) << kept->plain_text;
+  EXPECT_TRUE(puzzles::KeyOfTexts(coded, kept->plain_text));
+  // English puzzles keep theirs too; an unknown code is refused before any file.
+  ASSERT_EQ(New("EN", 5), 0) << err.str();
+  EXPECT_EQ(puzzles::KeptEntryOf(puzzles::TextOfCells(CipherOf(dir.Read("EN.CRP"))))->language, "en");
+  options.target = {dir.path(), "FR", false};
+  options.language = "fr";
+  EXPECT_EQ(MakeNewPuzzle(options, out, err), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "FR.CRP"));
 }
 
 TEST_F(PuzzleCommands, NewWithTheSameSeedWritesTheSameFile) {
