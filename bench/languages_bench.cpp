@@ -1,8 +1,9 @@
 // The solver in each language on quotations of that language read from standard input, one
 // a line: each is coded with a random key in which no letter stands for itself, laid on the
 // board in reading order, solved with the language's table, and its language detected from
-// the coded text. Prints the puzzles not fully solved or detected wrongly (every puzzle
-// under --verbose) and a summary line.
+// the coded text, then solved as the commands would without --language (in the language
+// detected). Prints the puzzles not fully solved or detected wrongly (every puzzle under
+// --verbose) and a summary line.
 //   wordloom_languages_bench --language CODE [--seed N] [--verbose] < quotations
 #include <array>
 #include <cstdio>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string line;
-  int puzzles = 0, solved = 0, long_puzzles = 0, long_detected = 0, detected = 0;
+  int puzzles = 0, solved = 0, long_puzzles = 0, long_detected = 0, detected = 0, solved_as_detected = 0;
   long letters = 0, right = 0;
   while (std::getline(std::cin, line)) {
     if (line.size() < 20 || line.size() > 120) continue;
@@ -85,6 +86,18 @@ int main(int argc, char** argv) {
     right += cell_right;
     if (cell_right == cell_letters) ++solved;
     if (detected_right) ++detected;
+    // As the commands read it without --language: in the language detected.
+    if (detected_right) {
+      if (cell_right == cell_letters) ++solved_as_detected;
+    } else if (const solver::Language* other = detection.language ? solver::FindLanguage(*detection.language) : nullptr) {
+      const solver::Solution read = solver::Solve(*other, reading);
+      bool all = true;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        const int coded = solver::LetterIndex(cells.cipher[i].size() == 1 ? cells.cipher[i][0] : ' ');
+        if (coded >= 0 && plain_of_cell[i] != ' ' && read.key[static_cast<std::size_t>(coded)] != plain_of_cell[i]) all = false;
+      }
+      if (all) ++solved_as_detected;
+    }
     if (cell_letters >= 60) {
       ++long_puzzles;
       if (detected_right) ++long_detected;
@@ -104,9 +117,10 @@ int main(int argc, char** argv) {
   }
   if (puzzles == 0) return 1;
   std::printf("%s: puzzles %d solved %d (%.1f %%) letters right %.2f %% detected %.1f %% (with 60 letters or more: "
-              "%d of %d, %.1f %%)\n",
+              "%d of %d, %.1f %%) solved in the language detected %.1f %%\n",
               std::string(name->name).c_str(), puzzles, solved, 100.0 * solved / puzzles,
               100.0 * static_cast<double>(right) / static_cast<double>(letters), 100.0 * detected / puzzles,
-              long_detected, long_puzzles, long_puzzles ? 100.0 * long_detected / long_puzzles : 0.0);
+              long_detected, long_puzzles, long_puzzles ? 100.0 * long_detected / long_puzzles : 0.0,
+              100.0 * solved_as_detected / puzzles);
   return 0;
 }
