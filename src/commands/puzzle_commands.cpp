@@ -19,6 +19,7 @@
 #include "program_files/program_files.h"
 #include "puzzles/board_text.h"
 #include "puzzles/cipher_key.h"
+#include "puzzles/folding.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
 #include "solver/languages.h"
@@ -241,8 +242,11 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   std::string error;
   // Text pasted from a web page or a newspaper: its typographic marks in their plain forms.
   std::vector<std::string> replaced;
-  const std::string pasted = puzzles::PlainTypography(options.text, replaced);
+  std::string pasted = puzzles::PlainTypography(options.text, replaced);
   for (const std::string& kind : replaced) messages.Say("replaced " + kind);
+  // Coded as a newspaper codes it: letters with accents as their base letters.
+  int folded = 0;
+  if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
   const std::string text = options.encode ? pasted : board::Capitals(pasted);
   const auto cells = puzzles::LayOut(text, error);
   if (!cells) return messages.Fail(error);
@@ -252,7 +256,8 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
     coded = EncodeCells(*cells, puzzles::RandomKey(random));
   }
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  if (options.encode) KeepPlainText(coded, *cells, messages);
+  if (folded) messages.Say("folded " + std::to_string(folded) + (folded == 1 ? " letter" : " letters") + " with accents to their base letters");
+  if (options.encode) KeepPlainText(coded, *cells, messages, options.language);
   out << resolved->shown_name << "\n";
   return 0;
 }
@@ -328,11 +333,22 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
           ->check(seed_check)
           ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  import->callback([settings, import_seed, &status] {
+  CLI::Option* import_language =
+      import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
+          ->type_name("CODE")
+          ->needs(encode)
+          ->check(CLI::Validator(
+              [](std::string& value) -> std::string {
+                if (solver::FindLanguageName(value)) return "";
+                return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+              },
+              "CODE"));
+  import->callback([settings, import_seed, import_language, &status] {
     ImportOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     options.encode = settings->encode;
     if (*import_seed) options.seed = settings->seed;
+    if (*import_language) options.language = settings->language;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
       if (const int error = ReadStandardInput(options.text)) {
         std::cerr << "wordloom import: "

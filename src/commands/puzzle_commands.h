@@ -36,6 +36,7 @@ struct ImportOptions {
   std::string text;                   // UTF-8
   bool encode = false;                // `text` is plain: code it with a random key
   std::optional<std::uint64_t> seed;  // the key's seed, with `encode`
+  std::string language;               // with `encode`: its code, kept with the plain text
 };
 
 // Writes a puzzle from a coded text as printed (in capitals), or with `encode` from a
