@@ -4,9 +4,12 @@
 // the coded text, then solved as the commands would without --language (in the language
 // detected). Prints the puzzles not fully solved or detected wrongly (every puzzle under
 // --verbose) and a summary line.
-//   wordloom_languages_bench --language CODE [--seed N] [--verbose] < quotations
+//   wordloom_languages_bench --language CODE [--seed N] [--verbose] [--tables DIR] < quotations
+// --tables reads the tables from DIR (english.wlng and the others beside it) in place of the
+// program's own, to compare tables made with make_language.py --output.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -23,12 +26,15 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   bool verbose = false;
   const solver::LanguageName* name = nullptr;
+  std::string tables;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
       seed = static_cast<unsigned>(std::stoul(argv[++i]));
     } else if (arg == "--verbose") {
       verbose = true;
+    } else if (arg == "--tables" && i + 1 < argc) {
+      tables = argv[++i];
     } else if (arg == "--language" && i + 1 < argc) {
       name = solver::FindLanguageName(argv[++i]);
     } else {
@@ -37,11 +43,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!name) {
-    std::fprintf(stderr, "usage: wordloom_languages_bench --language CODE [--seed N] [--verbose] < quotations\n");
+    std::fprintf(stderr,
+                 "usage: wordloom_languages_bench --language CODE [--seed N] [--verbose] [--tables DIR] < quotations\n");
     return 2;
   }
   std::mt19937 random(seed);
-  solver::SetEnglishTablePath(wordloom::program_files::LanguageTable());
+  solver::SetEnglishTablePath(tables.empty() ? wordloom::program_files::LanguageTable()
+                                             : std::filesystem::path(tables) / solver::kEnglishTableFile);
   const solver::Language* language = solver::FindLanguage(*name);
   if (!language) {
     std::fprintf(stderr, "wordloom_languages_bench: %s\n", solver::LanguageProblem(*name).c_str());

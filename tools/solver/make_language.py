@@ -677,6 +677,8 @@ FOREIGN = {f.code: f for f in [
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
             ["fortunes-br"], "aeo", True),
 ]}
+# The count a word of the list gets beside its count in the texts.
+FOREIGN_LIST_PRIOR = 1.0
 FOREIGN_MOST_WORDS = (1 << PAIR_ID_BITS) - 2048
 # Fortune files that hold no prose, and the offensive section of the Spanish package.
 FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
@@ -776,7 +778,7 @@ def build_foreign(language):
                 if not entry or not WORD_RE.fullmatch(w):
                     continue
                 listed[w].add(entry.lower())
-                prior.setdefault(w, 1.0)
+                prior.setdefault(w, FOREIGN_LIST_PRIOR)
                 if len(entry) > 1 and entry.isupper():
                     continue  # an acronym
                 if language.names_capitalised and entry[0].isupper():
