@@ -52,7 +52,8 @@ std::string FileErrorLine(std::string_view shown_name, int number, std::string_v
 std::string PathErrorLine(const std::filesystem::path& path, int number, std::string_view detail = {});
 
 // For 75: what is at `path` that cannot be read or written ("is a folder, not a file",
-// "is read-only", ...).
-std::string_view WhyNoAccess(const std::filesystem::path& path);
+// "is read-only", ...). `expected` names what should have been there: "puzzle file" makes
+// a folder "is a folder, not a puzzle file".
+std::string WhyNoAccess(const std::filesystem::path& path, std::string_view expected = "file");
 
 }  // namespace wordloom::hostfs

@@ -230,7 +230,11 @@ TEST(PuzzleFileArgumentTest, AnUnreadableFileIsReportedBeforeAnyScreen) {
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.crp").c_str(), 0600), 0);
   const auto pipe = RunWordloom("--headless --keys x --dump shot pipe.crp", dir.path());
   EXPECT_EQ(pipe.status, 2);
-  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a file (FILE ACCESS ERROR 75)\n");
+  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)\n");
+  std::filesystem::create_directory(dir.path() / "SUB.CRP");
+  const auto folder = RunWordloom("--headless --keys x --dump shot SUB.CRP", dir.path());
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.output, "wordloom: SUB.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.txt"));
   EXPECT_EQ(RunWordloom("--resume half.crp", dir.path()).status, 2);
 }
