@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "solver/board_reading.h"
+#include "solver/solve.h"
 
 namespace wordloom::assist {
 
@@ -156,8 +157,27 @@ void Assistant::Work() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value(); });
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
       if (stopping_) return;
+      if (!job_) {
+        // The solver's reading alone: a hint asked for goes first.
+        Job reading_job = std::move(*reading_job_);
+        reading_job_.reset();
+        working_ = true;
+        lock.unlock();
+        SolverKey key;
+        if (language) {
+          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true);
+          if (solution.consistent) key = solution.key;
+        }
+        lock.lock();
+        solver_key_ = key;
+        read_generation_ = reading_job.generation;
+        working_ = false;
+        loaded_.notify_all();
+        if (on_ready_) on_ready_(on_ready_context_);
+        continue;
+      }
       job = std::move(*job_);
       job_.reset();
       working_ = true;
@@ -184,7 +204,7 @@ void Assistant::Work() {
 bool Assistant::Ready() {
   StartLoading();
   std::lock_guard lock(mutex_);
-  return (language() != nullptr || missing()) && !job_ && !working_;
+  return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_;
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
@@ -192,13 +212,24 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   std::lock_guard lock(mutex_);
   on_ready_ = on_ready;
   on_ready_context_ = context;
-  if ((language() || missing()) && !job_ && !working_ && on_ready) on_ready(context);
+  if ((language() || missing()) && !job_ && !reading_job_ && !working_ && on_ready) on_ready(context);
 }
 
 void Assistant::WaitUntilReady() {
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !working_; });
+  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
+}
+
+SolverKey Assistant::CurrentReading() {
+  if (!cells_generation_ || !language()) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  if (read_generation_ == cells_generation_) return solver_key_;
+  if (!reading_job_ || reading_job_->generation != *cells_generation_) {
+    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+    work_.notify_all();
+  }
+  return std::nullopt;
 }
 
 void Assistant::AskJudgement() {
@@ -315,6 +346,19 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
     UpdateVerdict();
   }
   UpdateHint();
+  // The solver's reading of the board, for the words listed in solve mode; asked for once
+  // per change of the cells, and shown once there. Edit mode lists words without it: every
+  // key typed there changes the coded text, and a solve of a text half typed takes longer
+  // than the keys come.
+  const bool listing = view.screen == platform::ProgramScreen::kSolve && words != nullptr &&
+                       FollowedWordIndex(view, reading_) >= 0;
+  bool reading_known = false;
+  SolverKey solver_key;
+  if (listing) {
+    solver_key = CurrentReading();
+    std::lock_guard lock(mutex_);
+    reading_known = read_generation_ == cells_generation_;
+  }
   const Verdict verdict = working ? verdict_ : Verdict{};
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
@@ -325,13 +369,14 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  reading_known,
                   words != nullptr,
                   missing(),
                   columns,
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

@@ -23,7 +23,9 @@ namespace wordloom::assist {
 
 // The board is judged (judge::Judge) on the assistant's own thread, once per change of its
 // cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
-// coded letter has a guess. Until that judgement is there the assistant is not Ready().
+// coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
+// locks), once per change of its cells while the panel lists words in solve mode, for its
+// reading of the followed word. Until that judgement or reading is there the assistant is not Ready().
 class Assistant final : public platform::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
@@ -54,6 +56,9 @@ class Assistant final : public platform::PanelSource {
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
+  // Asks for the solver's reading of the board as now read, unless it is there or asked
+  // for; gives it once made.
+  SolverKey CurrentReading();
   // The judgement of the board as now read, once the assistant's thread has made it.
   // Null also when the board could not be judged (no language, no kept text).
   const judge::Judgement* CurrentJudgement();
@@ -81,7 +86,10 @@ class Assistant final : public platform::PanelSource {
     puzzles::BoardCells cipher;
   };
   std::optional<Job> job_;
+  std::optional<Job> reading_job_;  // the solver's reading asked for
   bool working_ = false;
+  std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
+  SolverKey solver_key_;  // none: no key fits the guesses, or no language
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
@@ -116,6 +124,7 @@ class Assistant final : public platform::PanelSource {
     char hint_plain = 0;
     char hint_replaced = 0;
     Verdict verdict;
+    bool reading_known = false;
     bool loaded = false;
     bool missing = false;
     int columns = 0;

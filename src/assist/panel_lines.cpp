@@ -13,6 +13,8 @@ using platform::PanelLine;
 using platform::ProgramScreen;
 
 constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
+// How far down a word's list the solver's reading is looked for when it is not shown.
+constexpr std::size_t kReadingSearched = 1000;
 
 // Cell texts may hold any byte: the panel shows printable ASCII only, letters in capitals.
 std::string Shown(std::string_view text) {
@@ -97,7 +99,8 @@ std::optional<std::string> DuplicateText(const platform::BoardView& view) {
 
 // The fitting words in lines of at most `columns`, and "... N more" when not all are
 // shown, in at most `rows` lines. Lines are measured first and written once.
-std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows) {
+// With `first_marked`, the first word is in kReadingColour.
+std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows, bool first_marked) {
   const auto width = static_cast<std::size_t>(columns);
   const auto most_rows = static_cast<std::size_t>(std::max(rows, 1));
   // The line each word goes on, greedily, as far as the rows go.
@@ -147,7 +150,21 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
     }
   }
   for (auto& line : out) line.colour = kTextColour;
+  if (first_marked && !line_of.empty()) {
+    auto& first = out.front();
+    first.colours.assign(first.text.size(), kTextColour);
+    std::fill_n(first.colours.begin(), std::min(list.words.front().size(), first.text.size()), kReadingColour);
+  }
   return out;
+}
+
+// The solver's reading of the followed word first in `list` (a copy when it moves); false
+// when the reading is not among the words listed.
+bool ReadingFirst(const std::string& reading, solver::CandidateList& list) {
+  const auto at = std::find(list.words.begin(), list.words.end(), reading);
+  if (reading.empty() || at == list.words.end()) return false;
+  std::rotate(list.words.begin(), at, at + 1);
+  return true;
 }
 
 // The other coded words that share a coded letter with word `w`, each text once.
@@ -204,14 +221,30 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
   return reading.WordAt((cell + platform::kBoardViewCells - 1) % platform::kBoardViewCells);
 }
 
+std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key) {
+  std::string word;
+  for (const char c : coded_word) {
+    const int k = solver::LetterIndex(c);
+    if (k < 0) {
+      word += c;
+      continue;
+    }
+    const char plain = key[static_cast<std::size_t>(k)];
+    if (solver::LetterIndex(plain) < 0) return "";
+    word += static_cast<char>(plain >= 'A' && plain <= 'Z' ? plain - 'A' + 'a' : plain);
+  }
+  return word;
+}
+
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words);
+                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words,
+                                  const SolverKey& solver_key) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
-                                  const Verdict& verdict, NoWords no_words) {
+                                  const Verdict& verdict, NoWords no_words, const SolverKey& solver_key) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -248,12 +281,32 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
-      const auto& list = words->FittingBeside(coded, Neighbours(reading, static_cast<std::size_t>(word)), reading.guesses,
-                                              per_line * static_cast<std::size_t>(word_rows));
+      const std::vector<std::string> neighbours = Neighbours(reading, static_cast<std::size_t>(word));
+      const std::size_t shown = per_line * static_cast<std::size_t>(word_rows);
+      const auto& list = words->FittingBeside(coded, neighbours, reading.guesses, shown);
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {
-        auto word_lines = WordLines(list, columns, word_rows);
+        // The solver's reading first, looked for further down the list when it is not
+        // among the words that fit in the rows.
+        const std::string solver_word = solver_key ? ReadingOf(coded, *solver_key) : std::string();
+        const solver::CandidateList* listed = &list;
+        solver::CandidateList ordered;
+        bool marked = false;
+        if (!solver_word.empty()) {
+          ordered = list;
+          listed = &ordered;
+          marked = ReadingFirst(solver_word, ordered);
+          if (!marked && ordered.total > ordered.words.size()) {
+            const auto& longer = words->FittingBeside(coded, neighbours, reading.guesses, kReadingSearched);
+            if (std::find(longer.words.begin(), longer.words.end(), solver_word) != longer.words.end()) {
+              ordered.words.insert(ordered.words.begin(), solver_word);
+              ordered.words.pop_back();
+              marked = true;
+            }
+          }
+        }
+        auto word_lines = WordLines(*listed, columns, word_rows, marked);
         std::move(word_lines.begin(), word_lines.end(), std::back_inserter(lines));
       }
     }

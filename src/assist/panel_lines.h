@@ -25,6 +25,8 @@ inline constexpr std::uint8_t kUnguessedColour = 14;
 inline constexpr std::uint8_t kWarningColour = 12;
 inline constexpr std::uint8_t kHintColour = 11;
 inline constexpr std::uint8_t kSolvedColour = 10;
+// The solver's own reading of the followed word, first among its words.
+inline constexpr std::uint8_t kReadingColour = 13;
 
 // The state of the hint line.
 struct HintLine {
@@ -69,16 +71,25 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 // table is not there); the panel says which in their place.
 enum class NoWords { kLoading, kMissing };
 
+// The solver's key for the board (plain letter per coded letter, 0 where it has none),
+// when it has read the board as shown.
+using SolverKey = std::optional<std::array<char, 26>>;
+
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
+// With `solver_key`, the solver's reading of the followed word, where it is among the
+// words listed, comes first, in kReadingColour.
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
+
+// The word `key` reads `coded_word` as ("" when a letter of it has no plain letter).
+std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

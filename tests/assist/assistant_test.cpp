@@ -181,11 +181,15 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
     gate.set_value();
     assistant.WaitUntilReady();
     EXPECT_TRUE(assistant.Ready());
+    EXPECT_EQ(calls.load(), 1) << "once the dictionary is there";
     const auto loaded = assistant.Lines(view, 30, 25);
     EXPECT_NE(loaded[5].text, "loading the dictionary");
     EXPECT_NE(loaded[5].text.find("the"), std::string::npos) << loaded[5].text;
+    // The words listed ask for the solver's reading, which calls again once there.
+    assistant.WaitUntilReady();
+    EXPECT_EQ(calls.load(), 2);
   }
-  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(calls.load(), 2);
   release = nullptr;
 }
 
@@ -278,6 +282,42 @@ std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
   assistant.AskHint();
   assistant.WaitUntilReady();
   return assistant.Lines(view, 30, 25).back().text;
+}
+
+// In solve mode the followed word's list starts with the solver's reading of the board
+// (with the guesses as locks), in its own colour, once that reading has been made; edit
+// mode lists the words without it.
+TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  const BoardView view = GuessedView("");
+  const std::string coded = Shifted(kPlain);
+  const auto solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), true);
+  ASSERT_TRUE(solution.consistent);
+  for (const std::string plain : {"never", "put", "off", "tomorrow", "today"}) {
+    const std::size_t place = kPlain.find(plain);
+    BoardView at = view;
+    at.cursor = static_cast<int>(place) + 1;
+    assistant.Lines(at, 30, 25);
+    assistant.WaitUntilReady();
+    const auto lines = assistant.Lines(at, 30, 25);
+    const std::string coded_word = coded.substr(place, plain.size());
+    ASSERT_EQ(ReadingOf(coded_word, solution.key), plain) << "the solver reads the text right";
+    const auto heading = std::find_if(lines.begin(), lines.end(),
+                                      [&](const auto& line) { return line.text.starts_with(coded_word + " ("); });
+    ASSERT_TRUE(heading != lines.end() && heading + 1 != lines.end()) << coded_word;
+    const auto& first = *(heading + 1);
+    EXPECT_EQ(first.text.substr(0, plain.size() + 1), plain + " ") << first.text;
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(first.ColourAt(i), kReadingColour) << plain;
+    EXPECT_EQ(first.ColourAt(plain.size() + 1), kTextColour) << plain;
+  }
+  BoardView edit = view;
+  edit.screen = ProgramScreen::kEdit;
+  assistant.Lines(edit, 30, 25);
+  assistant.WaitUntilReady();
+  for (const auto& line : assistant.Lines(edit, 30, 25)) {
+    for (std::size_t i = 0; i < line.text.size(); ++i) EXPECT_NE(line.ColourAt(i), kReadingColour) << line.text;
+  }
 }
 
 // After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:
