@@ -13,8 +13,6 @@ using platform::PanelLine;
 using platform::ProgramScreen;
 
 constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
-// How far down a word's list the solver's reading is looked for when it is not shown.
-constexpr std::size_t kReadingSearched = 1000;
 
 // Cell texts may hold any byte: the panel shows printable ASCII only, letters in capitals.
 std::string Shown(std::string_view text) {
@@ -158,14 +156,6 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
   return out;
 }
 
-// The solver's reading of the followed word first in `list` (a copy when it moves); false
-// when the reading is not among the words listed.
-bool ReadingFirst(const std::string& reading, solver::CandidateList& list) {
-  const auto at = std::find(list.words.begin(), list.words.end(), reading);
-  if (reading.empty() || at == list.words.end()) return false;
-  std::rotate(list.words.begin(), at, at + 1);
-  return true;
-}
 
 // The other coded words that share a coded letter with word `w`, each text once.
 std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
@@ -202,6 +192,31 @@ PanelLine HintLineOf(const HintLine& hint, int columns) {
 }
 
 }  // namespace
+
+const solver::CandidateList& WordSource::FittingBeside(const std::string& coded_word,
+                                                       const std::vector<std::string>& neighbours,
+                                                       const std::array<char, 26>& guesses, std::size_t limit,
+                                                       std::string_view first) {
+  (void)neighbours;
+  if (first.empty()) return Fitting(coded_word, guesses, limit);
+  const solver::CandidateList longer = Fitting(coded_word, guesses, std::max(limit, kFirstSought));
+  solver::CandidateList list = longer;
+  if (list.words.size() > limit) list.words.resize(limit);
+  return WithFirst(list, longer, first);
+}
+
+const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& list,
+                                                   const solver::CandidateList& longer, std::string_view first) {
+  ordered_ = list;
+  const auto at = std::find(ordered_.words.begin(), ordered_.words.end(), first);
+  if (at != ordered_.words.end()) {
+    std::rotate(ordered_.words.begin(), at, at + 1);
+  } else if (!ordered_.words.empty() && std::find(longer.words.begin(), longer.words.end(), first) != longer.words.end()) {
+    ordered_.words.pop_back();
+    ordered_.words.insert(ordered_.words.begin(), std::string(first));
+  }
+  return ordered_;
+}
 
 solver::BoardCells CellsOf(const platform::BoardView& view) {
   solver::BoardCells cells;
@@ -282,31 +297,16 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
       const std::vector<std::string> neighbours = Neighbours(reading, static_cast<std::size_t>(word));
-      const std::size_t shown = per_line * static_cast<std::size_t>(word_rows);
-      const auto& list = words->FittingBeside(coded, neighbours, reading.guesses, shown);
+      // The solver's reading first, looked for further down the list when it is not among
+      // the words that fit in the rows.
+      const std::string solver_word = solver_key ? ReadingOf(coded, *solver_key) : std::string();
+      const auto& list = words->FittingBeside(coded, neighbours, reading.guesses,
+                                              per_line * static_cast<std::size_t>(word_rows), solver_word);
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {
-        // The solver's reading first, looked for further down the list when it is not
-        // among the words that fit in the rows.
-        const std::string solver_word = solver_key ? ReadingOf(coded, *solver_key) : std::string();
-        const solver::CandidateList* listed = &list;
-        solver::CandidateList ordered;
-        bool marked = false;
-        if (!solver_word.empty()) {
-          ordered = list;
-          listed = &ordered;
-          marked = ReadingFirst(solver_word, ordered);
-          if (!marked && ordered.total > ordered.words.size()) {
-            const auto& longer = words->FittingBeside(coded, neighbours, reading.guesses, kReadingSearched);
-            if (std::find(longer.words.begin(), longer.words.end(), solver_word) != longer.words.end()) {
-              ordered.words.insert(ordered.words.begin(), solver_word);
-              ordered.words.pop_back();
-              marked = true;
-            }
-          }
-        }
-        auto word_lines = WordLines(*listed, columns, word_rows, marked);
+        const bool marked = !solver_word.empty() && list.words.front() == solver_word;
+        auto word_lines = WordLines(list, columns, word_rows, marked);
         std::move(word_lines.begin(), word_lines.end(), std::back_inserter(lines));
       }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,22 @@ class WordSource {
   // The same, less the words that would leave one of `neighbours` (the other coded words
   // that share a coded letter with it) without a dictionary word: no two coded letters on
   // one plain letter. A neighbour that no dictionary word fits already constrains nothing.
+  // With `first`, that word comes first when it is among them (found at most kFirstSought
+  // words down), the others in their order.
   virtual const solver::CandidateList& FittingBeside(const std::string& coded_word,
                                                      const std::vector<std::string>& neighbours,
-                                                     const std::array<char, 26>& guesses, std::size_t limit) {
-    (void)neighbours;
-    return Fitting(coded_word, guesses, limit);
-  }
+                                                     const std::array<char, 26>& guesses, std::size_t limit,
+                                                     std::string_view first = {});
+  static constexpr std::size_t kFirstSought = 1000;
+
+ protected:
+  // `list` with `first` brought to its front (in place of its last word when it was
+  // further down `longer`, which holds more of the same words).
+  const solver::CandidateList& WithFirst(const solver::CandidateList& list, const solver::CandidateList& longer,
+                                         std::string_view first);
+
+ private:
+  solver::CandidateList ordered_;
 };
 
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
