@@ -232,10 +232,12 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
   if (!mine || !mine->complete) {
     // Too many to check: the words as they fit, the wanted one first.
     const solver::CandidateList& plain = Fitting(coded_word, guesses_asked, limit);
-    if (first.empty()) return checked_.emplace(std::move(key), plain).first->second;
+    if (first.empty() || plain.words.empty() || plain.words.front() == first) return plain;
+    if (std::find(plain.words.begin(), plain.words.end(), first) != plain.words.end() || plain.total <= plain.words.size()) {
+      return WithFirst(plain, plain, first);
+    }
     const solver::CandidateList shown = plain;
-    const solver::CandidateList& longer = Fitting(coded_word, guesses_asked, std::max(limit, kFirstSought));
-    return checked_.emplace(std::move(key), WithFirst(shown, longer, first)).first->second;
+    return WithFirst(shown, Fitting(coded_word, guesses_asked, std::max(limit, kFirstSought)), first);
   }
   // Each neighbour's words, and whether it constrains: some words, and not too many.
   std::vector<const Ids*> near(neighbours.size());
