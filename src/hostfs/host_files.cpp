@@ -397,6 +397,8 @@ int OpenInPlaceAt(int folder_fd, const std::string& name, bool only_new, mode_t 
   // Without waiting: a pipe at the name must not hold the program up.
   int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (only_new) flags |= O_EXCL;
+  struct stat before {};
+  const bool made_here = ::fstatat(folder_fd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   Descriptor fd(::openat(folder_fd, name.c_str(), flags, mode));
   if (!fd.valid()) {
     const int error_number = errno;  // before the look at the disk
@@ -407,6 +409,9 @@ int OpenInPlaceAt(int folder_fd, const std::string& name, bool only_new, mode_t 
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
   if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return kPathFileAccessError;
+  // A file that was there is read-only without a write bit, whoever runs the program, as
+  // for a replacement (one just made is this program's, whatever the umask left it).
+  if (!made_here && (info.st_mode & 0222) == 0) return kPathFileAccessError;
   // Written to as a file: a write that cannot go on at once waits.
   const int status = ::fcntl(fd.get(), F_GETFL);
   if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return FromErrno(errno);

@@ -151,7 +151,7 @@ int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 // file the program keeps, written with WriteAllAt), never through a link at the name.
 // With `only_new` it is created, and anything at the name already is 58; else an
 // existing file is opened, or a new one created. Anything but a plain file with one name
-// is refused (75). A new file gets `mode` (less the umask); 67 when the disk has no free
+// is refused (75), and so is a file without any write permission bit, whoever runs. A new file gets `mode` (less the umask); 67 when the disk has no free
 // inode for it. 0 and `out`, or the error number.
 int OpenInPlaceAt(int folder_fd, const std::string& name, bool only_new, mode_t mode, Descriptor& out);
 

@@ -177,6 +177,13 @@ std::vector<FaultCase> FaultCases() {
        },
        [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError,
        {"p.crp", "victim"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+      {"InPlaceRefusesAReadOnlyFileWhoeverRuns",
+       [](const fs::path& d) {
+         WriteFile(d / "p.crp", "old");
+         ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0444), 0);
+       },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"},
+       old_kept},
       {"InPlaceRefusesAFifoAtOnce", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
        [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"}},
       {"InPlaceRefusesAFolder", [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
