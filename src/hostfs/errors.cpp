@@ -67,6 +67,12 @@ std::uint64_t FreeInodes(int folder_fd) {
   return info.f_favail;
 }
 
+std::uint64_t FreeInodes(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0 || info.f_files == 0) return std::numeric_limits<std::uint64_t>::max();
+  return info.f_favail;
+}
+
 namespace {
 
 struct Meaning {

@@ -36,6 +36,7 @@ int CreationError(int error_number, std::uint64_t free_inodes);
 // Free inodes of the file system holding the open folder `folder_fd`, for an ordinary
 // user; a file system that does not count them has plenty.
 std::uint64_t FreeInodes(int folder_fd);
+std::uint64_t FreeInodes(const std::filesystem::path& folder);
 
 // The report of an error as the utilities menu names it: "BAD FILE DATA 62".
 std::string ErrorName(int number);
