@@ -141,12 +141,24 @@ PAIR_OFFSET = 12
 TRIPLE_SCALE = 1024
 
 
+def package_files(packages):
+    """The files that the Debian packages installed, or None where dpkg-query is missing."""
+    if shutil.which("dpkg-query") is None:
+        return None
+    result = subprocess.run(["dpkg-query", "-L", *packages], capture_output=True, text=True, check=True)
+    return set(result.stdout.split("\n"))
+
+
 def fortunes(extra=False):
     """Every fortune of the fortunes package (or, with `extra`, of the other fortune
-    packages) as (file, text), in a fixed order."""
+    packages) as (file, text), in a fixed order. Fortune files of other packages in the
+    same folder (those of other languages) are not read."""
+    owned = package_files(["fortunes", "fortunes-min", "fortune-anarchism", "fortunes-bofh-excuses"])
     for path in sorted(glob.glob(os.path.join(FORTUNES, "*"))):
         name = os.path.basename(path)
         if "." in name or name in SKIPPED_FORTUNE_FILES or not os.path.isfile(path):
+            continue
+        if owned is not None and path not in owned:
             continue
         if (name in EXTRA_FORTUNE_FILES) != extra:
             continue
