@@ -23,8 +23,12 @@ struct Solution {
 // share a guess no key fits, and each such pair is named in `conflicts`.
 Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true);
 
-// How likely the text reads under `key` (plain letter per coded letter; natural log, up
-// to a constant): the measure Solve() maximises, with the board's guesses as locks.
+// How likely the text reads under `key` (plain letter per coded letter, 0 = none; natural
+// log, up to a constant): the measure Solve() maximises, taken with nothing locked. The
+// board's guesses are no locks here: a guessed letter standing for itself costs what any
+// letter standing for itself costs, where Solve() with the guesses as locks lets it stand
+// free. So the keys of a solve with the guesses and of one without them are scored on one
+// scale, and their difference says how much less likely the guesses make the text.
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
 
 // How sure the text reads under `key` (plain letter per coded letter) letter by letter,
