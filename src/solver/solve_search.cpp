@@ -73,30 +73,16 @@ Search::Search(const Language& language, const Text& text, Scorer& scorer, const
   }
 }
 
-std::vector<Key> Search::Beam() {
-  struct State {
-    Key key;
-    std::uint32_t used;  // bit per plain letter
-    double score;
-  };
+void Search::Plan(std::vector<std::size_t>& order, std::vector<std::vector<std::size_t>>& pairs_at) const {
   const std::vector<Unit>& units = text_.units;
   const std::vector<Token>& tokens = text_.tokens;
-  std::uint32_t used = 0;
-  for (auto p : locks_) {
-    if (p >= 0) used |= Bit(p);
-  }
-  std::vector<State> beam{{locks_, used, 0.0}};
-  const std::size_t width = std::clamp(static_cast<std::size_t>(kBeamWork / static_cast<double>(units.size())),
-                                       kBeamWidth, kMaxBeamWidth);
-  std::vector<State> next;
   std::uint32_t covered = 0;
   for (std::uint32_t c = 0; c < 26; ++c) {
     if (locks_[c] >= 0) covered |= Bit(static_cast<int>(c));
   }
-  // The search order, and for each step the word pairs of the text whose second
-  // word becomes known there.
   std::vector<bool> done(units.size(), false);
-  std::vector<std::size_t> order, step_of(units.size());
+  std::vector<std::size_t> step_of(units.size());
+  order.clear();
   for (std::size_t step = 0; step < units.size(); ++step) {
     const std::size_t u = NextUnit(done, covered);
     done[u] = true;
@@ -104,26 +90,97 @@ std::vector<Key> Search::Beam() {
     order.push_back(u);
     step_of[u] = step;
   }
-  std::vector<std::vector<std::size_t>> pairs_at(units.size());  // token index of the pair's second word
+  pairs_at.assign(units.size(), {});
   for (std::size_t t = 1; t < tokens.size(); ++t) {
     if (tokens[t].after_break) continue;
     const auto a = static_cast<std::size_t>(tokens[t - 1].unit), b = static_cast<std::size_t>(tokens[t].unit);
     pairs_at[std::max(step_of[a], step_of[b])].push_back(t);
   }
-  const auto pair_score = [&](const Key& key, std::size_t step) {
-    double total = 0;
-    for (const std::size_t t : pairs_at[step]) {
-      const auto first = scorer_.Lookup(static_cast<std::size_t>(tokens[t - 1].unit), key).second;
-      if (!first) continue;
-      const auto second = scorer_.Lookup(static_cast<std::size_t>(tokens[t].unit), key).second;
-      if (second) total += language_.PairBonus(*first, *second);
+}
+
+double Search::PairScore(const Key& key, const std::vector<std::size_t>& pairs) {
+  double total = 0;
+  for (const std::size_t t : pairs) {
+    const auto first = scorer_.Lookup(static_cast<std::size_t>(text_.tokens[t - 1].unit), key).second;
+    if (!first) continue;
+    const auto second = scorer_.Lookup(static_cast<std::size_t>(text_.tokens[t].unit), key).second;
+    if (second) total += language_.PairBonus(*first, *second);
+  }
+  return total;
+}
+
+template <typename Keep>
+void Search::Grow(const State& state, std::size_t u, const std::vector<std::size_t>& pairs, Keep keep) {
+  const Unit& unit = text_.units[u];
+  const Candidates& list = candidates_[u];
+  bool complete = true;
+  for (char c : unit.coded) {
+    if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
+  }
+  if (complete) {
+    // Its letters are fixed already: scored as the key reads it.
+    const auto [score, id] = scorer_.Lookup(u, state.key);
+    keep({state.key, state.used,
+          state.score + unit.occurrences * score + (id ? scorer_.EdgeScore(unit, *id) : 0.0) + PairScore(state.key, pairs)});
+    return;
+  }
+  // Left unmatched, or matched with each candidate that agrees with the state.
+  keep({state.key, state.used,
+        state.score + unit.occurrences * (unit.Initial() || unit.Abbreviation() ? kInitialInSearch
+                                                         : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
+  const std::size_t distinct = unit.distinct.size();
+  // Only the candidates that agree with a letter the state has fixed already.
+  std::span<const std::uint32_t> group;
+  for (std::size_t j = 0; j < distinct; ++j) {
+    const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
+    if (k < 0) continue;
+    const auto& groups = list.group_start[j];
+    const std::span<const std::uint32_t> here(list.by_letter[j].data() + groups[static_cast<std::size_t>(k)],
+                                              groups[static_cast<std::size_t>(k) + 1] - groups[static_cast<std::size_t>(k)]);
+    if (group.data() == nullptr || here.size() < group.size()) group = here;
+  }
+  std::vector<std::uint32_t> all;
+  if (group.data() == nullptr) {
+    all.resize(list.words.size());
+    for (std::size_t n = 0; n < all.size(); ++n) all[n] = static_cast<std::uint32_t>(n);
+    group = all;
+  }
+  for (const std::uint32_t n : group) {
+    const std::int8_t* reading = list.readings.data() + n * distinct;
+    std::uint32_t used_now = state.used;
+    bool fits = true;
+    for (std::size_t j = 0; j < distinct && fits; ++j) {
+      const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
+      if (k >= 0) {
+        fits = k == reading[j];
+      } else {
+        fits = !(used_now & Bit(reading[j]));
+        used_now |= Bit(reading[j]);
+      }
     }
-    return total;
-  };
-  for (std::size_t step = 0; step < units.size(); ++step) {
-    const std::size_t u = order[step];
-    const Unit& unit = units[u];
-    const Candidates& list = candidates_[u];
+    if (!fits) continue;
+    State grown = state;
+    grown.used = used_now;
+    for (std::size_t j = 0; j < distinct; ++j) grown.key[static_cast<std::size_t>(unit.distinct[j])] = reading[j];
+    grown.score += unit.occurrences * list.log_probability[n] + PairScore(grown.key, pairs);
+    keep(grown);
+  }
+}
+
+std::vector<Key> Search::Beam() {
+  const std::size_t steps = text_.units.size();
+  std::uint32_t used = 0;
+  for (auto p : locks_) {
+    if (p >= 0) used |= Bit(p);
+  }
+  std::vector<State> beam{{locks_, used, 0.0}};
+  const std::size_t width = std::clamp(static_cast<std::size_t>(kBeamWork / static_cast<double>(steps)),
+                                       kBeamWidth, kMaxBeamWidth);
+  std::vector<std::size_t> order;
+  std::vector<std::vector<std::size_t>> pairs_at;
+  Plan(order, pairs_at);
+  std::vector<State> next;
+  for (std::size_t step = 0; step < steps; ++step) {
     next.clear();
     // The states grown so far are cut back now and then to the best few, and a state
     // below the last cut is never kept: memory stays bounded however many fit.
@@ -139,60 +196,7 @@ std::vector<Key> Search::Beam() {
                 return a.score < b.score;
               })->score;
     };
-    for (const State& state : beam) {
-      bool complete = true;
-      for (char c : unit.coded) {
-        if (LetterIndex(c) >= 0 && state.key[static_cast<std::size_t>(LetterIndex(c))] < 0) complete = false;
-      }
-      if (complete) {
-        // Its letters are fixed already: scored as the key reads it.
-        const auto [score, id] = scorer_.Lookup(u, state.key);
-        keep({state.key, state.used,
-              state.score + unit.occurrences * score + (id ? scorer_.EdgeScore(unit, *id) : 0.0) + pair_score(state.key, step)});
-        continue;
-      }
-      // Left unmatched, or matched with each candidate that agrees with the state.
-      keep({state.key, state.used,
-            state.score + unit.occurrences * (unit.Initial() || unit.Abbreviation() ? kInitialInSearch
-                                                             : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
-      const std::size_t distinct = unit.distinct.size();
-      // Only the candidates that agree with a letter the state has fixed already.
-      std::span<const std::uint32_t> group;
-      for (std::size_t j = 0; j < distinct; ++j) {
-        const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
-        if (k < 0) continue;
-        const auto& groups = list.group_start[j];
-        const std::span<const std::uint32_t> here(list.by_letter[j].data() + groups[static_cast<std::size_t>(k)],
-                                                  groups[static_cast<std::size_t>(k) + 1] - groups[static_cast<std::size_t>(k)]);
-        if (group.data() == nullptr || here.size() < group.size()) group = here;
-      }
-      std::vector<std::uint32_t> all;
-      if (group.data() == nullptr) {
-        all.resize(list.words.size());
-        for (std::size_t n = 0; n < all.size(); ++n) all[n] = static_cast<std::uint32_t>(n);
-        group = all;
-      }
-      for (const std::uint32_t n : group) {
-        const std::int8_t* reading = list.readings.data() + n * distinct;
-        std::uint32_t used_now = state.used;
-        bool fits = true;
-        for (std::size_t j = 0; j < distinct && fits; ++j) {
-          const std::int8_t k = state.key[static_cast<std::size_t>(unit.distinct[j])];
-          if (k >= 0) {
-            fits = k == reading[j];
-          } else {
-            fits = !(used_now & Bit(reading[j]));
-            used_now |= Bit(reading[j]);
-          }
-        }
-        if (!fits) continue;
-        State grown = state;
-        grown.used = used_now;
-        for (std::size_t j = 0; j < distinct; ++j) grown.key[static_cast<std::size_t>(unit.distinct[j])] = reading[j];
-        grown.score += unit.occurrences * list.log_probability[n] + pair_score(grown.key, step);
-        keep(grown);
-      }
-    }
+    for (const State& state : beam) Grow(state, order[step], pairs_at[step], keep);
     // Room for the duplicates that the beam drops.
     const std::size_t kept = std::min(next.size(), 4 * width);
     std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kept), next.end(), better);

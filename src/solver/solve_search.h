@@ -75,6 +75,26 @@ class Search {
     std::vector<std::array<std::uint32_t, 27>> group_start;
   };
 
+  // A partial key of the beam.
+  struct State {
+    Key key;
+    std::uint32_t used;  // bit per plain letter
+    double score;
+  };
+
+  // The order the units are matched in, and for each step the text's word pairs (by the
+  // token of the pair's second word) whose words are both matched from that step on.
+  void Plan(std::vector<std::size_t>& order, std::vector<std::vector<std::size_t>>& pairs_at) const;
+
+  // The word-pair bonuses of `pairs` under `key`.
+  double PairScore(const Key& key, const std::vector<std::size_t>& pairs);
+
+  // Hands `keep` each state grown from `state` by unit `u`: the unit left unmatched, or
+  // read as each of its candidates that agrees with the state (just scored when the state
+  // fixes all its letters already); `pairs` are the pairs that become known.
+  template <typename Keep>
+  void Grow(const State& state, std::size_t u, const std::vector<std::size_t>& pairs, Keep keep);
+
   // The unit to match next: the one whose candidates fix the most new letters for the
   // fewest choices, longer ones first among equals.
   std::size_t NextUnit(const std::vector<bool>& done, std::uint32_t covered) const;
