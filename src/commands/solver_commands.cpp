@@ -294,6 +294,20 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
+// The other reading of each word with an unsure letter, "like (or life)", each coded word
+// once, in reading order.
+static std::vector<std::string> OtherReadings(const solver::BoardReading& reading, const solver::Solution& solution) {
+  std::vector<std::string> others, seen;
+  const solver::Language* language = solver::FindEnglishLanguage();  // loaded: a letter is unsure
+  if (!language) return others;
+  for (const solver::CodedWord& word : reading.words) {
+    if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
+    seen.push_back(word.text);
+    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt)) others.push_back(*other);
+  }
+  return others;
+}
+
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
@@ -319,6 +333,18 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   out << hint.coded << " = " << hint.plain << "\n";
   if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
   if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
+  if (hint.unsure) {
+    out << "unsure: no surer letter is left";
+    const solver::Language* language = solver::FindEnglishLanguage();  // loaded: the hint is the solver's
+    for (const solver::CodedWord& word : puzzle->reading.words) {
+      if (!language || word.text.find(hint.coded) == std::string::npos) continue;
+      if (const auto other = solver::OtherReading(*language, word.text, judgement.reading.key, judgement.reading.doubt)) {
+        out << "; " << *other;
+        break;
+      }
+    }
+    out << "\n";
+  }
   if (!apply) return 0;
   std::array<char, 26> answers{};
   answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
@@ -343,7 +369,7 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   }
   const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
-  const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
+  const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
   for (int row = 0; row < kRows; ++row) {
     if (RowIsEmpty(puzzle->cells, row)) continue;
     const std::string coded_line = CodedLine(puzzle->cells, row);
@@ -367,7 +393,13 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
     key += std::string(" ") + static_cast<char>('A' + c) + "=" + solution.key[c] + (unsure(c) ? "?" : "");
   }
   PrintLine(out, key);
-  if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (any_unsure) {
+    out << "? marks a letter the solver is unsure of: another reading scores nearly as well.\n";
+    const std::vector<std::string> others = OtherReadings(puzzle->reading, solution);
+    std::string line = "Unsure:";
+    for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
+    if (!others.empty()) PrintLine(out, line);
+  }
   if (!judgement.kept && judgement.wrong_count > 0) {
     // The reading above keeps the guesses; the ones it is built on against the odds are named.
     for (std::size_t c = 0; c < 26; ++c) {

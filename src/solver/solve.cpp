@@ -27,6 +27,67 @@ Key ToKey(const std::array<char, 26>& letters) {
   return key;
 }
 
+PlainKey ToPlain(const Key& key) {
+  PlainKey plain{};
+  for (std::size_t c = 0; c < 26; ++c) plain[c] = key[c] >= 0 ? static_cast<char>('a' + key[c]) : 0;
+  return plain;
+}
+
+// The share of letters right among those a key is sure of by `margin`, as the benchmark
+// found it (a logistic curve fitted on bench/solver.sh's 300 puzzles; see bench/README.md).
+constexpr double kConfidenceSlope = 0.34;
+constexpr double kConfidenceOffset = 0.1;
+
+double Confidence(double margin) {
+  if (margin >= kNoRival) return 1.0;
+  return 1.0 / (1.0 + std::exp(-(kConfidenceSlope * margin + kConfidenceOffset)));
+}
+
+// How many of the best keys one step away that read a letter otherwise are climbed
+// from, with the letter held, for a rival that differs in more letters.
+constexpr std::size_t kClimbedRivals = 2;
+
+// The doubt of each letter of `key` (scoring `score`): the best key that reads it
+// otherwise among those one step away, those climbed to from the best of them with the
+// letter held at its other reading, and `rivals`. A locked letter is sure.
+LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key& locks, const Key& key, double score,
+                  const std::vector<std::pair<Key, double>>& rivals) {
+  LetterDoubt doubt;
+  for (int c = 0; c < 26; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (!(text.letters & solving::Bit(c)) || key[i] < 0) continue;
+    double best = -1e300;
+    Key best_key = key;
+    const auto look = [&](const Key& other, double other_score) {
+      if (other[i] != key[i] && other_score > best) {
+        best = other_score;
+        best_key = other;
+      }
+    };
+    if (locks[i] < 0) {
+      std::vector<std::pair<Key, double>> near;
+      solving::ForEachNeighbour(text, locks, key, c, [&](const Key& other) { near.emplace_back(other, scorer.Score(other)); });
+      const std::size_t climbed = std::min(kClimbedRivals, near.size());
+      std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(climbed), near.end(),
+                        [](const auto& a, const auto& b) { return a.second > b.second; });
+      for (std::size_t n = 0; n < near.size(); ++n) {
+        look(near[n].first, near[n].second);
+        if (n >= climbed) continue;
+        Key held = locks;
+        held[i] = near[n].first[i];
+        const auto [top, top_score] = solving::Climb(text, scorer, held, near[n].first);
+        look(top, top_score);
+      }
+      for (const auto& [other, other_score] : rivals) look(other, other_score);
+    }
+    doubt.margin[i] = best < -1e299 ? kNoRival : std::min(kNoRival, score - best);
+    doubt.unsure[i] = doubt.margin[i] < kUnsureMargin;
+    doubt.confidence[i] = Confidence(doubt.margin[i]);
+    if (best > -1e299) doubt.rival[i] = ToPlain(best_key);
+  }
+  return doubt;
+}
+
 Key NoLocks() {
   Key locks;
   locks.fill(-1);
@@ -50,7 +111,7 @@ std::vector<std::string> SharedGuesses(const BoardReading& reading) {
 
 }  // namespace
 
-Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks) {
+Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks, bool with_doubt) {
   Solution solution;
   Key locks = NoLocks();
   if (keep_guesses_as_locks) {
@@ -78,23 +139,11 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   const auto& [best, best_score] = ranked.front();
 
-  // Confidence: how much better the key is than the best key that reads the letter
-  // otherwise, among the neighbouring keys and the other refined keys.
-  for (int c = 0; c < 26; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    if (!(letters & (1u << c))) continue;
-    solution.key[i] = static_cast<char>('a' + best[i]);
-    if (locks[i] >= 0) {
-      solution.confidence[i] = 1.0;
-      continue;
-    }
-    double rival = -1e300;
-    solving::ForEachNeighbour(text, locks, best, c, [&](const Key& other) { rival = std::max(rival, scorer.Score(other)); });
-    for (const auto& [other, score] : ranked) {
-      if (other[i] != best[i]) rival = std::max(rival, score);
-    }
-    solution.confidence[i] = rival < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(rival - best_score));
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (letters & solving::Bit(static_cast<int>(c))) solution.key[c] = static_cast<char>('a' + best[c]);
   }
+  for (std::size_t r = 1; r < ranked.size(); ++r) solution.alternatives.push_back(ToPlain(ranked[r].first));
+  if (with_doubt) solution.doubt = Doubt(text, scorer, locks, best, best_score, ranked);
   return solution;
 }
 
@@ -104,42 +153,72 @@ double ScoreKey(const Language& language, const BoardReading& reading, const std
   return scorer.Score(ToKey(key));
 }
 
-std::array<double, 26> KeyConfidence(const Language& language, const BoardReading& reading,
-                                     const std::array<char, 26>& key, const std::array<char, 26>& rival) {
+LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const PlainKey& key,
+                    const std::vector<PlainKey>& rivals) {
   const solving::Text text = solving::ReadUnits(reading);
   const Key locks = NoLocks();
   solving::Scorer scorer(language, text, locks);
-  const Key full = ToKey(key), other = ToKey(rival);
-  const double score = scorer.Score(full);
-  const double rival_score = scorer.Score(other);
-  std::array<double, 26> confidence{};
-  const std::uint32_t letters = text.letters;
-  for (int c = 0; c < 26; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    if (!(letters & (1u << c)) || full[i] < 0) continue;
-    double best_rival = -1e300;
-    solving::ForEachNeighbour(text, locks, full, c, [&](const Key& near) { best_rival = std::max(best_rival, scorer.Score(near)); });
-    if (other[i] != full[i]) best_rival = std::max(best_rival, rival_score);
-    confidence[i] = best_rival < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(best_rival - score));
+  const Key full = ToKey(key);
+  std::vector<std::pair<Key, double>> scored;
+  for (const PlainKey& rival : rivals) {
+    const Key other = ToKey(rival);
+    scored.emplace_back(other, scorer.Score(other));
   }
-  return confidence;
+  return Doubt(text, scorer, locks, full, scorer.Score(full), scored);
+}
+
+std::optional<std::string> OtherReading(const Language& language, std::string_view coded_word, const PlainKey& key,
+                                        const LetterDoubt& doubt) {
+  std::optional<std::size_t> least;
+  for (const char ch : coded_word) {
+    const int c = LetterIndex(ch);
+    if (c < 0) continue;
+    const auto i = static_cast<std::size_t>(c);
+    if (key[i] == 0) return std::nullopt;
+    if (doubt.unsure[i] && (!least || doubt.margin[i] < doubt.margin[*least])) least = i;
+  }
+  if (!least) return std::nullopt;
+  const auto read = [&](const PlainKey& under) {
+    std::string plain(coded_word);
+    for (char& ch : plain) {
+      const int c = LetterIndex(ch);
+      if (c >= 0) ch = under[static_cast<std::size_t>(c)] ? under[static_cast<std::size_t>(c)] : '?';
+    }
+    return plain;
+  };
+  const std::string mine = read(key), other = read(doubt.rival[*least]);
+  if (mine == other) return std::nullopt;
+  // A word of the dictionary, each part of a hyphenated one, apostrophes at the ends left out.
+  std::string_view rest = other;
+  while (!rest.empty()) {
+    const std::size_t hyphen = rest.find('-');
+    std::string_view part = rest.substr(0, hyphen);
+    rest = hyphen == std::string_view::npos ? std::string_view{} : rest.substr(hyphen + 1);
+    while (!part.empty() && part.front() == '\'') part.remove_prefix(1);
+    while (!part.empty() && part.back() == '\'') part.remove_suffix(1);
+    if (part.empty() || language.Find(part)) continue;
+    if (!part.ends_with("'s") || !language.Find(part.substr(0, part.size() - 2))) return std::nullopt;
+  }
+  return mine + " (or " + other + ")";
 }
 
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {
-  return HintFrom(reading, Solve(language, reading, true));
+  const Solution solution = Solve(language, reading, true);
+  if (!solution.consistent) return std::nullopt;
+  return HintFrom(reading, solution.key, solution.doubt);
 }
 
-std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution) {
-  if (!solution.consistent) return std::nullopt;
+std::optional<Hint> HintFrom(const BoardReading& reading, const PlainKey& key, const LetterDoubt& doubt) {
   std::optional<Hint> hint;
   double best = -1;
   for (std::size_t c = 0; c < 26; ++c) {
-    if (reading.counts[c] == 0 || reading.guesses[c] != 0 || solution.key[c] == 0) continue;
-    // Among equally sure letters, the one standing most often in the text helps most.
-    const double rank = solution.confidence[c] + 1e-3 * reading.counts[c];
+    if (reading.counts[c] == 0 || reading.guesses[c] != 0 || key[c] == 0) continue;
+    // A sure letter before any unsure one; among equally sure letters, the one standing
+    // most often in the text helps most.
+    const double rank = (doubt.unsure[c] ? 0.0 : 2.0) + doubt.confidence[c] + 1e-3 * reading.counts[c];
     if (rank > best) {
       best = rank;
-      hint = Hint{static_cast<char>('A' + c), solution.key[c]};
+      hint = Hint{static_cast<char>('A' + c), key[c]};
     }
   }
   return hint;

@@ -228,13 +228,13 @@ Key Search::Complete(Key key) const {
   return key;
 }
 
-std::pair<Key, double> Search::Climb(Key key) {
-  double best = scorer_.Score(key);
+std::pair<Key, double> Climb(const Text& text, Scorer& scorer, const Key& locks, Key key) {
+  double best = scorer.Score(key);
   for (bool improved = true; improved;) {
     improved = false;
     Key best_key = key;
-    ForEachNeighbour(text_, locks_, key, -1, [&](const Key& candidate) {
-      const double score = scorer_.Score(candidate);
+    ForEachNeighbour(text, locks, key, -1, [&](const Key& candidate) {
+      const double score = scorer.Score(candidate);
       if (score > best + 1e-9) {
         best = score;
         best_key = candidate;
@@ -245,6 +245,8 @@ std::pair<Key, double> Search::Climb(Key key) {
   }
   return {key, best};
 }
+
+std::pair<Key, double> Search::Climb(Key key) { return solving::Climb(text_, scorer_, locks_, key); }
 
 std::size_t Search::NextUnit(const std::vector<bool>& done, std::uint32_t covered) const {
   std::size_t best = 0;

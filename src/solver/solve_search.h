@@ -44,6 +44,10 @@ void ForEachNeighbour(const Text& text, const Key& locks, const Key& key, int on
   }
 }
 
+// Hill climbing from `key` (complete) with `locks` held: the best key one step away while
+// it scores higher, and its score at the end.
+std::pair<Key, double> Climb(const Text& text, Scorer& scorer, const Key& locks, Key key);
+
 class Search {
  public:
   // Lists each unit's candidate words (those that fit `locks`) for the beam.
