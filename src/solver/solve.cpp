@@ -46,6 +46,10 @@ double Confidence(double margin) {
 // How many of the best keys one step away that read a letter otherwise are climbed
 // from, with the letter held, for a rival that differs in more letters.
 constexpr std::size_t kClimbedRivals = 2;
+// Only for a letter sure by the keys one step away and the solve's other readings, by less
+// than this margin: farther ones rarely climbed to a rival within the unsure margin on the
+// benchmark.
+constexpr double kClimbedWithin = 15.0;
 
 // The doubt of each letter of `key` (scoring `score`): the best key that reads it
 // otherwise among those one step away, those climbed to from the best of them with the
@@ -70,15 +74,16 @@ LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key&
       const std::size_t climbed = std::min(kClimbedRivals, near.size());
       std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(climbed), near.end(),
                         [](const auto& a, const auto& b) { return a.second > b.second; });
-      for (std::size_t n = 0; n < near.size(); ++n) {
-        look(near[n].first, near[n].second);
-        if (n >= climbed) continue;
+      for (std::size_t n = 0; n < near.size(); ++n) look(near[n].first, near[n].second);
+      for (const auto& [other, other_score] : rivals) look(other, other_score);
+      // A letter unsure already needs no farther rival.
+      const auto worth_climbing = [&] { return score - best >= kUnsureMargin && score - best < kClimbedWithin; };
+      for (std::size_t n = 0; n < climbed && worth_climbing(); ++n) {
         Key held = locks;
         held[i] = near[n].first[i];
         const auto [top, top_score] = solving::Climb(text, scorer, held, near[n].first);
         look(top, top_score);
       }
-      for (const auto& [other, other_score] : rivals) look(other, other_score);
     }
     doubt.margin[i] = best < -1e299 ? kNoRival : std::min(kNoRival, score - best);
     doubt.unsure[i] = doubt.margin[i] < kUnsureMargin;
