@@ -10,7 +10,7 @@
 
 // A solve in three stages: the text's units (solve_units.h), the search for the most
 // likely key (solve_search.h), and the measure it maximises (solve_score.h). Here: the
-// locks from the guesses, the refined keys, and each letter's confidence.
+// locks from the guesses, the refined keys, and the doubt of each letter.
 
 namespace wordloom::solver {
 

@@ -22,7 +22,7 @@ struct LetterDoubt {
   std::array<double, 26> margin{};      // kNoRival where no other key was found, or the letter is locked
   std::array<bool, 26> unsure{};        // margin below kUnsureMargin
   std::array<double, 26> confidence{};  // 0..1: the share of letters right at that margin on the benchmark
-  std::array<PlainKey, 26> rival{};     // per unsure letter: that best other key
+  std::array<PlainKey, 26> rival{};     // that best other key, where one was found
 };
 
 inline constexpr double kNoRival = 1e9;
