@@ -139,7 +139,12 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
     ranked.emplace_back(full, scorer.Score(full));
   }
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  if (ranked.size() > kRefinedKeys) ranked.resize(kRefinedKeys);
+  // The beam's other keys, completed but not refined, are rivals for the doubt.
+  std::vector<std::pair<Key, double>> unrefined;
+  if (ranked.size() > kRefinedKeys) {
+    unrefined.assign(ranked.begin() + static_cast<std::ptrdiff_t>(kRefinedKeys), ranked.end());
+    ranked.resize(kRefinedKeys);
+  }
   for (auto& [key, score] : ranked) std::tie(key, score) = search.Climb(key);
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   const auto& [best, best_score] = ranked.front();
@@ -147,8 +152,10 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   for (std::size_t c = 0; c < 26; ++c) {
     if (letters & solving::Bit(static_cast<int>(c))) solution.key[c] = static_cast<char>('a' + best[c]);
   }
-  for (std::size_t r = 1; r < ranked.size(); ++r) solution.alternatives.push_back(ToPlain(ranked[r].first));
-  if (with_doubt) solution.doubt = Doubt(text, scorer, locks, best, best_score, ranked);
+  std::vector<std::pair<Key, double>> rivals(ranked.begin() + 1, ranked.end());
+  rivals.insert(rivals.end(), unrefined.begin(), unrefined.end());
+  for (const auto& [key, score] : rivals) solution.alternatives.push_back(ToPlain(key));
+  if (with_doubt) solution.doubt = Doubt(text, scorer, locks, best, best_score, rivals);
   return solution;
 }
 

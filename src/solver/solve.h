@@ -29,7 +29,7 @@ inline constexpr double kNoRival = 1e9;
 
 // A letter is unsure when a key that reads it otherwise scores within this margin of the
 // key (natural log). Chosen on bench/solver.sh (see bench/README.md).
-inline constexpr double kUnsureMargin = 4.0;
+inline constexpr double kUnsureMargin = 3.8;
 
 struct Solution {
   bool consistent = false;             // false: no key fits the locks
