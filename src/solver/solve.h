@@ -35,7 +35,7 @@ struct Solution {
   bool consistent = false;             // false: no key fits the locks
   PlainKey key{};                      // 0 = not in text
   LetterDoubt doubt;                   // a locked letter is sure
-  std::vector<PlainKey> alternatives;  // the other readings refined, most likely first
+  std::vector<PlainKey> alternatives;  // the search's other keys: the refined, then the rest of its beam
   std::vector<std::string> conflicts;  // e.g. "Q=e and X=e"
 };
 

@@ -222,6 +222,10 @@ TEST(PanelLines, TheFollowedWordShowsItsOtherReadingWhenUnsure) {
   EXPECT_EQ(Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, verdict)),
             (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
                                       "SPML (ABCD)", "unsure: life (or like)", "life like", "", "Hint: click here"}));
+  // A reading too long for its label beside it goes without it.
+  Verdict longer;
+  longer.other_readings = {{"SPML", "liveliest (or likeliest)"}};
+  EXPECT_EQ(Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, longer))[6], "liveliest (or likeliest)");
   EXPECT_EQ(Texts(PanelLines(view(1), 30, 25, &words, HintLine{}, verdict)),
             (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
                                       "PZ (AB)", "is", "", "Hint: click here"}));
