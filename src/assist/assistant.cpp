@@ -332,7 +332,8 @@ void Assistant::Work() {
         lock.unlock();
         SolverKey key;
         if (language) {
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true);
+          // The key alone: its doubt is not shown here.
+          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
           if (solution.consistent) key = solution.key;
         }
         lock.lock();
