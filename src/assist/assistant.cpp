@@ -351,7 +351,8 @@ void Assistant::Work() {
         lock.unlock();
         SolverKey key;
         if (language) {
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true);
+          // The key alone: its doubt is not shown here.
+          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
           if (solution.consistent) key = solution.key;
         }
         lock.lock();
@@ -501,8 +502,16 @@ void Assistant::UpdateVerdict() {
   if (!judgement) return;  // asked for: the next look takes it
   const bool was_solved = verdict_.solved;
   verdict_.solved = judgement->solved;
+  verdict_.other_readings.clear();
   if (!verdict_.solved) {
     verdict_.time.clear();
+    const solver::Language* words_language = language();
+    for (const solver::CodedWord& word : reading_.words) {
+      if (!words_language) break;
+      if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key, judgement->reading.doubt)) {
+        verdict_.other_readings.emplace(word.text, *other);
+      }
+    }
   } else if (!was_solved && clock_ && cipher_changed_at_) {
     const auto seconds = static_cast<long>(clock_() - *cipher_changed_at_);
     const long hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;

@@ -342,6 +342,20 @@ int ListWordsIn(std::string_view coded_word, std::string_view guesses_text, std:
   return list.total == 0 ? 1 : 0;
 }
 
+// The other reading of each word with an unsure letter, "like (or life)", each coded word
+// once, in reading order.
+static std::vector<std::string> OtherReadings(const solver::Language* language, const solver::BoardReading& reading,
+                                              const solver::Solution& solution) {
+  std::vector<std::string> others, seen;
+  if (!language) return others;
+  for (const solver::CodedWord& word : reading.words) {
+    if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
+    seen.push_back(word.text);
+    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt)) others.push_back(*other);
+  }
+  return others;
+}
+
 int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
                std::string_view language) {
   hostfs::FileLock lock;
@@ -368,6 +382,18 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
   out << hint.coded << " = " << hint.plain << "\n";
   if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
   if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
+  if (hint.unsure) {
+    out << "unsure: no surer letter is left";
+    const solver::Language* table = solver::FindLanguage(LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
+    for (const solver::CodedWord& word : puzzle->reading.words) {
+      if (!table || word.text.find(hint.coded) == std::string::npos) continue;
+      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key, judgement.reading.doubt)) {
+        out << "; " << *other;
+        break;
+      }
+    }
+    out << "\n";
+  }
   if (!apply) return 0;
   std::array<char, 26> answers{};
   answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
@@ -393,7 +419,7 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   }
   const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
-  const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
+  const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
   // The words with their accents, where the language's dictionary spells them one way.
   const solver::Language* accents = solver::FindLanguage(LanguageOf(*puzzle, language));
   for (int row = 0; row < kRows; ++row) {
@@ -419,7 +445,13 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
     key += std::string(" ") + static_cast<char>('A' + c) + "=" + solution.key[c] + (unsure(c) ? "?" : "");
   }
   PrintLine(out, key);
-  if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (any_unsure) {
+    out << "? marks a letter the solver is unsure of: another reading scores nearly as well.\n";
+    const std::vector<std::string> others = OtherReadings(accents, puzzle->reading, solution);
+    std::string line = "Unsure:";
+    for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
+    if (!others.empty()) PrintLine(out, line);
+  }
   if (!judgement.kept && judgement.wrong_count > 0) {
     // The reading above keeps the guesses; the ones it is built on against the odds are named.
     for (std::size_t c = 0; c < 26; ++c) {
