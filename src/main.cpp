@@ -95,7 +95,7 @@ int Run(int argc, char** argv) {
   // The history is the user's: a scripted headless run keeps none, unless it is given a
   // folder of its own.
   const bool keep_history = line.presenter != cli::PresenterRequest::kHeadless || history_folder;
-  return cli::RunOnPresenter(line, options, [&](platform::Host& host, const app::RunOptions& run) {
+  return cli::RunOnPresenter(line, options, [&](view::Presenter& host, const app::RunOptions& run) {
     if (!keep_history) return app::RunOnHost(host, std::filesystem::current_path(), run);
     history::KeeperOptions keeper;
     keeper.folder = history_folder;

@@ -65,7 +65,7 @@ void HandleProgramError(board::Program& program) {
 void StartUp(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
-  program.screen = platform::ProgramScreen::kTitle;
+  program.screen = view::ProgramScreen::kTitle;
   board.answer_colour = 15;
   board.cipher_colour = 11;
   ProbeDocumentation(program);

@@ -284,7 +284,7 @@ void Assistant::UpdateVerdict() {
   verdict_generation_ = cells_generation_;
 }
 
-void Assistant::Follow(const platform::BoardView& view) {
+void Assistant::Follow(const view::BoardView& view) {
   if (cells_generation_ == view.cells_generation) return;
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
@@ -306,10 +306,10 @@ void Assistant::Follow(const platform::BoardView& view) {
   }
 }
 
-const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardView& view, int columns, int rows) {
+const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.get() : nullptr;
-  const bool working = view.screen == platform::ProgramScreen::kEdit || view.screen == platform::ProgramScreen::kSolve;
+  const bool working = view.screen == view::ProgramScreen::kEdit || view.screen == view::ProgramScreen::kSolve;
   if (working) {
     Follow(view);
     UpdateVerdict();

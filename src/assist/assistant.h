@@ -17,14 +17,14 @@
 #include "assist/panel_lines.h"
 #include "judge/judgement.h"
 #include "puzzles/key_store.h"
-#include "platform/board_view.h"
+#include "view/board_view.h"
 
 namespace wordloom::assist {
 
 // The board is judged (judge::Judge) on the assistant's own thread, once per change of its
 // cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
 // coded letter has a guess. Until that judgement is there the assistant is not Ready().
-class Assistant final : public platform::PanelSource {
+class Assistant final : public view::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
   // thread. The default is English.
@@ -42,7 +42,7 @@ class Assistant final : public platform::PanelSource {
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
 
-  const std::vector<platform::PanelLine>& Lines(const platform::BoardView& view, int columns, int rows) override;
+  const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -63,7 +63,7 @@ class Assistant final : public platform::PanelSource {
   void UpdateHint();
   void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
-  void Follow(const platform::BoardView& view);
+  void Follow(const view::BoardView& view);
 
   LanguageLoader load_;
   KeptKeyFinder kept_key_;
@@ -109,7 +109,7 @@ class Assistant final : public platform::PanelSource {
   struct Made {
     std::uint64_t cells_generation = 0;
     int word = -1;
-    platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+    view::ProgramScreen screen = view::ProgramScreen::kTitle;
     std::string refused_guess;
     HintLine::State hint_state = HintLine::State::kOffered;
     char hint_coded = 0;
@@ -123,7 +123,7 @@ class Assistant final : public platform::PanelSource {
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
-  std::vector<platform::PanelLine> lines_;
+  std::vector<view::PanelLine> lines_;
 };
 
 // The words of a language that fit a coded word, from an index of the dictionary built

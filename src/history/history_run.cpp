@@ -108,7 +108,7 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const
   return true;
 }
 
-int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory,
                    app::RunOptions options, KeeperOptions keeper_options) {
   int status = 0;
   std::string error;

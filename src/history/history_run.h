@@ -35,7 +35,7 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error,
 // Runs the program on `host` as app::RunOnHost does, keeping the board history in
 // `keeper`'s folder; a history that could not be kept is said once on standard error
 // after the screen is given back.
-int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory,
                    app::RunOptions options = {}, KeeperOptions keeper = {});
 
 }  // namespace wordloom::history

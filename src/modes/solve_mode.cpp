@@ -52,7 +52,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
 void RunSolveMode(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
-  program.screen = platform::ProgramScreen::kSolve;
+  program.screen = view::ProgramScreen::kSolve;
 
   console.SetColour(board.answer_colour, 0);
   board::DrawBoardFrame(console, board.answer_colour);

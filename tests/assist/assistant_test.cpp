@@ -8,15 +8,15 @@
 #include <atomic>
 #include <future>
 
-#include "solver/board_reading.h"
 #include "judge/judgement.h"
+#include "solver/board_reading.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 
 BoardView SolveView(std::string_view coded, int cursor) {
   BoardView view;

@@ -14,8 +14,8 @@
 namespace wordloom::assist {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 
 // A board view with `coded` in cells 1, 2, ... and each coded letter's guess from
 // `guesses` ("A=e B=t") in its answer cells; every other cell a blank.
@@ -60,7 +60,7 @@ class StandInWords : public WordSource {
   solver::CandidateList list;
 };
 
-std::vector<std::string> Texts(const std::vector<platform::PanelLine>& lines) {
+std::vector<std::string> Texts(const std::vector<view::PanelLine>& lines) {
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(line.text);
   return texts;

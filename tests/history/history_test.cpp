@@ -710,7 +710,7 @@ TEST_F(KeeperTest, SignalTurnsTheAutosaveIntoTheEndEntry) {
 
 // The autosave waits for the moment a presenter would sleep: a key wait, or a second
 // empty poll over the same picture.
-class CountingHost : public platform::Host {
+class CountingHost : public view::Presenter {
  public:
   int idle_calls = 0, await_calls = 0;
   void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer&) override { ++idle_calls; }

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_click.h"
 #include "presenters/window/bell_tone.h"
 #include "presenters/window/idle_gate.h"
 #include "presenters/window/window_keys.h"
 #include "presenters/window/window_panel.h"
+#include "view/board_click.h"
+#include "view/presenter.h"
 
 namespace wordloom::window {
 
@@ -56,9 +57,9 @@ void PostPanelReady(void* event_type) {
   SDL_PushEvent(&event);
 }
 
-class WindowHost final : public platform::Host {
+class WindowHost final : public view::Presenter {
  public:
-  WindowHost(PixelShape shape, platform::PanelSource* panel) : shape_(shape), panel_(panel) {}
+  WindowHost(PixelShape shape, view::PanelSource* panel) : shape_(shape), panel_(panel) {}
   ~WindowHost() override { Close(); }
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -69,7 +70,7 @@ class WindowHost final : public platform::Host {
   void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) override;
   void Bell() override;
   void Finish(const Screen& screen) override;
-  bool ShowBoardView(const platform::BoardView& view) override;
+  bool ShowBoardView(const view::BoardView& view) override;
 
  private:
   // Each returns whether keys were typed into `keys`.
@@ -113,9 +114,9 @@ class WindowHost final : public platform::Host {
   Uint64 last_bell_ms_ = 0;
   Uint32 audio_event_ = 0;
 
-  platform::PanelSource* panel_ = nullptr;
-  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
-  std::vector<platform::PanelLine> panel_lines_;
+  view::PanelSource* panel_ = nullptr;
+  const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  std::vector<view::PanelLine> panel_lines_;
   PanelLayout panel_layout_;  // as last drawn
   PictureLayout picture_layout_;  // as last drawn, and its text grid
   int picture_columns_ = 0;
@@ -378,7 +379,7 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
 
 // ---- The assistant's panel ----
 
-bool WindowHost::ShowBoardView(const platform::BoardView& view) {
+bool WindowHost::ShowBoardView(const view::BoardView& view) {
   if (!panel_) return false;
   view_ = &view;
   panel_stale_ = true;
@@ -431,12 +432,12 @@ bool WindowHost::Click(int window_x, int window_y, TypeAheadBuffer& keys) {
   if (window_width <= 0 || window_height <= 0) return false;
   const int x = window_x * output_width / window_width, y = window_y * output_height / window_height;
   int row = 0, column = 0;
-  if (view_ && (view_->screen == platform::ProgramScreen::kEdit || view_->screen == platform::ProgramScreen::kSolve) &&
+  if (view_ && (view_->screen == view::ProgramScreen::kEdit || view_->screen == view::ProgramScreen::kSolve) &&
       TextCellAt(picture_layout_, picture_columns_, picture_rows_, x, y, row, column)) {
-    if (const auto cell = platform::BoardCellAt(row, column)) {
+    if (const auto cell = view::BoardCellAt(row, column)) {
       // The arrows wait in the buffer; more than it holds would be lost, so a far cell is
       // reached over several clicks' worth of keys only as the buffer empties.
-      for (const Key& key : platform::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(key);
+      for (const Key& key : view::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(key);
       return MoveClickKeys(keys);
     }
   }
@@ -543,7 +544,7 @@ bool DisplayAvailable() {
   return false;
 }
 
-std::unique_ptr<platform::Host> OpenWindowHost(const WindowOptions& options, std::string& error) {
+std::unique_ptr<view::Presenter> OpenWindowHost(const WindowOptions& options, std::string& error) {
   auto host = std::make_unique<WindowHost>(options.shape, options.panel);
   if (!host->Open(error)) return nullptr;
   return host;

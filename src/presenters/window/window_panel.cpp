@@ -58,7 +58,7 @@ WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, Pix
   return size;
 }
 
-std::vector<std::uint8_t> DrawPanelPixels(const std::vector<platform::PanelLine>& lines, int columns,
+std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns,
                                           int rows) {
   const int width = columns * kPanelGlyphWidth;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * rows * kPanelGlyphHeight), 0);

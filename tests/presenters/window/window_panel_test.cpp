@@ -73,8 +73,8 @@ TEST(WindowPanel, AClickFindsItsLine) {
 }
 
 TEST(WindowPanel, GlyphsAreTheDocumentModesInEachCharactersColour) {
-  platform::PanelLine line{"AB", 7, {14, 7}, false};
-  const auto pixels = DrawPanelPixels({platform::PanelLine{}, line}, 30, 2);
+  view::PanelLine line{"AB", 7, {14, 7}, false};
+  const auto pixels = DrawPanelPixels({view::PanelLine{}, line}, 30, 2);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(240 * 28));
   const auto& glyphs = platform::DocumentModeGlyphs();
   for (int y = 0; y < 14; ++y) {

@@ -1,6 +1,6 @@
-#include "platform/board_click.h"
+#include "view/board_click.h"
 
-namespace wordloom::platform {
+namespace wordloom::view {
 
 namespace {
 // The board's six rows of 20 cells: each row's answers on text row 3r + 1 and its coded
@@ -18,14 +18,14 @@ std::optional<int> BoardCellAt(int row, int column) {
   return std::nullopt;
 }
 
-std::vector<Key> CursorKeysTo(int from, int to) {
-  std::vector<Key> keys;
+std::vector<platform::Key> CursorKeysTo(int from, int to) {
+  std::vector<platform::Key> keys;
   if (from < 1 || from > kRows * kColumns || to < 1 || to > kRows * kColumns) return keys;
   const int rows = (to - 1) / kColumns - (from - 1) / kColumns;
   const int columns = (to - 1) % kColumns - (from - 1) % kColumns;
-  for (int i = 0; i < (rows < 0 ? -rows : rows); ++i) keys.push_back(Key{0, rows < 0 ? scan::kUp : scan::kDown});
-  for (int i = 0; i < (columns < 0 ? -columns : columns); ++i) keys.push_back(Key{0, columns < 0 ? scan::kLeft : scan::kRight});
+  for (int i = 0; i < (rows < 0 ? -rows : rows); ++i) keys.push_back(platform::Key{0, rows < 0 ? platform::scan::kUp : platform::scan::kDown});
+  for (int i = 0; i < (columns < 0 ? -columns : columns); ++i) keys.push_back(platform::Key{0, columns < 0 ? platform::scan::kLeft : platform::scan::kRight});
   return keys;
 }
 
-}  // namespace wordloom::platform
+}  // namespace wordloom::view

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wordloom::platform {
+namespace wordloom::view {
 
 // The screen the program is on.
 enum class ProgramScreen : std::uint8_t {
@@ -71,4 +71,4 @@ class PanelSource {
   virtual void WaitUntilReady() = 0;
 };
 
-}  // namespace wordloom::platform
+}  // namespace wordloom::view
