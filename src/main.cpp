@@ -9,7 +9,7 @@
 #include "app/run.h"
 #include "cli/command_line.h"
 #include "cli/launch.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/host_puzzle_file.h"
 #include "history/history_run.h"
 #include "hostfs/host_files.h"
@@ -60,8 +60,8 @@ int Run(int argc, char** argv) {
   // Read only when the solver, the panel or a companion command asks for it.
   solver::SetEnglishTablePath(program_files::LanguageTable());
   const auto parsed = cli::ParseCommandLine({argv + 1, argv + argc}, [](CLI::App& app, int& status) {
-    commands::AddSolverCommands(app, status);
-    commands::AddPuzzleCommands(app, status);
+    companions::AddSolverCommands(app, status);
+    companions::AddPuzzleCommands(app, status);
   });
   if (!parsed.line) {
     (parsed.message_is_error ? std::cerr : std::cout) << parsed.message;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "history/history.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"

@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/puzzle_file.h"
 #include "history/history.h"
 #include "hostfs/host_files.h"
@@ -22,7 +22,7 @@
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 namespace dos_error = platform::dos_error;
@@ -327,4 +327,4 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   });
 }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

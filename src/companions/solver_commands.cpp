@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
 #include "hostfs/host_files.h"
@@ -21,7 +21,7 @@
 #include "solver/language.h"
 #include "solver/solve.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 namespace {
 
@@ -445,4 +445,4 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

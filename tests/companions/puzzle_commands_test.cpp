@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@
 #include "support/headless_run.h"
 #include "history/state_home.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 // A puzzle file's bytes by the file rules: cipher and answer cell by cell, each line
@@ -369,4 +369,4 @@ TEST_F(PuzzleCommands, TheProgramRefusesBadUsageWith2) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

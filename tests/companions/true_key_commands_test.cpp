@@ -4,14 +4,14 @@
 #include <sstream>
 
 #include "board/board.h"
-#include "commands/puzzle_commands.h"
-#include "commands/solver_commands.h"
+#include "companions/puzzle_commands.h"
+#include "companions/solver_commands.h"
 #include "files/puzzle_file.h"
 #include "history/state_home.h"
 #include "puzzles/board_text.h"
 #include "support/headless_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 constexpr std::string_view kPlain = "The cat, the hat.";
@@ -121,4 +121,4 @@ TEST_F(TrueKeyCommands, SolveGivesThePlainText) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,12 +8,12 @@
 #include <regex>
 #include <sstream>
 
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "files/puzzle_file.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 using testing::PuzzleBytes;
@@ -338,4 +338,4 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions
