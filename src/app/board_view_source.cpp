@@ -11,9 +11,8 @@ bool Update(std::string& kept, const std::string& current) {
 }
 
 bool UpdateCells(const board::Board& board, view::BoardView& view) {
-  static_assert(view::kBoardViewCells == board::kCells);
   bool cells_changed = false;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     cells_changed |= Update(view.cipher[k], board.Cipher(i));
     cells_changed |= Update(view.answer[k], board.Answer(i));

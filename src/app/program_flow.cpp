@@ -72,7 +72,7 @@ void StartUp(board::Program& program) {
   console.SetErrorHandler([&program] { HandleProgramError(program); });
   console.SetScreenMode(console::ScreenMode::kWorking);
   board.FillPool();
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const std::string title_character(1, kTitleText[static_cast<std::size_t>(i - 1)]);
     board.Cipher(i) = title_character;
     board.Answer(i) = title_character;
@@ -93,7 +93,7 @@ void TitleWait(board::Program& program) {
 }
 
 void EmptyBoard(board::Program& program) {
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     program.board.Cipher(i) = " ";
     program.board.Answer(i) = " ";
   }

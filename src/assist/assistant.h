@@ -33,7 +33,7 @@ class Assistant final : public view::PanelSource {
   using Clock = double (*)();
   // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
   // default looks in the state folder.
-  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
+  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
@@ -78,14 +78,14 @@ class Assistant final : public view::PanelSource {
   struct Job {
     std::uint64_t generation = 0;
     solver::BoardReading reading;
-    puzzles::BoardCells cipher;
+    puzzles::TextCells cipher;
   };
   std::optional<Job> job_;
   bool working_ = false;
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
-  std::optional<puzzles::BoardCells> kept_for_;
+  std::optional<puzzles::TextCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language

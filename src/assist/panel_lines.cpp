@@ -195,13 +195,13 @@ solver::BoardCells CellsOf(const view::BoardView& view) {
 
 int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& reading) {
   const int cell = view.cursor - 1;
-  if (cell < 0 || cell >= view::kBoardViewCells) return -1;
+  if (cell < 0 || cell >= kBoardCells) return -1;
   if (view.screen == ProgramScreen::kSolve) return reading.WordAt(cell);
   if (view.screen != ProgramScreen::kEdit) return -1;
   const std::string& text = view.cipher[static_cast<std::size_t>(cell)];
   if (text.size() == 1 && solver::LetterIndex(text[0]) >= 0) return reading.WordAt(cell);
   // Typing moves the cursor on: the word just typed ends left of it.
-  return reading.WordAt((cell + view::kBoardViewCells - 1) % view::kBoardViewCells);
+  return reading.WordAt((cell + kBoardCells - 1) % kBoardCells);
 }
 
 std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
@@ -212,7 +212,7 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int 
 std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
                                   const Verdict& verdict, NoWords no_words) {
-  columns = std::max(columns, kMinimumColumns);
+  columns = std::max(columns, view::kLeastPanelColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
   if (view.screen != ProgramScreen::kEdit && view.screen != ProgramScreen::kSolve) {

@@ -15,9 +15,6 @@
 
 namespace wordloom::assist {
 
-// The panel is no narrower than this.
-inline constexpr int kMinimumColumns = 30;
-
 // Colours of the panel, PC colour numbers.
 inline constexpr std::uint8_t kTextColour = 7;
 inline constexpr std::uint8_t kHeadingColour = 15;
@@ -69,7 +66,7 @@ int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& r
 // table is not there); the panel says which in their place.
 enum class NoWords { kLoading, kMissing };
 
-// The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
+// The panel for `view`, `columns` wide (at least view::kLeastPanelColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 std::vector<view::PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},

@@ -136,7 +136,7 @@ bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& ta
 }
 
 // Writes the cells as a puzzle with every answer " ". Returns the exit status.
-int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::BoardCells& cipher,
+int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::TextCells& cipher,
                 const Messages& messages) {
   if (target.exists) {
     std::string error;
@@ -144,7 +144,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
       return messages.Fail(error + "; it is left as it is");
   }
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = cipher[static_cast<std::size_t>(i - 1)];
     board.Answer(i) = " ";
   }
@@ -158,14 +158,14 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   return 0;
 }
 
-void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages) {
+void KeepPlainText(const puzzles::TextCells& coded, const puzzles::TextCells& plain, const Messages& messages) {
   std::string error;
   if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error))
     messages.Say("the plain text is not kept (" + error + "); check, hint and solve will guess");
 }
 
-puzzles::BoardCells EncodeCells(const puzzles::BoardCells& plain, const puzzles::CipherKey& key) {
-  puzzles::BoardCells coded;
+puzzles::TextCells EncodeCells(const puzzles::TextCells& plain, const puzzles::CipherKey& key) {
+  puzzles::TextCells coded;
   for (std::size_t i = 0; i < plain.size(); ++i) coded[i] = puzzles::Encode(plain[i], key);
   return coded;
 }
@@ -202,15 +202,15 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   if (!resolved) return 2;
 
   // Quotations that fit the board; most do, a few long-worded ones need more rows.
-  std::vector<puzzles::BoardCells> fitting;
+  std::vector<puzzles::TextCells> fitting;
   for (const auto& quotation : puzzles::AllQuotations()) {
     std::string ignored;
     if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
-  const puzzles::BoardCells& plain = fitting[random.Below(fitting.size())];
-  const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
+  const puzzles::TextCells& plain = fitting[random.Below(fitting.size())];
+  const puzzles::TextCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
   KeepPlainText(coded, plain, messages);
@@ -233,7 +233,7 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   const std::string text = options.encode ? pasted : board::Capitals(pasted);
   const auto cells = puzzles::LayOut(text, error);
   if (!cells) return messages.Fail(error);
-  puzzles::BoardCells coded = *cells;
+  puzzles::TextCells coded = *cells;
   if (options.encode) {
     puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
     coded = EncodeCells(*cells, puzzles::RandomKey(random));

@@ -90,7 +90,7 @@ std::optional<std::uint64_t> HexValue(std::string_view text) {
 // A puzzle file that holds all 120 cells, as the program writes one.
 bool WholePuzzle(std::string_view bytes) {
   files::PuzzlePairs pairs;
-  return files::DecodePuzzle(bytes, pairs) == 0 && pairs.pairs.size() == static_cast<std::size_t>(board::kCells);
+  return files::DecodePuzzle(bytes, pairs) == 0 && pairs.pairs.size() == static_cast<std::size_t>(kBoardCells);
 }
 
 struct FileRead {
@@ -300,7 +300,7 @@ void FailWritesAfterForTesting(std::optional<std::size_t> bytes) {
 }
 
 bool IsEmptyBoard(const board::Board& board) {
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     for (const std::string* cell : {&board.Cipher(i), &board.Answer(i)}) {
       if (!cell->empty() && *cell != " ") return false;
     }

@@ -14,9 +14,6 @@
 
 namespace wordloom::history {
 
-// The number of --resume=N: a whole number from 1; false for anything else.
-bool ParseEntryNumber(std::string_view text, int& number);
-
 // One line of --history for entry `number` (1 = newest) whose puzzle file is `bytes`:
 // number, local date and time, reason, the first 30 characters of the coded text, and
 // how many coded letters have guesses, separated by tabs.

@@ -56,7 +56,7 @@ void RunEditMode(board::Program& program) {
 
     if (key == Extended(scan::kDelete)) {
       board::ReportLoss(program, board, "delete");
-      for (int i = 1; i <= board::kCells; ++i) board.Cipher(i).clear();
+      for (int i = 1; i <= kBoardCells; ++i) board.Cipher(i).clear();
       board.ResetCursor();
       board::DrawCipherRows(console, board);
     } else if (MoveBoardCursor(board, key)) {

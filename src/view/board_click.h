@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
+#include "shape/board_shape.h"
 
 namespace wordloom::view {
 

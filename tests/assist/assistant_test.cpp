@@ -262,9 +262,9 @@ BoardView GuessedView(std::string_view right, std::string_view from = "", std::s
 
 char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
 
-std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::BoardCells&) { return std::nullopt; }
+std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::TextCells&) { return std::nullopt; }
 // The true key of kPlain shifted, as if its plain text were kept.
-std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::BoardCells&) {
+std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::TextCells&) {
   puzzles::TrueKey key;
   for (const char c : kPlain) {
     if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(Coded(c) - 'A')] = c;

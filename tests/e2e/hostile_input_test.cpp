@@ -102,7 +102,7 @@ ProgramRun RunInProcess(std::string_view script, const fs::path& directory) {
   run.dumps = host.dumps;
   for (int row = 1; row <= platform::kTextRows; ++row)
     run.rows.push_back(testing::ScreenRow(machine.screen(), row));
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     run.cells.cipher.push_back(program.board.Cipher(i));
     run.cells.answer.push_back(program.board.Answer(i));
   }

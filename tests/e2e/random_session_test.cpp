@@ -64,7 +64,7 @@ struct BoardState {
 
   static BoardState Of(const board::Board& board) {
     BoardState state;
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       state.cipher.push_back(board.Cipher(i));
       state.answer.push_back(board.Answer(i));
     }
@@ -437,7 +437,7 @@ class SessionHost : public platform::Host {
         if (!(state == before)) Fail("the title or the instructions changed the board", screen);
         return;
       }
-      for (int i = 0; i < board::kCells; ++i) {
+      for (int i = 0; i < kBoardCells; ++i) {
         if (state.cipher[static_cast<std::size_t>(i)] != " " ||
             state.answer[static_cast<std::size_t>(i)] != " ")
           return Fail("after the title a cell does not hold one blank", screen);
@@ -561,7 +561,7 @@ class SessionHost : public platform::Host {
         if (std::none_of(state.cipher.begin(), state.cipher.end(), HasEndOfData) &&
             std::none_of(state.answer.begin(), state.answer.end(), HasEndOfData)) {
           Pairs pairs;
-          for (int i = 0; i < board::kCells; ++i)
+          for (int i = 0; i < kBoardCells; ++i)
             pairs.emplace_back(state.cipher[static_cast<std::size_t>(i)],
                                state.answer[static_cast<std::size_t>(i)]);
           expected_load_[*file] = std::move(pairs);
@@ -607,7 +607,7 @@ class SessionHost : public platform::Host {
       return written == read || (written == "X" && read == "\"");
     };
     const BoardState& before = previous_->state;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(board::kCells); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kBoardCells); ++i) {
       const bool from_file = i < pairs.size();
       const std::string& cipher = from_file ? pairs[i].first : before.cipher[i];
       const std::string& answer = from_file ? pairs[i].second : before.answer[i];

@@ -29,7 +29,7 @@ class UtilitiesMenuTest : public ::testing::Test {
   UtilitiesMenuTest() : machine_(host_, scratch_.path()), console_(machine_), program_(console_) {
     console_.SetErrorHandler([this] { app::HandleProgramError(program_); });
     console_.SetScreenMode(console::ScreenMode::kWorking);
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       program_.board.Cipher(i) = " ";
       program_.board.Answer(i) = " ";
     }

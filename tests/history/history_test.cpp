@@ -30,7 +30,7 @@ using testing::ScratchStateHome;
 
 board::Board BoardWith(std::string_view coded, std::string_view guesses = "") {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = " ";
     board.Answer(i) = " ";
   }
@@ -100,7 +100,7 @@ TEST(RecordEntryTest, EntryIsThePuzzleFileOfTheBoardPrivateInAPrivateFolder) {
 TEST(RecordEntryTest, EmptyBoardIsNeverAnEntry) {
   ScratchStateHome home;
   board::Board board;  // every cell empty
-  for (int i = 1; i <= board::kCells; i += 2) board.Cipher(i) = " ";
+  for (int i = 1; i <= kBoardCells; i += 2) board.Cipher(i) = " ";
   std::string error;
   EXPECT_TRUE(RecordEntry(board, "end", error));
   EXPECT_TRUE(EntryNames(home).empty());

@@ -64,7 +64,7 @@ int RunWithHistoryOn(std::string_view script, const fs::path& directory) {
 // A puzzle file whose cells 1 to 4 hold `coded` and every other cell " ".
 std::string PuzzleOf(std::string_view coded) {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = i <= static_cast<int>(coded.size()) ? std::string(1, coded[static_cast<std::size_t>(i - 1)]) : " ";
     board.Answer(i) = " ";
   }

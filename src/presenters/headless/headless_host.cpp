@@ -19,11 +19,11 @@ bool HeadlessHost::ShowBoardView(const view::BoardView& view) {
   view_ = &view;
   if (!panel_) return has_clicks_;
   panel_->WaitUntilReady();
-  panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  panel_lines_ = &panel_->Lines(view, view::kLeastPanelColumns, kPanelRows);
   // The lines may have asked for more (the board's judgement): wait for it too.
   if (!panel_->Ready()) {
     panel_->WaitUntilReady();
-    panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+    panel_lines_ = &panel_->Lines(view, view::kLeastPanelColumns, kPanelRows);
   }
   return true;
 }

@@ -21,11 +21,10 @@ class HeadlessHost : public view::Presenter {
  public:
   // `dump_prefix` empty: no files; the final text dump goes to `final_text` only. With
   // `panel` and a prefix, each dump also writes the panel beside the picture as text
-  // (PREFIX.panel.txt), kPanelColumns x kPanelRows.
+  // (PREFIX.panel.txt), view::kLeastPanelColumns x kPanelRows.
   HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
                view::PanelSource* panel = nullptr);
 
-  static constexpr int kPanelColumns = 30;
   static constexpr int kPanelRows = 25;
 
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
