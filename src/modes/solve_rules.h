@@ -1,4 +1,4 @@
-// The rules of a guess in solve mode, apart from the screen: the duplicate check, the
+// What a guess does in solve mode, apart from the screen: the duplicate check, the
 // return of the replaced guess to the letter pool, and the filling of the answer cells.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The whole program driven by a long stream of random keys, in a scratch directory, with
-// the rules that must hold at every moment checked each time the program waits for a
+// what must hold at every moment checked each time the program waits for a
 // key. The stream leans towards the keys the modes and the menu use; names are typed
 // into the menu's prompt, and now and then the session ends with Esc, a "q" typed ahead,
 // or Ctrl-C at the prompt, and a new run starts in the same directory.
@@ -56,7 +56,7 @@ long FromEnvironment(const char* name, long fallback) {
   return std::strtol(text, nullptr, 10);
 }
 
-// ==== Board state, as the rules speak of it ====
+// ==== Board state, as the program keeps it ====
 
 struct BoardState {
   std::vector<std::string> cipher, answer, pool;
@@ -91,7 +91,7 @@ bool PoolMatchesAnswers(const BoardState& s) {
 // guess belonging to one coded text only. A guess then returns exactly the letter that
 // leaves the board and takes exactly the one that comes onto it. (Edit mode can break
 // this by retyping coded cells under their guesses, and a load by what the file holds;
-// the rules then return or keep letters by the cursor cell alone.)
+// the program then returns or keeps letters by the cursor cell alone.)
 // A coded text as solve mode compares it: a to z folded to capitals.
 std::string FoldedCode(std::string text) {
   for (char& c : text) {
