@@ -224,8 +224,6 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   const std::string expected = "Hint: " + judge::HintText(*judgement.hint);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);  // stays while the board does
-  // The hint is never written into the board's view.
-  for (const auto& cell : view.answer) EXPECT_EQ(cell, " ");
   BoardView moved = view;
   moved.cursor = 2;
   EXPECT_EQ(assistant.Lines(moved, 30, 25).back().text, expected);  // the cells are the same

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Follows edit and solve mode."}},
         PanelCase{"the documentation", View(ProgramScreen::kDocument, "ABC", "", 1), {}, 25,
                   {"Follows edit and solve mode."}},
-        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}));
+        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}), ::wordloom::testing::PrintedName());
 
 TEST(PanelLines, AsksTheDictionaryWithTheBoardsGuesses) {
   StandInWords words;

@@ -11,6 +11,7 @@
 
 #include "app/program_flow.h"
 #include "presenters/headless/key_script.h"
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{70, "PERMISSION DENIED 70"},
                       ReportCase{74, "CROSS-DISK RENAME 74"},
                       ReportCase{75, "FILE ACCESS ERROR 75"}, ReportCase{76, "PATH NOT FOUND 76"},
-                      ReportCase{99, "FILE ERROR 99"}));
+                      ReportCase{99, "FILE ERROR 99"}), ::wordloom::testing::PrintedName());
 
 TEST_F(UtilitiesMenuTest, ErrorOutsideAFileOperationStillEndsTheProgram) {
   // A failed save first, so that the menu has set and dropped its file-operation mark.

@@ -1,6 +1,8 @@
 #include "history/history.h"
 
 #include <gtest/gtest.h>
+
+#include "support/case_name.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -479,7 +481,7 @@ TEST_P(FullDiskTest, CutAutosaveNeverBecomesAnEntry) {
   EXPECT_EQ(pairs.pairs.size(), 120u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234));
+INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234), ::wordloom::testing::PrintedName());
 
 TEST(FullDiskRunTest, DiskFullFromTheStartLeavesNoEntryAtAll) {
   ScratchStateHome home;

@@ -1,6 +1,8 @@
 // The moments at which the whole program takes entries into the board history.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -177,7 +179,7 @@ TEST_P(MountedStateTest, ProgramGoesOnAndSaysSoOnceAfterTheRun) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"));
+INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"), ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::history
