@@ -26,6 +26,7 @@
 namespace {
 
 using namespace wordloom::puzzles;
+using wordloom::kBoardCells;
 
 [[noreturn]] void Fail(const char* what, int cell = -1) {
   std::fprintf(stderr, "board_text_fuzz: %s (cell %d)\n", what, cell);
