@@ -27,6 +27,7 @@ namespace {
 
 using namespace wordloom::puzzles;
 using wordloom::kBoardCells;
+using wordloom::kBoardColumns;
 
 [[noreturn]] void Fail(const char* what, int cell = -1) {
   std::fprintf(stderr, "board_text_fuzz: %s (cell %d)\n", what, cell);
