@@ -84,16 +84,47 @@ TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
   const auto file = Write("p.crp", PuzzleBytes("XQQX QX, R", " ee  e   ?"));
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
-  EXPECT_EQ(out.str(),
-            " ee  e , ?\n"
-            "XQQX QX, R\n"
-            "\n\n\n\n\n\n\n\n\n\n"
-            "Not used: abcdfghijklmnopqrstuvwxyz\n"
-            "Letter counts:\n"
-            "Q 3 = e\n"
-            "X 3\n"
-            "R 1 (guesses differ)\n");
+  const std::string board =
+      " ee  e , ?\n"
+      "XQQX QX, R\n"
+      "\n\n\n\n\n\n\n\n\n\n"
+      "Not used: abcdfghijklmnopqrstuvwxyz\n"
+      "Letter counts:\n"
+      "Q 3 = e\n"
+      "X 3\n"
+      "R 1 (guesses differ)\n";
+  EXPECT_EQ(out.str().substr(0, board.size()), board);
+  // Then the language the board is read in, detected, with how sure and the next likeliest.
+  EXPECT_TRUE(std::regex_match(out.str().substr(board.size()),
+                               std::regex("language: en, English \\(detected: [0-9]+ % sure; next [a-z]{2}, [A-Z][a-z]+\\)\n")))
+      << out.str();
   EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SolverCommands, LanguageAskedForKeptOrDetectedIsNamedAndUsed) {
+  // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7.
+  const auto file = Write("p.crp", PuzzleBytes(Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt."), ""));
+  const Output detected = Parse({"show", file.string()});
+  EXPECT_EQ(detected.status, 0);
+  EXPECT_NE(detected.out.find("\nlanguage: de, German (detected: "), std::string::npos) << detected.out;
+  const Output asked = Parse({"show", file.string(), "--language", "es"});
+  EXPECT_NE(asked.out.find("\nlanguage: es, Spanish (as asked)\n"), std::string::npos) << asked.out;
+  // Solved in the language detected: the plain text under the coded one.
+  const Output solved = Parse({"solve", file.string()});
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  // (The cells hold the text as it runs, 20 a row.)
+  EXPECT_NE(solved.out.find("\nder mann und die fra\n"), std::string::npos) << solved.out;
+  EXPECT_NE(solved.out.find("\nu gehen heute abend\n"), std::string::npos) << solved.out;
+  // In English the same letters read otherwise.
+  const Output english = Parse({"solve", file.string(), "--language", "en"});
+  EXPECT_EQ(english.out.find("\nder mann und die fra\n"), std::string::npos) << english.out;
+  for (const std::string command : {"show", "solve", "hint", "check"}) {
+    const Output refused = Parse({command, file.string(), "--language", "fr"});
+    EXPECT_EQ(refused.status, 2) << command;
+  }
+  // "uber" with its accents, as the German lists spell it.
+  const Output accented = Parse({"words", "ABCD", "--guesses", "a=u,b=b,c=e,d=r", "--language", "de"});
+  EXPECT_EQ(accented.out, "\u00fcber\n") << accented.err;
 }
 
 TEST_F(SolverCommands, ShowWritesThePCsCharactersOfTheBoardInUtf8) {
