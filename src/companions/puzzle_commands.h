@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 // Where a puzzle goes: NAME as the menu's F2 takes it (1 to 7 characters, a drive C: and
 // backslashes allowed), ".CRP" added, taken in `folder` as the program's current
@@ -44,4 +44,4 @@ struct ImportOptions {
 // `out`; returns 0, or 2 with a message on `err`.
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions
