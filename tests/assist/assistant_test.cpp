@@ -11,6 +11,7 @@
 #include "judge/judgement.h"
 #include "solver/board_reading.h"
 #include "solver/solve.h"
+#include "support/shift_code.h"
 
 namespace wordloom::assist {
 namespace {
@@ -285,9 +286,8 @@ TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
 TEST(Assistant, FollowsTheLanguageAskedForOrDetected) {
   // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7,
   // the cursor on "der".
-  std::string coded;
-  for (char c : std::string_view("der mann und die frau gehen heute abend mit den kindern in die stadt."))
-    coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  const std::string coded =
+      testing::Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt.");
   const BoardView view = SolveView(coded, 1);
   // The line of words under the followed word's pattern.
   const auto words = [&](std::string_view code) {
@@ -330,24 +330,16 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   EXPECT_EQ(assistant.Lines(guessed, 30, 25).back().text, "Hint: click here");
 }
 
-// "never put off till tomorrow what you can do today, said narvoshi." shifted by 7.
-constexpr std::string_view kPlain = "never put off till tomorrow what you can do today, said narvoshi.";
-std::string Shifted(std::string_view plain) {
-  std::string coded;
-  for (char c : plain) coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
-  return coded;
-}
+constexpr std::string_view kPlain = testing::kNarvoshi;
+using testing::Shifted;
 
 // The view of kPlain coded, in solve mode, with the plain letters of `right` guessed right
 // and `from` guessed as the letter at its place in `to`.
 BoardView GuessedView(std::string_view right, std::string_view from = "", std::string_view to = "") {
   BoardView view = SolveView(Shifted(kPlain), 1);
-  for (std::size_t i = 0; i < kPlain.size(); ++i) {
-    if (const std::size_t at = from.find(kPlain[i]); at != std::string_view::npos) {
-      view.answer[i] = std::string(1, to[at]);
-    } else if (right.find(kPlain[i]) != std::string_view::npos) {
-      view.answer[i] = std::string(1, kPlain[i]);
-    }
+  const std::string answers = testing::GuessedAnswers(kPlain, right, from, to);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i] != ' ') view.answer[i] = std::string(1, answers[i]);
   }
   // A new board each time, as the program counts its changes.
   static std::uint64_t generation = 0;
@@ -355,14 +347,13 @@ BoardView GuessedView(std::string_view right, std::string_view from = "", std::s
   return view;
 }
 
-char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
 
 std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::TextCells&) { return std::nullopt; }
 // The true key of kPlain shifted, as if its plain text were kept.
 std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::TextCells&) {
   puzzles::TrueKey key;
   for (const char c : kPlain) {
-    if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(Coded(c) - 'A')] = c;
+    if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(testing::ShiftedLetter(c) - 'A')] = c;
   }
   return key;
 }
@@ -415,7 +406,7 @@ TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
 // t, o and r right, a guessed as e.
 TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
   const BoardView view = GuessedView("tor", "a", "e");
-  const std::string expected = std::string("Hint: ") + Coded('a') + " = a, not e";
+  const std::string expected = std::string("Hint: ") + testing::ShiftedLetter('a') + " = a, not e";
   Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKey);
   EXPECT_EQ(HintAfterClick(kept, view), expected);
   Assistant imported(&solver::FindEnglishLanguage, &NoKeptKey);
@@ -435,7 +426,7 @@ TEST(Assistant, AKeptPlainTextIsExact) {
   kept.Lines(wrong, 30, 25);
   kept.WaitUntilReady();
   EXPECT_EQ(kept.Lines(wrong, 30, 25).front().text, "Guessed 19 of 19 letters");
-  EXPECT_EQ(HintAfterClick(kept, wrong), std::string("Hint: ") + Coded('d') + " = d, not b");
+  EXPECT_EQ(HintAfterClick(kept, wrong), std::string("Hint: ") + testing::ShiftedLetter('d') + " = d, not b");
 }
 
 double FakeSeconds() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "companions/puzzle_bytes.h"
 #include "companions/solver_commands.h"
@@ -15,7 +16,7 @@
 #include "puzzles/board_text.h"
 #include "puzzles/key_store.h"
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
 
 namespace wordloom::companions {
 namespace {
@@ -145,14 +146,17 @@ TEST_F(ApplyTest, APipeIsRefusedAtOnce) {
 TEST_F(ApplyTest, ConcurrentRunsKeepEveryLetter) {
   dir.Write("P.CRP", PuzzleBytes(kCoded));
   constexpr int kRuns = 8;  // the text has 9 coded letters
-  std::string script = "cd " + testing::ShellQuote(dir.path().string()) +
-                       " && export XDG_STATE_HOME=" + testing::ShellQuote(home.home().string()) + "; pids=;";
-  for (int i = 0; i < kRuns; ++i) {
-    script += std::string(WORDLOOM_BINARY) + " hint --apply P.CRP >/dev/null 2>>errors & pids=\"$pids $!\";";
+  std::vector<testing::ProgramRun> runs(kRuns);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& run : runs) {
+      threads.emplace_back([&] {
+        run = testing::RunProgram(
+            {.arguments = "hint --apply P.CRP", .folder = dir.path(), .state_home = home.home()});
+      });
+    }
   }
-  script += " failed=0; for p in $pids; do wait $p || failed=1; done; cat errors; echo $failed";
-  const testing::ShellRun run = testing::RunShell(script);
-  EXPECT_EQ(run.output, "0\n") << "a run failed";
+  for (const auto& run : runs) EXPECT_EQ(run.status, 0) << run.err;
   files::PuzzlePairs pairs;
   ASSERT_EQ(files::DecodePuzzle(dir.Read("P.CRP"), pairs), 0);
   std::set<std::string> guessed;
@@ -163,7 +167,7 @@ TEST_F(ApplyTest, ConcurrentRunsKeepEveryLetter) {
     EXPECT_EQ(answer, std::string(1, kPlain[i])) << "cell " << i + 1;
   }
   EXPECT_EQ(guessed.size(), static_cast<std::size_t>(kRuns)) << "a letter was lost";
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"P.CRP", "errors"}));
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"P.CRP"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "history/state_home.h"
 #include "support/headless_run.h"
+#include "support/program_run.h"
 #include "support/shell_run.h"
 
 namespace wordloom::companions {
@@ -16,10 +17,9 @@ namespace {
 // The program's standard error for `arguments`, run in `dir`.
 std::string ErrorsOf(const std::string& arguments, const testing::ScratchDirectory& dir,
                      const testing::ScratchStateHome& home) {
-  return testing::RunShell("cd " + testing::ShellQuote(dir.path().string()) + " && XDG_STATE_HOME=" +
-                           testing::ShellQuote(home.home().string()) + " " + WORDLOOM_BINARY + " " + arguments +
-                           " 2>&1 >/dev/null </dev/null")
-      .output;
+  return testing::RunProgram(
+             {.arguments = arguments, .folder = dir.path(), .state_home = home.home(), .output_to = "/dev/null"})
+      .err;
 }
 
 TEST(FileErrorVocabulary, TheSameFaultIsSaidAlikeByEveryCommand) {
@@ -77,11 +77,13 @@ TEST(FileErrorVocabulary, NoFreeInodeIs67ForEveryCommand) {
 TEST(FileErrorVocabulary, EndlessStandardInputIsRefused) {
   testing::ScratchStateHome home;
   testing::ScratchDirectory dir;
-  const testing::ShellRun run = testing::RunShell(
-      "cd " + testing::ShellQuote(dir.path().string()) + " && XDG_STATE_HOME=" +
-      testing::ShellQuote(home.home().string()) + " " + WORDLOOM_BINARY + " import Q - 2>&1 </dev/zero");
+  const testing::ProgramRun run = testing::RunProgram({.arguments = "import Q -",
+                                                       .folder = dir.path(),
+                                                       .state_home = home.home(),
+                                                       .input_from = "/dev/zero",
+                                                       .errors_in_output = true});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "wordloom import: standard input: holds more than a board text (FILE ERROR 7)\n");
+  EXPECT_EQ(run.out, "wordloom import: standard input: holds more than a board text (FILE ERROR 7)\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -1,7 +1,6 @@
 #include "companions/puzzle_commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "puzzles/quotations.h"
 #include "solver/languages.h"
 #include "support/headless_run.h"
+#include "support/program_run.h"
 #include "history/state_home.h"
 
 namespace wordloom::companions {
@@ -398,23 +398,9 @@ TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
 
 // ==== The binary ====
 
-struct Run {
-  int status = -1;
-  std::string out, err;
-};
-
-Run RunWordloom(const std::string& arguments, const testing::ScratchDirectory& dir,
-                const testing::ScratchStateHome& home, const std::string& input = "") {
-  dir.Write(".stdin", input);
-  const std::string command = "cd '" + dir.path().string() + "' && XDG_STATE_HOME='" + home.home().string() +
-                              "' " + WORDLOOM_BINARY + " " + arguments + " <.stdin >.stdout 2>.stderr";
-  Run run;
-  const int status = std::system(command.c_str());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = dir.Read(".stdout");
-  run.err = dir.Read(".stderr");
-  for (const char* name : {".stdin", ".stdout", ".stderr"}) std::filesystem::remove(dir.path() / name);
-  return run;
+testing::ProgramRun RunWordloom(const std::string& arguments, const testing::ScratchDirectory& dir,
+                                const testing::ScratchStateHome& home, const std::string& input = "") {
+  return testing::RunProgram({.arguments = arguments, .folder = dir.path(), .state_home = home.home(), .input = input});
 }
 
 TEST_F(PuzzleCommands, TheProgramRunsNewAndImport) {

@@ -12,7 +12,8 @@
 #include "companions/puzzle_bytes.h"
 #include "files/puzzle_file.h"
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
+#include "support/shift_code.h"
 
 namespace wordloom::companions {
 namespace {
@@ -20,15 +21,9 @@ namespace {
 using testing::PuzzleBytes;
 using testing::ScratchDirectory;
 
-// "never put off till tomorrow what you can do today, said narvoshi." with each letter
-// shifted by 7: no letter stands for itself.
-constexpr std::string_view kPlain = "never put off till tomorrow what you can do today, said narvoshi.";
-
-std::string Shifted(std::string_view plain) {
-  std::string coded;
-  for (char c : plain) coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
-  return coded;
-}
+// The quotation the commands are tried on, coded as Shifted(kPlain).
+constexpr std::string_view kPlain = testing::kNarvoshi;
+using testing::Shifted;
 
 struct Output {
   int status = -1;
@@ -293,16 +288,7 @@ TEST_F(SolverCommands, HintWhenEveryLetterIsGuessed) {
 // The answers of kPlain's cells: each plain letter of `letters` guessed right, each of
 // `wrong_from` guessed as the letter at its place in `wrong_to`.
 std::string Answers(std::string_view letters, std::string_view wrong_from = "", std::string_view wrong_to = "") {
-  std::string answers(kPlain.size(), ' ');
-  for (std::size_t i = 0; i < kPlain.size(); ++i) {
-    const std::size_t at = wrong_from.find(kPlain[i]);
-    if (at != std::string_view::npos) {
-      answers[i] = wrong_to[at];
-    } else if (letters.find(kPlain[i]) != std::string_view::npos) {
-      answers[i] = kPlain[i];
-    }
-  }
-  return answers;
+  return testing::GuessedAnswers(kPlain, letters, wrong_from, wrong_to);
 }
 
 TEST_F(SolverCommands, CheckCountsAgreeingDisagreeingAndMissingLettersWithoutTellingThem) {
@@ -371,26 +357,23 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
 }
 
 // The real program, as a shell calls it.
-testing::ShellRun RunProgram(const std::string& arguments) {
-  return testing::RunShell(std::string(WORDLOOM_BINARY) + " " + arguments + " 2>/dev/null");
-}
+testing::ProgramRun RunCommand(const std::string& arguments) { return testing::RunProgram({.arguments = arguments}); }
 
 TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   const auto good = Write("good.crp", PuzzleBytes(Shifted(kPlain)));
   const auto bad = Write("bad.crp", "\"Q\"\r\n");
-  const testing::ShellRun solved = RunProgram("solve " + good.string());
+  const testing::ProgramRun solved = RunCommand("solve " + good.string());
   EXPECT_EQ(solved.status, 0);
-  EXPECT_NE(solved.output.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.output;
-  EXPECT_EQ(RunProgram("check " + good.string()).output, "0 agree, 0 disagree, 19 to go\n");
-  EXPECT_EQ(RunProgram("solve " + bad.string()).status, 2);
-  EXPECT_EQ(RunProgram("hint").status, 2);
-  EXPECT_EQ(RunProgram("words XQQX --guesses q=e --limit 1").status, 0);
+  EXPECT_NE(solved.out.find(std::string(kPlain.substr(0, 20))), std::string::npos) << solved.out;
+  EXPECT_EQ(RunCommand("check " + good.string()).out, "0 agree, 0 disagree, 19 to go\n");
+  EXPECT_EQ(RunCommand("solve " + bad.string()).status, 2);
+  EXPECT_EQ(RunCommand("hint").status, 2);
+  EXPECT_EQ(RunCommand("words XQQX --guesses q=e --limit 1").status, 0);
 }
 
 // Every usage error of a companion command is one line naming what was wrong.
 TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
   const auto good = Write("PUZ1.CRP", PuzzleBytes(Shifted(kPlain)));
-  const std::string in_folder = "cd " + scratch_.path().string() + " && " + WORDLOOM_BINARY + " ";
   const struct {
     std::string arguments, line;
   } cases[] = {
@@ -400,14 +383,15 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
       {"PUZ1", "wordloom: PUZ1: no such file (FILE NOT FOUND 53); did you mean PUZ1.CRP?"},
   };
   for (const auto& c : cases) {
-    const testing::ShellRun run = testing::RunShell(in_folder + c.arguments + " 2>&1 >/dev/null");
+    const testing::ProgramRun run =
+        testing::RunProgram({.arguments = c.arguments, .folder = scratch_.path(), .output_to = "/dev/null"});
     EXPECT_EQ(run.status, 2) << c.arguments;
-    EXPECT_EQ(run.output, c.line + "\n");
+    EXPECT_EQ(run.err, c.line + "\n");
   }
   // A command's --help is its own, without the program's notes on key scripts.
-  const testing::ShellRun help = testing::RunShell(in_folder + "hint --help");
-  EXPECT_NE(help.output.find("--apply"), std::string::npos) << help.output;
-  EXPECT_EQ(help.output.find("key script"), std::string::npos) << help.output;
+  const testing::ProgramRun help = testing::RunProgram({.arguments = "hint --help"});
+  EXPECT_NE(help.out.find("--apply"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("key script"), std::string::npos) << help.out;
 }
 
 }  // namespace

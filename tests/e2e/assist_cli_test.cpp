@@ -1,14 +1,12 @@
 // The assistant's panel in the headless run: PREFIX.panel.txt beside each dump with
 // --dump, nothing of it anywhere else, and --no-assist exactly the run without it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
 
 namespace wordloom {
 namespace {
@@ -16,9 +14,8 @@ namespace {
 using testing::ScratchDirectory;
 
 // The program's standard output alone.
-testing::ShellRun RunProgram(const std::string& arguments, const std::filesystem::path& directory) {
-  return testing::RunShell("cd " + testing::ShellQuote(directory.string()) + " && " + WORDLOOM_BINARY + " " +
-                           arguments);
+testing::ProgramRun RunProgram(const std::string& arguments, const std::filesystem::path& directory) {
+  return testing::RunProgram({.arguments = arguments, .folder = directory});
 }
 
 // Seven Qs, which no English word spells; a guess for them, then the same guess again.
@@ -69,12 +66,12 @@ TEST(AssistHeadless, NoAssistGivesTheSameDumpsAndNoPanel) {
 
 TEST(AssistHeadless, NothingOfThePanelGoesToStandardOutput) {
   ScratchDirectory dir;
-  const testing::ShellRun with = RunProgram(std::string("--headless ") + kKeys, dir.path());
-  const testing::ShellRun without = RunProgram(std::string("--headless --no-assist ") + kKeys, dir.path());
+  const testing::ProgramRun with = RunProgram(std::string("--headless ") + kKeys, dir.path());
+  const testing::ProgramRun without = RunProgram(std::string("--headless --no-assist ") + kKeys, dir.path());
   EXPECT_EQ(with.status, 0);
-  EXPECT_FALSE(with.output.empty());
-  EXPECT_EQ(with.output, without.output);
-  EXPECT_EQ(with.output.find("Guessed"), std::string::npos);
+  EXPECT_FALSE(with.out.empty());
+  EXPECT_EQ(with.out, without.out);
+  EXPECT_EQ(with.out.find("Guessed"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

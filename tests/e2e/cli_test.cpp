@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,22 +11,20 @@
 #include <string>
 
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
 
 namespace wordloom {
 namespace {
 
-using Result = testing::ShellRun;
+using Result = testing::ProgramRun;
 
-// Runs the program with `environment` ("env NAME=VALUE ..." or nothing) before it, with
-// no terminal: standard output is a pipe and standard input is the test's. The runs keep a
-// board history: in a folder of this test program's, never a real home.
-Result RunWordloomWith(const std::string& environment, const std::string& arguments,
+// Runs the program with `prefix` (more settings, or a command such as "timeout 20") before
+// it, with no terminal: standard output and standard error go together to a pipe and
+// standard input is empty.
+Result RunWordloomWith(const std::string& prefix, const std::string& arguments,
                        const std::filesystem::path& directory) {
-  static const testing::ScratchDirectory state_home;
-  return testing::RunShell("cd " + testing::ShellQuote(directory.string()) + " && XDG_STATE_HOME=" +
-                           testing::ShellQuote(state_home.path().string()) + " " + environment + " " +
-                           WORDLOOM_BINARY + " " + arguments + " 2>&1 </dev/null");
+  return testing::RunProgram(
+      {.arguments = arguments, .folder = directory, .prefix = prefix, .errors_in_output = true});
 }
 
 Result RunWordloom(const std::string& arguments, const std::filesystem::path& directory) {
@@ -73,7 +70,7 @@ TEST(HeadlessCliTest, MalformedScriptIsRefusedBeforeTheProgramStarts) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloom("--headless --keys 'ab<Nope>' --dump out", dir.path());
   EXPECT_NE(result.status, 0);
-  EXPECT_NE(result.output.find("<Nope>"), std::string::npos) << result.output;
+  EXPECT_NE(result.out.find("<Nope>"), std::string::npos) << result.out;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.txt"));
 }
 
@@ -81,13 +78,13 @@ TEST(HeadlessCliTest, UnknownOptionIsRefused) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloom("--frobnicate", dir.path());
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output, "wordloom: unknown option --frobnicate; see --help\n");
+  EXPECT_EQ(result.out, "wordloom: unknown option --frobnicate; see --help\n");
 }
 
 TEST(HeadlessCliTest, DumpsAreNumberedAndTheFinalOneHasThePrefixAlone) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloom("--headless --keys 'x<dump>ab<dump><Esc>' --dump shot", dir.path());
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << result.out;
   for (const char* name : {"shot-1.txt", "shot-1.png", "shot-2.txt", "shot-2.png", "shot.txt", "shot.png"}) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
   }
@@ -116,7 +113,7 @@ TEST(HeadlessCliTest, DumpThatCannotBeWrittenIsOneErrorLine) {
     ASSERT_EQ(::chmod((dir.path() / "kept.png").c_str(), 0444), 0);
     const auto result = RunWordloomWith("timeout 20", std::string("--headless --keys '' --dump ") + c.prefix, dir.path());
     EXPECT_EQ(result.status, 1) << c.prefix;
-    EXPECT_EQ(result.output, c.said) << c.prefix;
+    EXPECT_EQ(result.out, c.said) << c.prefix;
     EXPECT_EQ(dir.Read("kept.png"), "a picture kept");
   }
 }
@@ -164,9 +161,9 @@ TEST(HeadlessCliTest, KeysFileIgnoresLineEnds) {
   testing::ScratchDirectory dir;
   dir.Write("keys.txt", "x\nhe\r\nllo\n");
   const auto result = RunWordloom("--headless --keys-file keys.txt", dir.path());
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << result.out;
   // Without --dump the final text dump goes to standard output.
-  EXPECT_NE(result.output.find("? HELLO "), std::string::npos) << result.output;
+  EXPECT_NE(result.out.find("? HELLO "), std::string::npos) << result.out;
 }
 
 TEST(HeadlessCliTest, DocumentationProbeLeavesTheFileAsItWas) {
@@ -210,9 +207,9 @@ const std::vector<std::string> kEmptyEditScreen = {
 TEST(HeadlessCliTest, TheTitleKeyAloneDumpsTheEditScreenAPersonWouldSee) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloom("--headless --keys x", dir.path());
-  ASSERT_EQ(result.status, 0) << result.output;
-  EXPECT_EQ(testing::TextRows(result.output), kEmptyEditScreen) << result.output;
-  const auto colours = testing::ColourRows(result.output);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(testing::TextRows(result.out), kEmptyEditScreen) << result.out;
+  const auto colours = testing::ColourRows(result.out);
   EXPECT_EQ(colours[1], ".........bbbbbbbbbb..bbbbbbbbbb.........");
   EXPECT_EQ(colours[3].substr(32), "cccccccc");
   EXPECT_EQ(colours[22], "..........bbbbb.eeeee.bb.bbbbb..........");
@@ -222,10 +219,10 @@ TEST(HeadlessCliTest, VersionAndHelpEndAtOnce) {
   testing::ScratchDirectory dir;
   const auto version = RunWordloom("--version", dir.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "wordloom " WORDLOOM_EXPECTED_VERSION "\n");
+  EXPECT_EQ(version.out, "wordloom " WORDLOOM_EXPECTED_VERSION "\n");
   const auto help = RunWordloom("-h", dir.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+  EXPECT_NE(help.out.find("--headless"), std::string::npos) << help.out;
 }
 
 // ---- wordloom FILE ----
@@ -244,7 +241,7 @@ TEST(PuzzleFileArgumentTest, TheBoardHoldsTheFilesCellsOnceTheTitleIsLeft) {
   dir.Write("old/QUOTE.CRP", FourCellFile());
   // The name differs in case from the file's: it is looked up in its folder.
   const auto result = RunWordloom("--headless --keys 'x<dump><Enter>' --dump shot old/Quote.crp", dir.path());
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << result.out;
   const auto edit = testing::TextRows(dir.Read("shot-1.txt"));
   EXPECT_EQ(edit[1].substr(9, 22), "EDIT/ENTER  CRYPTOGRAM");
   EXPECT_EQ(edit[5].substr(10, 5), "QEB\" ");  // cipher row 1
@@ -263,19 +260,19 @@ TEST(PuzzleFileArgumentTest, AnUnreadableFileIsReportedBeforeAnyScreen) {
   dir.Write("half.crp", "\"Q\"\r\n");
   const auto missing = RunWordloom("--headless --keys x --dump shot nope.crp", dir.path());
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.output, "wordloom: nope.crp: no such file (FILE NOT FOUND 53)\n");
+  EXPECT_EQ(missing.out, "wordloom: nope.crp: no such file (FILE NOT FOUND 53)\n");
   const auto half = RunWordloom("--headless --keys x --dump shot half.crp", dir.path());
   EXPECT_EQ(half.status, 2);
-  EXPECT_EQ(half.output, "wordloom: half.crp: not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)\n");
+  EXPECT_EQ(half.out, "wordloom: half.crp: not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)\n");
   // A named pipe is refused at once: nothing waits for a writer that never comes.
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.crp").c_str(), 0600), 0);
   const auto pipe = RunWordloom("--headless --keys x --dump shot pipe.crp", dir.path());
   EXPECT_EQ(pipe.status, 2);
-  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)\n");
+  EXPECT_EQ(pipe.out, "wordloom: pipe.crp: is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)\n");
   std::filesystem::create_directory(dir.path() / "SUB.CRP");
   const auto folder = RunWordloom("--headless --keys x --dump shot SUB.CRP", dir.path());
   EXPECT_EQ(folder.status, 2);
-  EXPECT_EQ(folder.output, "wordloom: SUB.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75)\n");
+  EXPECT_EQ(folder.out, "wordloom: SUB.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.txt"));
   EXPECT_EQ(RunWordloom("--resume half.crp", dir.path()).status, 2);
 }
@@ -286,7 +283,7 @@ TEST(NoScreenTest, WithoutTerminalOrDisplayItSaysSoInOneLine) {
   testing::ScratchDirectory dir;
   const auto result = RunWordloomWith("env -u DISPLAY -u WAYLAND_DISPLAY", "", dir.path());
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output, "wordloom: needs a terminal or a display (or --headless)\n");
+  EXPECT_EQ(result.out, "wordloom: needs a terminal or a display (or --headless)\n");
 }
 
 TEST(NoScreenTest, AnUnreachableDisplayGivesOneLineOfOursAndNoneOfTheLibraries) {
@@ -300,10 +297,10 @@ TEST(NoScreenTest, AnUnreachableDisplayGivesOneLineOfOursAndNoneOfTheLibraries) 
   const auto result = RunWordloomWith(
       "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093 " + no_leak_check, "", dir.path());
   EXPECT_EQ(result.status, 2);
-  ASSERT_FALSE(result.output.empty());
-  EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
-  EXPECT_EQ(result.output.rfind("wordloom: ", 0), 0u) << result.output;
-  EXPECT_NE(result.output.find("or --headless"), std::string::npos) << result.output;
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+  EXPECT_EQ(result.out.rfind("wordloom: ", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("or --headless"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -8,16 +8,14 @@
 #include <string>
 
 #include "companions/puzzle_bytes.h"
-#include "history/state_home.h"
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
 
 namespace wordloom {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDirectory;
-using testing::ShellQuote;
 
 // A coded text that only the solver could read.
 constexpr std::string_view kCoded = "ULCLY WBA VMM AVSS AVTVYYVD DOHA FVB JHU KV AVKHF.";
@@ -28,7 +26,7 @@ class ProgramCopy {
  public:
   ProgramCopy() {
     fs::create_directories(program().parent_path());
-    fs::copy_file(WORDLOOM_BINARY, program());
+    fs::copy_file(testing::BuiltProgram(), program());
   }
   fs::path folder() const { return scratch_.path(); }
   fs::path program() const { return scratch_.path() / "bin" / "wordloom"; }
@@ -38,15 +36,21 @@ class ProgramCopy {
     fs::create_directories((folder() / relative).parent_path());
     fs::copy_file(WORDLOOM_LANGUAGE_TABLE, folder() / relative);
   }
-  testing::ShellRun Run(const std::string& arguments) const {
-    return testing::RunShell("cd " + ShellQuote(folder().string()) + " && " + ShellQuote(program().string()) + " " +
-                             arguments + " 2>&1");
+  // Runs the copy with a state folder of this copy's, so that its runs see each other's
+  // kept keys.
+  testing::ProgramRun Run(const std::string& arguments) const {
+    return testing::RunProgram({.arguments = arguments,
+                                .folder = folder(),
+                                .state_home = state_.path(),
+                                .errors_in_output = true,
+                                .program = program()});
   }
   void Write(const std::string& name, std::string_view bytes) const { scratch_.Write(name, bytes); }
   std::string Read(const std::string& name) const { return scratch_.Read(name); }
 
  private:
   ScratchDirectory scratch_;
+  ScratchDirectory state_;
 };
 
 std::string Missing(const std::string& command, const fs::path& table) {
@@ -65,13 +69,12 @@ TEST(ProgramLanguageTable, FoundInstalledOrBuiltFromTheProgramsPlace) {
     ProgramCopy copy;
     copy.PlaceTable(c.table);
     const auto words = copy.Run("words XQQX --guesses q=e --limit 3");
-    EXPECT_EQ(words.status, 0) << c.layout << ": " << words.output;
-    EXPECT_NE(words.output.find("deed\n"), std::string::npos) << c.layout << ": " << words.output;
+    EXPECT_EQ(words.status, 0) << c.layout << ": " << words.out;
+    EXPECT_NE(words.out.find("deed\n"), std::string::npos) << c.layout << ": " << words.out;
   }
 }
 
 TEST(ProgramLanguageTable, EachCommandThatNeedsItSaysInOneLineThatItIsMissing) {
-  testing::ScratchStateHome state;
   ProgramCopy copy;
   copy.Write("Q.CRP", testing::PuzzleBytes(kCoded));
   // Not installed: the place named is the build tree's.
@@ -85,20 +88,20 @@ TEST(ProgramLanguageTable, EachCommandThatNeedsItSaysInOneLineThatItIsMissing) {
   for (const auto& c : cases) {
     const auto run = copy.Run(std::string(c.command) + " " + c.arguments);
     EXPECT_EQ(run.status, 2) << c.command;
-    EXPECT_EQ(run.output, Missing(c.command, table)) << c.arguments;
+    EXPECT_EQ(run.out, Missing(c.command, table)) << c.arguments;
   }
   EXPECT_EQ(copy.Read("Q.CRP"), testing::PuzzleBytes(kCoded));  // --apply wrote nothing
   // What needs no solver works: the board as text, a puzzle the program coded itself.
   const auto show = copy.Run("show Q.CRP");
-  EXPECT_EQ(show.status, 0) << show.output;
-  EXPECT_NE(show.output.find("ULCLY WBA VMM AVSS"), std::string::npos) << show.output;
+  EXPECT_EQ(show.status, 0) << show.out;
+  EXPECT_NE(show.out.find("ULCLY WBA VMM AVSS"), std::string::npos) << show.out;
   const auto made = copy.Run("new KEPT --seed 7");
-  ASSERT_EQ(made.status, 0) << made.output;
+  ASSERT_EQ(made.status, 0) << made.out;
   const auto check = copy.Run("check KEPT.CRP");
-  EXPECT_EQ(check.status, 1) << check.output;
-  EXPECT_NE(check.output.find(" right, 0 wrong, "), std::string::npos) << check.output;
+  EXPECT_EQ(check.status, 1) << check.out;
+  EXPECT_NE(check.out.find(" right, 0 wrong, "), std::string::npos) << check.out;
   const auto hint = copy.Run("hint KEPT.CRP");
-  EXPECT_EQ(hint.status, 0) << hint.output;
+  EXPECT_EQ(hint.status, 0) << hint.out;
 }
 
 TEST(ProgramLanguageTable, InstalledWithoutItTheInstalledPlaceIsNamed) {
@@ -106,7 +109,7 @@ TEST(ProgramLanguageTable, InstalledWithoutItTheInstalledPlaceIsNamed) {
   fs::create_directories(copy.folder() / "share" / "wordloom");
   const auto run = copy.Run("words XQQX");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, Missing("words", copy.folder() / "share" / "wordloom" / "english.wlng"));
+  EXPECT_EQ(run.out, Missing("words", copy.folder() / "share" / "wordloom" / "english.wlng"));
 }
 
 TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
@@ -115,16 +118,15 @@ TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
   copy.Write("share/wordloom/english.wlng", std::string("WLNG\4\0\0\0", 8) + std::string(64, '\0'));
   const auto run = copy.Run("words XQQX");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "wordloom words: the language table " +
+  EXPECT_EQ(run.out, "wordloom words: the language table " +
                             (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
                             " is unusable (not a language table of version 7); rebuild or reinstall\n");
 }
 
 TEST(ProgramLanguageTable, WithoutItTheProgramRunsAndThePanelSaysSo) {
-  testing::ScratchStateHome state;
   ProgramCopy copy;
   const auto run = copy.Run("--headless --keys 'xXQV<Enter><dump>' --dump shot");
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(copy.Read("shot-1.panel.txt"),
             "Guessed 0 of 3 letters\n"
             "\n"

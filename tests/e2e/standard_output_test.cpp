@@ -10,7 +10,7 @@
 #include "history/history.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"
-#include "support/shell_run.h"
+#include "support/program_run.h"
 
 namespace wordloom {
 namespace {
@@ -28,13 +28,11 @@ TEST_P(FullOutputTest, IsAnErrorWithOneLine) {
   board.Cipher(1) = "Q";
   std::string error;
   ASSERT_TRUE(history::RecordEntry(board, "end", error)) << error;
-  // Standard error to the pipe read here, standard output to the full device.
-  const testing::ShellRun run = testing::RunShell(
-      "cd " + testing::ShellQuote(dir.path().string()) + " && XDG_STATE_HOME=" +
-      testing::ShellQuote(home.home().string()) + " " + WORDLOOM_BINARY + " " + GetParam() +
-      " 2>&1 >/dev/full </dev/null");
+  // Standard error collected, standard output to the full device.
+  const testing::ProgramRun run = testing::RunProgram(
+      {.arguments = GetParam(), .folder = dir.path(), .state_home = home.home(), .output_to = "/dev/full"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "wordloom: cannot write standard output: the disk is full (DISK FULL 61)\n");
+  EXPECT_EQ(run.err, "wordloom: cannot write standard output: the disk is full (DISK FULL 61)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FullOutputTest,

@@ -1,7 +1,6 @@
 // `wordloom --resume[=N]` and `wordloom --history` as a user calls them, on the real
 // binary's headless run, with a state folder and a history folder of the test's own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 
 #include "history/state_home.h"
 #include "support/headless_run.h"
+#include "support/program_run.h"
 #include "support/shell_run.h"
 
 namespace wordloom {
@@ -21,28 +21,17 @@ namespace {
 using testing::ScratchDirectory;
 using testing::ScratchStateHome;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = testing::ProgramRun;
 
 class ResumeTest : public ::testing::Test {
  protected:
   // Runs the program with the test's history folder (--history-dir), or with none but
   // the state folder's.
   Result Run(const std::string& arguments, bool own_history = true) {
-    const auto err_file = puzzles_.path() / ".stderr";
     const std::string history =
-        own_history ? " --history-dir " + testing::ShellQuote(history_.path().string()) : "";
-    const testing::ShellRun run = testing::RunShell(
-        "cd " + testing::ShellQuote(puzzles_.path().string()) + " && XDG_STATE_HOME=" +
-        testing::ShellQuote(home_.home().string()) + " TZ=UTC " + WORDLOOM_BINARY + history + " " + arguments +
-        " 2>" + testing::ShellQuote(err_file.string()));
-    Result result;
-    result.status = run.status;
-    result.out = run.output;
-    result.err = puzzles_.Read(".stderr");
-    return result;
+        own_history ? "--history-dir " + testing::ShellQuote(history_.path().string()) + " " : "";
+    return testing::RunProgram(
+        {.arguments = history + arguments, .folder = puzzles_.path(), .state_home = home_.home(), .prefix = "TZ=UTC"});
   }
   // Runs the keys headless and returns text row `row` of the final screen.
   std::string RowAfter(const std::string& arguments, int row, bool own_history = true) {

@@ -3,7 +3,10 @@
 
 #include <string_view>
 
+#include <string>
+
 #include "solver/board_reading.h"
+#include "solver/solve.h"
 
 namespace wordloom::testing {
 
@@ -16,6 +19,18 @@ inline solver::BoardCells CellsFromText(std::string_view cipher, std::string_vie
     if (answer[i] != ' ') cells.answer[i] = std::string(1, answer[i]);
   }
   return cells;
+}
+
+// The text `coded` as `solution` reads it: each coded letter as its plain letter, '?' for
+// one the solution leaves open, other characters as they are.
+inline std::string Decoded(const solver::Solution& solution, std::string_view coded) {
+  std::string plain;
+  for (const char c : coded) {
+    const int letter = solver::LetterIndex(c);
+    const char read = letter < 0 ? c : solution.key[static_cast<std::size_t>(letter)];
+    plain += read ? read : '?';
+  }
+  return plain;
 }
 
 }  // namespace wordloom::testing

@@ -4,27 +4,16 @@
 
 #include "solver/board_cells.h"
 #include "solver/solve.h"
+#include "support/shift_code.h"
 
 namespace wordloom::solver {
 namespace {
 
 using testing::CellsFromText;
+using testing::Decoded;
 
 // Each plain letter coded by a shift of 11: no letter stands for itself.
-std::string EncodeText(std::string_view plain) {
-  std::string coded;
-  for (char c : plain) coded += LetterIndex(c) >= 0 ? static_cast<char>('A' + (LetterIndex(c) + 11) % 26) : c;
-  return coded;
-}
-
-std::string Decoded(const Solution& solution, std::string_view coded) {
-  std::string plain;
-  for (char c : coded) {
-    const int letter = LetterIndex(c);
-    plain += letter < 0 ? c : solution.key[static_cast<std::size_t>(letter)] ? solution.key[static_cast<std::size_t>(letter)] : '?';
-  }
-  return plain;
-}
+std::string EncodeText(std::string_view plain) { return testing::Shifted(plain, 11); }
 
 const Language& Table(std::string_view code) {
   const LanguageName* name = FindLanguageName(code);
@@ -92,8 +81,7 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
     for (char& guess : reading.guesses) guess = 'q';
     EXPECT_EQ(DetectLanguage(reading).language, detection.language);
     // Nor the key: the same text coded another way is the same language.
-    std::string shifted;
-    for (char ch : coded) shifted += LetterIndex(ch) >= 0 ? static_cast<char>('A' + (LetterIndex(ch) + 5) % 26) : ch;
+    const std::string shifted = testing::Shifted(coded, 5);
     EXPECT_EQ(DetectLanguage(ReadBoard(CellsFromText(shifted))).language, detection.language);
   }
   EXPECT_EQ(DetectLanguage(ReadBoard(CellsFromText("1984. --"))).language, nullptr);
