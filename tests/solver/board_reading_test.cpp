@@ -54,19 +54,86 @@ TEST(ReadBoard, CountsEachCodedLetterInEitherCase) {
   EXPECT_EQ(reading.counts, expected);
 }
 
-TEST(ReadBoard, SplitsWordsAtSeparatorsAndKeepsInnerApostrophesAndHyphens) {
-  const struct {
-    std::string_view cipher;
-    std::vector<std::string> words;
-  } cases[] = {
-      {"AB CD", {"AB", "CD"}},
-      {"AB'C D-EF", {"AB'C", "D-EF"}},
-      {"'AB' -CD- A''B", {"AB", "CD", "A", "B"}},  // only between two letters
-      {"AB,CD.EF7GH", {"AB", "CD", "EF", "GH"}},
-      {"ab cD", {"AB", "CD"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WordTexts(ReadBoard(CellsFromText(c.cipher))), c.words) << c.cipher;
+// The words a coded text splits into, and the marks the reading puts on each: one
+// character a word, '+' marked, '-' not, '?' not asked.
+struct WordsRead {
+  const char* name;
+  std::string_view cipher;
+  std::vector<std::string> words;
+  std::string_view after_break = "", before_full_stop = "", in_attribution = "";
+  int long_cell = -1;  // a cell that holds two characters in place of its one
+};
+
+class ReadsWords : public ::testing::TestWithParam<WordsRead> {};
+
+// The marks of `reading`'s words as `expected` asks for them.
+std::string Marks(const BoardReading& reading, bool CodedWord::*mark, std::string_view expected) {
+  std::string marks;
+  for (std::size_t i = 0; i < reading.words.size(); ++i) {
+    marks += i < expected.size() && expected[i] == '?' ? '?' : reading.words[i].*mark ? '+' : '-';
+  }
+  return expected.empty() ? "" : marks;
 }
+
+TEST_P(ReadsWords, AndMarksThem) {
+  const WordsRead& c = GetParam();
+  BoardCells cells = CellsFromText(c.cipher);
+  if (c.long_cell >= 0) cells.cipher[static_cast<std::size_t>(c.long_cell)] = "xy";
+  const BoardReading reading = ReadBoard(cells);
+  EXPECT_EQ(WordTexts(reading), c.words);
+  EXPECT_EQ(Marks(reading, &CodedWord::after_break, c.after_break), c.after_break);
+  EXPECT_EQ(Marks(reading, &CodedWord::before_full_stop, c.before_full_stop), c.before_full_stop);
+  EXPECT_EQ(Marks(reading, &CodedWord::in_attribution, c.in_attribution), c.in_attribution);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadsWords,
+    ::testing::Values(
+        WordsRead{"split_at_a_blank", "AB CD", {"AB", "CD"}},
+        WordsRead{"inner_apostrophe_and_hyphen_kept", "AB'C D-EF", {"AB'C", "D-EF"}},
+        WordsRead{"apostrophe_and_hyphen_only_between_two_letters", "'AB' -CD- A''B", {"AB", "CD", "A", "B"}},
+        WordsRead{"split_at_punctuation_and_digits", "AB,CD.EF7GH", {"AB", "CD", "EF", "GH"}},
+        WordsRead{"letters_folded_to_capitals", "ab cD", {"AB", "CD"}},
+        WordsRead{.name = "a_long_cell_separates_and_breaks",
+                  .cipher = "AB CD",
+                  .words = {"AB", "CD"},
+                  .after_break = "?+",
+                  .long_cell = 2},
+        WordsRead{.name = "a_break_after_punctuation_not_after_blanks",
+                  .cipher = "AB CD, EF  GH",
+                  .words = {"AB", "CD", "EF", "GH"},
+                  .after_break = "?-+-"},
+        // "n." and "A.M." are abbreviations; a word before " ." or ".," is not marked by
+        // the second mark, nor one before a comma.
+        WordsRead{.name = "a_full_stop_right_after",
+                  .cipher = "Q. XY, A.M. ZW .",
+                  .words = {"Q", "XY", "A", "M", "ZW"},
+                  .before_full_stop = "+-++-"},
+        WordsRead{.name = "attribution_after_a_double_hyphen",
+                  .cipher = "AB -- CD EF",
+                  .words = {"AB", "CD", "EF"},
+                  .in_attribution = "-++"},
+        WordsRead{.name = "attribution_after_the_last_double_hyphen_only",
+                  .cipher = "AB -- CD, EF -- GH",
+                  .words = {"AB", "CD", "EF", "GH"},
+                  .in_attribution = "---+"},
+        WordsRead{.name = "attribution_after_a_double_hyphen_without_blanks",
+                  .cipher = "AB--CD",
+                  .words = {"AB", "CD"},
+                  .in_attribution = "-+"},
+        WordsRead{.name = "no_attribution_after_a_hyphen_inside_a_word",
+                  .cipher = "AB-CD EF",
+                  .words = {"AB-CD", "EF"},
+                  .in_attribution = "--"},
+        WordsRead{.name = "no_attribution_after_a_lone_hyphen",
+                  .cipher = "AB - CD",
+                  .words = {"AB", "CD"},
+                  .in_attribution = "--"},
+        WordsRead{.name = "no_attribution_of_more_than_six_words",
+                  .cipher = "AB -- C D E F G H I",
+                  .words = {"AB", "C", "D", "E", "F", "G", "H", "I"},
+                  .in_attribution = "--------"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadBoard, AWordRunsOnIntoTheNextBoardRow) {
   // Cells 18 to 22 (0-based) straddle the end of the first row.
@@ -79,54 +146,6 @@ TEST(ReadBoard, AWordRunsOnIntoTheNextBoardRow) {
   EXPECT_EQ(reading.WordAt(22), -1);
   EXPECT_EQ(reading.WordAt(23), 1);
   EXPECT_EQ(reading.WordAt(120), -1);
-}
-
-TEST(ReadBoard, ALongCellSeparatesWords) {
-  BoardCells cells = CellsFromText("AB CD");
-  cells.cipher[2] = "xy";
-  const BoardReading reading = ReadBoard(cells);
-  EXPECT_EQ(WordTexts(reading), (std::vector<std::string>{"AB", "CD"}));
-  EXPECT_TRUE(reading.words[1].after_break);
-}
-
-TEST(ReadBoard, MarksWordsAfterPunctuationButNotAfterBlanks) {
-  const BoardReading reading = ReadBoard(CellsFromText("AB CD, EF  GH"));
-  ASSERT_EQ(reading.words.size(), 4u);
-  EXPECT_FALSE(reading.words[1].after_break);
-  EXPECT_TRUE(reading.words[2].after_break);
-  EXPECT_FALSE(reading.words[3].after_break);
-}
-
-TEST(ReadBoard, MarksWordsThatAFullStopFollowsAtOnce) {
-  // "n." and "A.M." are abbreviations; a word before " ." or ".," is not marked by the
-  // second mark, nor one before a comma.
-  const BoardReading reading = ReadBoard(CellsFromText("Q. XY, A.M. ZW ."));
-  ASSERT_EQ(reading.words.size(), 5u);
-  EXPECT_TRUE(reading.words[0].before_full_stop);
-  EXPECT_FALSE(reading.words[1].before_full_stop);
-  EXPECT_TRUE(reading.words[2].before_full_stop);
-  EXPECT_TRUE(reading.words[3].before_full_stop);
-  EXPECT_FALSE(reading.words[4].before_full_stop);
-}
-
-TEST(ReadBoard, TheWordsAfterTheLastDoubleHyphenAreTheAttribution) {
-  const struct {
-    std::string_view cipher;
-    std::vector<bool> in_attribution;
-  } cases[] = {
-      {"AB -- CD EF", {false, true, true}},
-      {"AB -- CD, EF -- GH", {false, false, false, true}},  // only the last one counts
-      {"AB--CD", {false, true}},
-      {"AB-CD EF", {false, false}},           // a hyphen inside a word
-      {"AB - CD", {false, false}},            // a lone hyphen
-      {"AB -- C D E F G H I", {false, false, false, false, false, false, false, false}},  // too long
-  };
-  for (const auto& c : cases) {
-    const BoardReading reading = ReadBoard(CellsFromText(c.cipher));
-    std::vector<bool> marks;
-    for (const CodedWord& word : reading.words) marks.push_back(word.in_attribution);
-    EXPECT_EQ(marks, c.in_attribution) << c.cipher;
-  }
 }
 
 TEST(ReadBoard, AGuessIsTheOneLetterAllGuessedCellsHold) {

@@ -16,9 +16,17 @@ using testing::GuessedAnswers;
 using testing::Shifted;
 using testing::ShiftedLetter;
 
-TEST(Solve, SolvesAQuotationWithANameOutsideTheDictionary) {
-  // "narvoshi" is no word; its letters are all fixed by the other words.
-  const std::string plain(testing::kNarvoshi);
+// Texts the solver reads back whole from their coded cells alone, each for a trap of its
+// own.
+struct WholeText {
+  const char* name;
+  std::string plain;
+};
+
+class ReadsWhole : public ::testing::TestWithParam<WholeText> {};
+
+TEST_P(ReadsWhole, FromTheCodedCellsAlone) {
+  const std::string& plain = GetParam().plain;
   const std::string coded = Shifted(plain);
   const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
   ASSERT_TRUE(solution.consistent);
@@ -26,63 +34,66 @@ TEST(Solve, SolvesAQuotationWithANameOutsideTheDictionary) {
   for (std::size_t c = 0; c < 26; ++c) {
     EXPECT_GE(solution.doubt.confidence[c], 0.0);
     EXPECT_LE(solution.doubt.confidence[c], 1.0);
+    // Letters outside the text get no plain letter.
+    if (coded.find(static_cast<char>('A' + c)) == std::string::npos) {
+      EXPECT_EQ(solution.key[c], 0) << c;
+    }
   }
-  // Letters outside the text get no plain letter.
-  EXPECT_EQ(solution.key[static_cast<std::size_t>(LetterIndex(ShiftedLetter('z')))], 0);
 }
 
-TEST(Solve, ShortTextWithApostropheAndRowEnd) {
-  // The word "don't" runs from the first board row into the second.
-  const std::string plain = std::string(17, ' ') + "don't give up the ship.";
-  const std::string coded = Shifted(plain);
-  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
-  EXPECT_EQ(Decoded(solution, coded), plain);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadsWhole,
+    ::testing::Values(
+        // "narvoshi" is no word; its letters are all fixed by the other words.
+        WholeText{"a_name_outside_the_dictionary", std::string(testing::kNarvoshi)},
+        // The word "don't" runs from the first board row into the second.
+        WholeText{"an_apostrophe_across_the_row_end", std::string(17, ' ') + "don't give up the ship."},
+        // "n." is neither "a" nor "I": the dictionary's style of definition, read whole.
+        WholeText{"a_lone_letter_before_a_full_stop", "reliable source, n.: the guy you just met."}),
+    [](const auto& row) { return std::string(row.param.name); });
 
-TEST(Solve, ALoneLetterBeforeAFullStopIsAnAbbreviationNotAWord) {
-  // "n." is neither "a" nor "I": the dictionary's style of definition, read whole.
-  const std::string plain = "reliable source, n.: the guy you just met.";
-  const std::string coded = Shifted(plain);
-  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
-  EXPECT_EQ(Decoded(solution, coded), plain);
-}
+// Guesses stand as locks, a wrong one or one of a letter for itself too, and the solver
+// is sure of them.
+struct LockedGuesses {
+  const char* name;
+  std::string_view plain;
+  std::string_view right;                 // plain letters guessed right
+  std::string_view wrong_from, wrong_to;  // plain letters guessed as others
+  bool read_whole_unlocked;               // the text read whole when the guesses are ignored
+};
 
-TEST(Solve, KeepsGuessesAsLocksEvenWhenWrong) {
-  const std::string plain = "the secret of getting ahead is getting started. -- mark twain";
-  const std::string coded = Shifted(plain);
-  // "s" is guessed wrongly as "q"; the lock stands, and the solve is sure of it.
-  std::string answers = GuessedAnswers(plain, "t");
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (plain[i] == 's') answers[i] = 'q';
-  }
+class KeepsGuesses : public ::testing::TestWithParam<LockedGuesses> {};
+
+TEST_P(KeepsGuesses, AsLocks) {
+  const LockedGuesses& c = GetParam();
+  const std::string coded = Shifted(c.plain);
+  const std::string answers = GuessedAnswers(c.plain, c.right, c.wrong_from, c.wrong_to);
   const BoardReading reading = ReadBoard(CellsFromText(coded, answers));
   const Solution locked = Solve(EnglishLanguage(), reading);
   ASSERT_TRUE(locked.consistent);
-  const auto s = static_cast<std::size_t>(LetterIndex(ShiftedLetter('s')));
-  const auto t = static_cast<std::size_t>(LetterIndex(ShiftedLetter('t')));
-  EXPECT_EQ(locked.key[s], 'q');
-  EXPECT_EQ(locked.key[t], 't');
-  EXPECT_FALSE(locked.doubt.unsure[s]);
-  EXPECT_EQ(locked.doubt.margin[s], kNoRival);
-  EXPECT_EQ(locked.doubt.confidence[s], 1.0);
-  // Without locks the guesses are ignored.
-  const Solution free = Solve(EnglishLanguage(), reading, false);
-  EXPECT_EQ(Decoded(free, coded), plain);
+  const std::string guessed = std::string(c.right) + std::string(c.wrong_from);
+  for (std::size_t i = 0; i < guessed.size(); ++i) {
+    const auto letter = static_cast<std::size_t>(LetterIndex(ShiftedLetter(guessed[i])));
+    const char guess = i < c.right.size() ? guessed[i] : c.wrong_to[i - c.right.size()];
+    EXPECT_EQ(locked.key[letter], guess) << guessed[i];
+    EXPECT_FALSE(locked.doubt.unsure[letter]) << guessed[i];
+    EXPECT_EQ(locked.doubt.margin[letter], kNoRival) << guessed[i];
+    EXPECT_EQ(locked.doubt.confidence[letter], 1.0) << guessed[i];
+  }
+  if (c.read_whole_unlocked) {
+    EXPECT_EQ(Decoded(Solve(EnglishLanguage(), reading, false), coded), c.plain);
+  }
 }
 
-TEST(Solve, ALetterLockedToItselfStays) {
-  const std::string plain = "i think, therefore i am. -- rene descartes";
-  const std::string coded = Shifted(plain);
-  // The coded letter of "e" guessed as itself: allowed, though the key is wrong.
-  std::string answers(coded.size(), ' ');
-  const char e_coded = ShiftedLetter('e');
-  for (std::size_t i = 0; i < coded.size(); ++i) {
-    if (coded[i] == e_coded) answers[i] = static_cast<char>(e_coded - 'A' + 'a');
-  }
-  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded, answers)));
-  ASSERT_TRUE(solution.consistent);
-  EXPECT_EQ(solution.key[static_cast<std::size_t>(LetterIndex(e_coded))], e_coded - 'A' + 'a');
-}
+INSTANTIATE_TEST_SUITE_P(
+    Guesses, KeepsGuesses,
+    ::testing::Values(
+        // "s" guessed wrongly as "q" beside a right "t".
+        LockedGuesses{"a_wrong_guess", "the secret of getting ahead is getting started. -- mark twain", "t", "s", "q",
+                      true},
+        // The coded letter of "e", L, guessed as itself: allowed, though the key is wrong.
+        LockedGuesses{"a_letter_for_itself", "i think, therefore i am. -- rene descartes", "", "e", "l", false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Solve, NamesGuessesThatNoKeyFits) {
   //                                              cipher      answer
