@@ -403,6 +403,47 @@ testing::ProgramRun RunWordloom(const std::string& arguments, const testing::Scr
   return testing::RunProgram({.arguments = arguments, .folder = dir.path(), .state_home = home.home(), .input = input});
 }
 
+// The boards that `new --seed N` makes on every machine. They were worked out apart from
+// this code, by a model in a few lines of Python of the key's algorithm (described with
+// the keys of cipher_key_test) and of the puzzle's: the quotations of the table in its
+// order, each as "text -- attribution"; of those, the ones that lay out on the board (word
+// by word, a word that does not fit in the rest of its row at the start of the next, one
+// blank after each word, so that after a word ending in column 20 the next row starts with
+// the blank; at most 120 cells, every character one of code page 437), 1729 of the 1958;
+// the seed's first draw picks one of them, the draws after it make the key.
+TEST_F(PuzzleCommands, TheProgramMakesTheBoardOfTheSeedOnEveryMachine) {
+  const struct {
+    std::uint64_t seed;
+    std::vector<std::string> rows;  // six rows of the coded board, 20 cells each
+  } cases[] = {
+      // "Let's do it. -- Gary Gilmore, to his firing squad", key LOMYKBAVJNCUXZRGFQDWEHTIPS
+      {1,
+       {"UKW'D YR JW. -- ALQP", " AJUXRQK, WR VJD    ", "BJQJZA DFELY        ", "", "", ""}},
+      // "He who makes a beast of himself gets rid of the pain of being a man. -- Dr.
+      // Johnson", key QGWSCIPJYXMOZTRHVENFDBUKAL
+      {9,
+       {"JC UJR ZQMCN Q GCQNF", " RI JYZNCOI PCFN EYS", " RI FJC HQYT RI     ", "GCYTP Q ZQT. -- SE. ",
+        "XRJTNRT             ", ""}},
+      // "I just asked myself... what would John DeLorean do? -- Raoul Duke", key
+      // KMDPYGHTASXUILNBVZERWFJCQO
+      {2026,
+       {"A SWER KEXYP        ", "IQEYUG... JTKR JNWUP", " SNTL PYUNZYKL PN?  ", "-- ZKNWU PWXY       ", "", ""}},
+  };
+  for (const auto& c : cases) {
+    // Each cell quoted, but for a coded X, which stands unquoted so that it loads back as
+    // an X and not as the double quote; every answer " ".
+    std::string bytes;
+    for (std::string row : c.rows) {
+      row.resize(20, ' ');
+      for (const char cell : row) bytes += (cell == 'X' ? std::string("X") : "\"" + std::string(1, cell) + "\"") + "\r\n\" \"\r\n";
+    }
+    const std::string name = "S" + std::to_string(c.seed);
+    const auto run = RunWordloom("new " + name + " --seed " + std::to_string(c.seed), dir, home);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read(name + ".CRP"), bytes) << "seed " << c.seed;
+  }
+}
+
 TEST_F(PuzzleCommands, TheProgramRunsNewAndImport) {
   auto run = RunWordloom("new --seed 9", dir, home);
   EXPECT_EQ(run.status, 0) << run.err;
