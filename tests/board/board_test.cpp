@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/screen_text.h"
 
@@ -25,6 +26,11 @@ struct MoveCase {
   Move move;
   BoardCursor to;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  static constexpr const char* kMoves[] = {"right", "left", "down", "up"};
+  *out << "from " << c.from << " " << kMoves[static_cast<int>(c.move)];
+}
 
 class CursorMoveTest : public ::testing::TestWithParam<MoveCase> {};
 
@@ -53,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{33, Move::kDown, {176, 96, 53}},
                       MoveCase{53, Move::kUp, {176, 72, 33}},
                       MoveCase{100, Move::kRight, {80, 168, 101}},
-                      MoveCase{101, Move::kLeft, {232, 144, 100}}));
+                      MoveCase{101, Move::kLeft, {232, 144, 100}}),
+    testing::PrintedName());
 
 TEST(CursorMoveTest, WalkingRight120TimesComesBackAndVisitsEveryCellInOrder) {
   Board board;

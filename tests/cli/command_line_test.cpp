@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/headless_run.h"
 
 namespace wordloom::cli {
@@ -20,6 +21,12 @@ struct UsageErrorCase {
   std::vector<std::string> arguments;
   std::string message;  // the whole line on standard error
 };
+
+void PrintTo(const UsageErrorCase& c, std::ostream* out) {
+  std::string line;
+  for (const std::string& argument : c.arguments) line += (line.empty() ? "" : " ") + argument;
+  *out << testing::Spelled(line);
+}
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageErrorCase> {};
 
@@ -58,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{{"--headless", "--terminal"}, "wordloom: --headless excludes --terminal; see --help\n"},
         UsageErrorCase{{"--keys=x", "--window"}, "wordloom: --keys excludes --window; see --help\n"},
         UsageErrorCase{{"--assist", "--no-assist"}, "wordloom: --assist excludes --no-assist; see --help\n"},
-        UsageErrorCase{{"--history", "a.crp"}, "wordloom: FILE excludes --history; see --help\n"}));
+        UsageErrorCase{{"--history", "a.crp"}, "wordloom: FILE excludes --history; see --help\n"}),
+    testing::PrintedName());
 
 TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   for (const char* flag : {"-h", "--help"}) {

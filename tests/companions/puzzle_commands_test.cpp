@@ -14,6 +14,7 @@
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
 #include "solver/languages.h"
+#include "support/case_name.h"
 #include "support/headless_run.h"
 #include "support/program_run.h"
 #include "history/state_home.h"
@@ -181,7 +182,7 @@ struct NameCase {
   std::string written;  // the file made, or "" when the name is refused
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << "name \"" << c.name << "\""; }
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "name " << testing::Spelled(c.name); }
 
 class PuzzleNames : public PuzzleCommands, public ::testing::WithParamInterface<NameCase> {};
 
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(PuzzleCommands, PuzzleNames,
                                            NameCase{"a\xe2\x82\xac", ""},
                                            // Seven of the PC's characters, é among them.
                                            NameCase{"abcdef\xc3\xa9", "ABCDEF\xc3\x89.CRP"}),
-                         [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
+                         testing::PrintedName());
 
 TEST_F(PuzzleCommands, AnExistingFileStaysWithoutForce) {
   dir.Write("Q.crp", "old");
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Six rows of a 19-letter word and its blank, then one more word.
                       RefusedText{SixRowsAnd("AB"), "the text needs 122 cells; the board has 120"},
                       RefusedText{"NA\xc3\xafVE \xe2\x9c\x93", "character 7, \"\xe2\x9c\x93\" (U+2713), is not one the board can hold (code page 437)"}),
-    [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
+    testing::PrintedName());
 
 TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
   ASSERT_EQ(New("", 21), 0) << err.str();

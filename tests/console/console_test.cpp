@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos_errors.h"
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/screen_text.h"
 
@@ -92,6 +93,7 @@ struct NumberCase {
   int value;
   const char* text;
 };
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << "value " << testing::Spelled(std::to_string(c.value)); }
 class NumberFormatTest : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberFormatTest, SignPlaceDigitsAndTrailingBlank) {
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberFormatTest,
                          ::testing::Values(NumberCase{0, " 0 "}, NumberCase{5, " 5 "},
                                            NumberCase{61, " 61 "}, NumberCase{-7, "-7 "},
                                            NumberCase{32767, " 32767 "},
-                                           NumberCase{-32768, "-32768 "}));
+                                           NumberCase{-32768, "-32768 "}),
+                         testing::PrintedName());
 
 TEST_F(ConsoleTest, NumberItemMovesWholeToTheNextRow) {
   console_.SetTextCursor(1, 38);
@@ -126,6 +129,8 @@ struct ControlCase {
   std::string row_b_text;
   int end_row, end_column;
 };
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
 class ControlCodeTest : public ConsoleTest, public ::testing::WithParamInterface<ControlCase> {};
 
@@ -155,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"down", 3, 1, 31, 3, "A", 4, " B", 4, 3},
         ControlCase{"up on row 1 stays", 1, 1, 30, 1, "AB", 1, "AB", 1, 3},
         ControlCase{"down on row 24 stays", 24, 1, 31, 24, "AB", 24, "AB", 24, 3},
-        ControlCase{"glyph code 1 is drawn", 3, 1, 1, 3, "A\x01" "B", 3, "A\x01" "B", 3, 4}));
+        ControlCase{"glyph code 1 is drawn", 3, 1, 1, 3, "A\x01" "B", 3, "A\x01" "B", 3, 4}),
+    testing::PrintedName());
 
 TEST_F(ConsoleTest, LeftFromColumnOneGoesToColumn40OfThePreviousRow) {
   console_.SetTextCursor(5, 1);

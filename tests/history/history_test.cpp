@@ -245,7 +245,8 @@ TEST_P(FullDiskEntryTest, CostsTheNewEntryOnly) {
   EXPECT_EQ(listed[1].reason, "delete");
 }
 
-INSTANTIATE_TEST_SUITE_P(RoomLeft, FullDiskEntryTest, ::testing::Values(0, 5, 12, 13, 600, 1212, 1213));
+INSTANTIATE_TEST_SUITE_P(RoomLeft, FullDiskEntryTest, ::testing::Values(0, 5, 12, 13, 600, 1212, 1213),
+                         [](const auto& room) { return std::to_string(room.param) + "_bytes_left"; });
 
 // An entry replaced by a link (a symbolic one, or a second name of another file) is
 // never read through: it is refused, and the listing goes on without it.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "support/case_name.h"
 #include "support/headless_run.h"
 
 namespace wordloom::platform {
@@ -85,6 +87,10 @@ struct ErrnoCase {
   int dos_error;
 };
 
+void PrintTo(const ErrnoCase& c, std::ostream* out) {
+  *out << ::strerrorname_np(c.error_number) << " is " << c.dos_error;
+}
+
 class FromErrnoTest : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(FromErrnoTest, MapsToTheDosNumber) {
@@ -102,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{EPERM, 75}, ErrnoCase{EROFS, 75}, ErrnoCase{EISDIR, 75},
                       ErrnoCase{ENOTDIR, 76}, ErrnoCase{ELOOP, 76}, ErrnoCase{ENOMEM, 7},
                       // Anything else is the caller's to name.
-                      ErrnoCase{EIO, 999}, ErrnoCase{EPIPE, 999}));
+                      ErrnoCase{EIO, 999}, ErrnoCase{EPIPE, 999}),
+    testing::PrintedName());
 
 // ==== Wildcards ====
 
@@ -111,6 +118,10 @@ struct MatchCase {
   const char* name;
   bool matches;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* out) {
+  *out << testing::Spelled(c.pattern) << (c.matches ? " takes " : " leaves ") << testing::Spelled(c.name);
+}
 
 class WildcardTest : public ::testing::TestWithParam<MatchCase> {};
 
@@ -141,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"ABC.CR?", "ABC.CRPP", false},
                       // No dot in the pattern: names without an extension only.
                       MatchCase{"*", "ABC", true}, MatchCase{"*", "ABC.CRP", false},
-                      MatchCase{"ABC", "abc", true}));
+                      MatchCase{"ABC", "abc", true}),
+    testing::PrintedName());
 
 // ==== The services on a real directory ====
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace wordloom::puzzles {
 namespace {
 
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         FittingCase{"line ends, tabs and runs of blanks separate words like one blank",
                     "  AB\n\tCD  \r\nEF   ",
                     {Row("AB CD EF"), kBlankRow, kBlankRow, kBlankRow, kBlankRow, kBlankRow}}),
-    [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
+    testing::PrintedName());
 
 struct RefusedCase {
   const char* what;
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a control character", "A\x01" "B", "character 2, U+0001, is not one the board can hold (code page 437)"},
         RefusedCase{"malformed UTF-8", "AB \xc3", "the text is not UTF-8 at character 4"},
         RefusedCase{"no words", " \n\t ", "the text has no words"}),
-    [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
+    testing::PrintedName());
 
 TEST(BoardBytes, TakesCodePage437Characters) {
   std::string error;

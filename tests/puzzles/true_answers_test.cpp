@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace wordloom::puzzles {
 namespace {
 
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"differing guesses after wrong ones, before missing ones",
                  Letters({{'Q', 't'}}, {'X'}), {'X', 'a', 0, true}},
         HintCase{"a wrong guess before differing guesses", Letters({{'E', 'x'}}, {'Q'}), {'E', 'h', 'x', false}}),
-    [](const auto& case_info) { return "Case" + std::to_string(case_info.index); });
+    testing::PrintedName());
 
 TEST(NextTrueHint, NothingWhenEveryLetterIsRight) {
   EXPECT_FALSE(NextTrueHint(TheCat(), Letters({{'Q', 't'}, {'E', 'h'}, {'B', 'e'}, {'Z', 'c'}, {'X', 'a'}})));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace wordloom::headless {
 namespace {
 
@@ -22,6 +24,8 @@ struct TokenCase {
   const char* script;
   Key key;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << testing::Spelled(c.script); }
 
 class KeyTokenTest : public ::testing::TestWithParam<TokenCase> {};
 
@@ -58,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"<#65>", {65, 0, false}}, TokenCase{"<#200>", {200, 0, false}},
         TokenCase{"<#0>", {0, 0, false}}, TokenCase{"<CtrlBreak>", {0, 0, true}},
         TokenCase{"é", {0x82, 0, false}}, TokenCase{"░", {0xB0, 0, false}},
-        TokenCase{"ñ", {0xA4, 0, false}}));
+        TokenCase{"ñ", {0xA4, 0, false}}),
+    testing::PrintedName());
 
 TEST(KeyScriptTest, PlainTextTypesEachCharacterAndLineEndsAreIgnored) {
   const auto parsed = ParseKeyScript("ab\n c\r\n");
@@ -86,6 +91,8 @@ struct BadCase {
   const char* named;  // what the message must name
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) { *out << testing::Spelled(c.script); }
+
 class BadScriptTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadScriptTest, IsRefusedNamingTheToken) {
@@ -103,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Bad, BadScriptTest,
                                            BadCase{"abc<Enter", "<Enter"},
                                            BadCase{"x<ahead>", "<ahead>"},
                                            BadCase{"<ahead><dump>", "<dump>"},
-                                           BadCase{"€", "€"}, BadCase{"\xC3", "UTF-8"}));
+                                           BadCase{"€", "€"}, BadCase{"\xC3", "UTF-8"}),
+                         testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::headless
