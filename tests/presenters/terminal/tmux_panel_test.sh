@@ -14,6 +14,9 @@ set -uo pipefail
 
 socket=""
 work="$(mktemp -d)"
+# The board history and the kept plain texts: never in a real home (a kept text of the
+# puzzle typed below would make the hint another one).
+export XDG_STATE_HOME="$work/state"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
