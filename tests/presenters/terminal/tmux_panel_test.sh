@@ -163,13 +163,16 @@ fi
 tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
 sleep 0.1
 tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
+# The hint names a letter of THE, or corrects the guess of e for the seven Qs, which no
+# English word spells.
+hint_form='^Hint: ([EHT] = [a-z]|Q = [a-z], not e)$'
 hint=""
 for _ in $(seq 1200); do
   hint="$(text_at 8 83)"
-  [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]] && break
+  [[ "$hint" =~ $hint_form ]] && break
   sleep 0.05
 done
-if [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]]; then
+if [[ "$hint" =~ $hint_form ]]; then
   echo "ok: the click shows [$hint]"
 else
   fail "a click on the hint line shows [$hint]"
