@@ -158,6 +158,30 @@ else
   fail "no program in the pane"
 fi
 
+# The panel goes with room for it and comes back whole, none of its lines lost: at 80 x 25
+# nothing right of the picture, and the picture as before; at 120 x 30 again every line.
+tmux_ resize-window -t wl -x 80 -y 25
+columns=80 rows=25
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ] && [ -n "$(grids | sed -n '1,25p' | cut -c81- | tr -d ' \n')" ]; do sleep 0.05; done
+for r in $(seq 1 25); do
+  [ -z "$(text_at "$r" 81)" ] || fail "at 80 x 25 row $r shows [$(text_at "$r" 81)] right of the picture"
+done
+picture >"$work/narrowed.grids"
+cmp -s "$work/narrow.grids" "$work/narrowed.grids" || fail "the picture at 80 x 25 after 120 x 30 differs"
+tmux_ resize-window -t wl -x 120 -y 30
+columns=120 rows=30
+wait_text 8 83 "Hint: click here"
+actual_panel="$(for r in 1 2 3 4 5 6 7 8; do text_at "$r" 83; echo; done)"
+if [ "$actual_panel" = "$expected_panel" ]; then
+  echo "ok: the panel gone at 80 x 25 and back whole at 120 x 30"
+else
+  fail "the panel differs after 80 x 25 and back (< actual, > expected)"
+  diff <(printf '%s\n' "$actual_panel") <(printf '%s\n' "$expected_panel") | sed 's/^/  /'
+fi
+picture >"$work/widened.grids"
+cmp -s "$work/wide.grids" "$work/widened.grids" || fail "the picture at 120 x 30 after 80 x 25 differs"
+
 # A click on the hint line (row 8, column 85): X10 mouse report, button 1 pressed at
 # column and row each plus 33.
 tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
