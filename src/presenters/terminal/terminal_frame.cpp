@@ -306,6 +306,9 @@ bool FrameComposer::Update(const platform::Screen& screen) {
   const int row_bytes = geometry.width * geometry.cell_height;
   changed_cells_.clear();
   composed_all_ = !valid_ || mode_ != screen.mode() || background_ != screen.background();
+  if (!composed_all_ && &screen == screen_seen_ && screen.generation() == generation_seen_) return false;
+  screen_seen_ = &screen;
+  generation_seen_ = screen.generation();
   if (composed_all_) {
     valid_ = true;
     mode_ = screen.mode();

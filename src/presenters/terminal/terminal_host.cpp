@@ -406,11 +406,18 @@ bool TerminalHost::Open(std::string& error) {
 
   TerminalControls controls;
   const std::string cup = tigetstr("cup");
-  controls.move_to = [cup](int row, int column) {
-    std::string out;
-    AppendWithoutPadding(tiparm(cup.c_str(), row, column), out);
-    return out;
-  };
+  if (cup == "\x1b[%i%p1%d;%p2%dH") {
+    // The common form, spelt out without the library's interpreter of terminfo strings.
+    controls.move_to = [](int row, int column) {
+      return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    };
+  } else {
+    controls.move_to = [cup](int row, int column) {
+      std::string out;
+      AppendWithoutPadding(tiparm(cup.c_str(), row, column), out);
+      return out;
+    };
+  }
   controls.clear = Capability("clear");
   controls.reset = Capability("sgr0");
   controls.default_colours = colours_.in_use() ? Capability("op") : std::string();
