@@ -100,7 +100,7 @@ void RemoveSignalHandlers() {
   }
 }
 
-// ==== Suspended and continued (SIGTSTP, SIGCONT) ====
+// ==== Suspended and continued (SIGTSTP) ====
 //
 // The picture goes to the terminal past the library, so the library's own handling of a
 // suspension would come back to the screen as it believes it: blank. This handler gives
