@@ -188,9 +188,9 @@ cmp -s "$work/wide.grids" "$work/widened.grids" || fail "the picture at 120 x 30
 tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
 sleep 0.1
 tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
-# The hint names a letter of THE, or corrects the guess of e for the seven Qs, which no
-# English word spells.
-hint_form='^Hint: ([EHT] = [a-z]|Q = [a-z], not e)$'
+# The hint names a letter of THE (unsure, maybe), or corrects the guess of e for the seven
+# Qs, which no English word spells.
+hint_form='^Hint: ([EHT] = [a-z]( \(unsure\))?|Q = [a-z], not e)$'
 hint=""
 for _ in $(seq 1200); do
   hint="$(text_at 8 83)"
