@@ -19,6 +19,8 @@
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 #include "solver/solve.h"
 
 namespace wordloom::commands {
@@ -85,13 +87,27 @@ const solver::Language* English(std::string_view command, std::ostream& err) {
 
 // The board judged as the panel judges it: by the kept plain text, else by the solver;
 // nothing, said on `err`, when that needs the English table and it is missing.
-std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::ostream& err) {
+// With `groups` (a text in groups of five, told by its shape or asked for) the solver reads
+// it by its letters.
+std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, bool groups,
+                                            std::ostream& err) {
   const auto kept = KeptKey(puzzle);
   if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
   const solver::Language* english = English(command, err);
   if (!english) return std::nullopt;
-  return judge::Judge(*english, puzzle.reading, std::nullopt);
+  const solver::LetterStatistics* letters = nullptr;
+  if (groups) {
+    letters = solver::FindEnglishLetters();
+    if (!letters) {
+      err << "wordloom " << command << ": " << solver::EnglishLettersProblem() << "\n";
+      return std::nullopt;
+    }
+  }
+  return judge::Judge(*english, puzzle.reading, std::nullopt, judge::kSuspectMargin, letters);
 }
+
+// Whether the commands read the puzzle as a text in groups of five.
+bool InGroups(const Puzzle& puzzle, bool asked) { return asked || solver::IsPatristocrat(puzzle.reading); }
 
 bool IsBlank(const std::string& cell) {
   return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
@@ -294,13 +310,14 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
-int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+               bool patristocrat) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, InGroups(*puzzle, patristocrat), err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -328,13 +345,14 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
-int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+                bool patristocrat) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, InGroups(*puzzle, patristocrat), err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -368,6 +386,17 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   }
   PrintLine(out, key);
   if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (InGroups(*puzzle, patristocrat)) {
+    // The letters run on without word divisions: the dictionary divides them.
+    const std::string letters = solver::PlainLetters(puzzle->reading, solution.key);
+    if (const solver::Language* english = solver::FindEnglishLanguage()) {
+      std::string words;
+      for (const std::string& word : solver::DivideIntoWords(*english, letters)) words += (words.empty() ? "" : " ") + word;
+      PrintLine(out, "In words: " + words);
+    } else {
+      PrintLine(out, "In words: " + letters + " (no dictionary to divide them)");
+    }
+  }
   if (!judgement.kept && judgement.wrong_count > 0) {
     // The reading above keeps the guesses; the ones it is built on against the odds are named.
     for (std::size_t c = 0; c < 26; ++c) {
@@ -384,11 +413,11 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err, bool patristocrat) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, InGroups(*puzzle, patristocrat), err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
@@ -401,10 +430,15 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
     std::string file, coded_word, guesses;
     std::size_t limit = 30;
     bool apply = false;
+    bool patristocrat = false;
   };
   auto options = std::make_shared<Options>();
   const auto file_option = [&](CLI::App* command) {
     command->add_option("FILE", options->file, "the puzzle file (.CRP)")->required();
+  };
+  const auto groups_option = [&](CLI::App* command) {
+    command->add_flag("--patristocrat", options->patristocrat,
+                      "read the text as letters without word divisions (told by its groups of five otherwise)");
   };
 
   CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");
@@ -431,16 +465,23 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   CLI::App* hint = app.add_subcommand("hint", "Tell one more letter of the solution");
   file_option(hint);
   hint->add_flag("--apply", options->apply, "write the letter into the file");
-  hint->callback([&status, &out, &err, options] { status = HintPuzzle(options->file, options->apply, out, err); });
+  groups_option(hint);
+  hint->callback([&status, &out, &err, options] {
+    status = HintPuzzle(options->file, options->apply, out, err, options->patristocrat);
+  });
 
   CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
   file_option(solve);
   solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
-  solve->callback([&status, &out, &err, options] { status = SolvePuzzle(options->file, options->apply, out, err); });
+  groups_option(solve);
+  solve->callback([&status, &out, &err, options] {
+    status = SolvePuzzle(options->file, options->apply, out, err, options->patristocrat);
+  });
 
   CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
   file_option(check);
-  check->callback([&status, &out, &err, options] { status = CheckPuzzle(options->file, out, err); });
+  groups_option(check);
+  check->callback([&status, &out, &err, options] { status = CheckPuzzle(options->file, out, err, options->patristocrat); });
 }
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }

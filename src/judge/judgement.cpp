@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "puzzles/true_answers.h"
+#include "solver/patristocrat.h"
 
 namespace wordloom::judge {
 
@@ -43,11 +44,18 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
 }
 
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
-                const std::optional<puzzles::TrueKey>& kept, double margin) {
+                const std::optional<puzzles::TrueKey>& kept, double margin, const solver::LetterStatistics* groups) {
   if (kept) return JudgeByKept(reading, *kept);
   Judgement judgement;
-  judgement.reading = solver::Solve(language, reading, true);
-  const solver::Solution free = solver::Solve(language, reading, false);
+  // A text in groups of five is read by its letters, weighed by the words they divide into.
+  const auto solve = [&](bool locks) {
+    return groups ? solver::SolvePatristocrat(*groups, reading, locks, &language) : solver::Solve(language, reading, locks);
+  };
+  const auto score = [&](const std::array<char, 26>& key) {
+    return groups ? solver::ScorePatristocrat(*groups, reading, key, &language) : solver::ScoreKey(language, reading, key);
+  };
+  judgement.reading = solve(true);
+  const solver::Solution free = solve(false);
   judgement.free_key = free.key;
   judgement.consistent = judgement.reading.consistent;
   judgement.conflicts = judgement.reading.conflicts;
@@ -66,8 +74,7 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
     if (!judgement.consistent) {
       suspect = true;
     } else {
-      judgement.doubt = solver::ScoreKey(language, reading, free.key) -
-                        solver::ScoreKey(language, reading, judgement.reading.key);
+      judgement.doubt = score(free.key) - score(judgement.reading.key);
       suspect = judgement.doubt > margin;
     }
   }
@@ -89,7 +96,9 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   // Solved: every letter guessed, nothing suspect, and the guesses a reading the solver
   // is sure of letter by letter, its own free reading among the rivals.
   if (letters > 0 && judgement.to_go == 0 && judgement.wrong_count == 0) {
-    const auto confidence = solver::KeyConfidence(language, reading, reading.guesses, free.key);
+    const auto confidence =
+        groups ? solver::PatristocratConfidence(*groups, reading, reading.guesses, free.key, &language)
+                : solver::KeyConfidence(language, reading, reading.guesses, free.key);
     judgement.solved = true;
     for (std::size_t c = 0; c < 26; ++c) {
       if (reading.counts[c] > 0 && confidence[c] < solver::kSureConfidence) judgement.solved = false;
