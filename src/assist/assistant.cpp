@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "solver/board_reading.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 
 namespace wordloom::assist {
 
@@ -169,6 +171,12 @@ void Assistant::Work() {
     std::optional<judge::Judgement> judgement;
     if (kept_) {
       judgement = judge::JudgeByKept(job.reading, *kept_);
+    } else if (language && solver::IsPatristocrat(job.reading)) {
+      if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
+        judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+      } else {
+        letters_missing_.store(true, std::memory_order_release);
+      }
     } else if (language) {
       judgement = judge::Judge(*language, job.reading, std::nullopt);
     }
@@ -306,6 +314,22 @@ void Assistant::Follow(const platform::BoardView& view) {
   }
 }
 
+std::optional<GroupsReading> Assistant::Groups() {
+  if (!solver::IsPatristocrat(reading_)) return std::nullopt;
+  AskJudgement();
+  GroupsReading groups;
+  if (const judge::Judgement* judgement = CurrentJudgement()) {
+    groups.state = GroupsReading::State::kRead;
+    groups.kept = judgement->kept;
+    groups.agree = judgement->right;
+    groups.disagree = judgement->wrong_count;
+    groups.to_go = judgement->to_go;
+  } else if (JudgedWithoutLanguage() && (missing() || letters_missing_.load(std::memory_order_acquire))) {
+    groups.state = GroupsReading::State::kMissing;
+  }
+  return groups;
+}
+
 const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.get() : nullptr;
@@ -316,6 +340,7 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
   }
   UpdateHint();
   const Verdict verdict = working ? verdict_ : Verdict{};
+  const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
                   view.screen,
@@ -325,13 +350,14 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  groups,
                   words != nullptr,
                   missing(),
                   columns,
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

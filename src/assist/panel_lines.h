@@ -69,16 +69,28 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 // table is not there); the panel says which in their place.
 enum class NoWords { kLoading, kMissing };
 
+// On a board in groups of five letters (a text without word divisions) the word and its
+// candidates would mislead: the panel shows how the letter-statistics reading stands.
+struct GroupsReading {
+  // kReading: the solver is at it; kRead: the counts below; kMissing: no letter table.
+  enum class State { kReading, kRead, kMissing } state = State::kReading;
+  bool kept = false;  // judged by the kept plain text: right and wrong, not agree and disagree
+  int agree = 0, disagree = 0, to_go = 0;
+  friend bool operator==(const GroupsReading&, const GroupsReading&) = default;
+};
+
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading,
+                                            const std::optional<GroupsReading>& groups = std::nullopt);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading,
+                                            const std::optional<GroupsReading>& groups = std::nullopt);
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

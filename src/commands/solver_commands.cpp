@@ -310,8 +310,7 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
-int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-               bool patristocrat) {
+static int Hint(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err, bool patristocrat) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
@@ -345,8 +344,7 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
-int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-                bool patristocrat) {
+static int Solve(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err, bool patristocrat) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
@@ -413,7 +411,7 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err, bool patristocrat) {
+static int Check(const std::filesystem::path& file, std::ostream& out, std::ostream& err, bool patristocrat) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
@@ -422,6 +420,30 @@ int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostre
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
   return judgement.solved ? 0 : 1;
+}
+
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return Hint(file, apply, out, err, false);
+}
+
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return Solve(file, apply, out, err, false);
+}
+
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return Check(file, out, err, false);
+}
+
+int HintPuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return Hint(file, apply, out, err, true);
+}
+
+int SolvePuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return Solve(file, apply, out, err, true);
+}
+
+int CheckPuzzleInGroups(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return Check(file, out, err, true);
 }
 
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
@@ -467,7 +489,7 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   hint->add_flag("--apply", options->apply, "write the letter into the file");
   groups_option(hint);
   hint->callback([&status, &out, &err, options] {
-    status = HintPuzzle(options->file, options->apply, out, err, options->patristocrat);
+    status = Hint(options->file, options->apply, out, err, options->patristocrat);
   });
 
   CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
@@ -475,13 +497,13 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
   groups_option(solve);
   solve->callback([&status, &out, &err, options] {
-    status = SolvePuzzle(options->file, options->apply, out, err, options->patristocrat);
+    status = Solve(options->file, options->apply, out, err, options->patristocrat);
   });
 
   CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
   file_option(check);
   groups_option(check);
-  check->callback([&status, &out, &err, options] { status = CheckPuzzle(options->file, out, err, options->patristocrat); });
+  check->callback([&status, &out, &err, options] { status = Check(options->file, out, err, options->patristocrat); });
 }
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }

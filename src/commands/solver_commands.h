@@ -24,21 +24,22 @@ int ListWords(std::string_view coded_word, std::string_view guesses, std::size_t
 
 // "Q = t": the most confident letter of the solution that has no guess yet; with `apply`
 // the guess is written into the file. 1 when every letter is guessed or no key fits.
-int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-               bool patristocrat = false);
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
 
 // The coded text with the solution under it and the key; with `apply` the solution goes
 // into the answer cells that hold no guess. 1 when no key fits the guesses.
-int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-                bool patristocrat = false);
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
 
 // The judgement's one line ("7 right, 2 wrong, 11 to go", "7 agree, 2 disagree, 11 to go",
 // "Solved!"). 0 only when solved, 1 otherwise, 2 when the puzzle or the table is missing.
-int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err, bool patristocrat = false);
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
-// A text in groups of five letters (solver::IsPatristocrat), or any text with
-// `patristocrat`, is solved by letter statistics, and `solve` shows its plain text divided
-// into words ("In words: ...").
+// A text in groups of five letters (solver::IsPatristocrat) is solved by letter
+// statistics, and `solve` shows its plain text divided into words ("In words: ..."). The
+// same for any text, read as letters without word divisions (--patristocrat):
+int HintPuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
+int SolvePuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err);
+int CheckPuzzleInGroups(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 // Adds the five commands, writing to `out` and `err`.
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err);

@@ -262,8 +262,9 @@ std::uint64_t Seed(const std::vector<int>& text) {
   return hash;
 }
 
-// The most likely division of a run of letters into the dictionary's words (each word's
-// own likelihood), with what it has looked up kept for the next run.
+// The most likely division of a run of letters into the dictionary's words: each word's
+// own likelihood and how likely it is after the word before it, in a beam of the best few
+// divisions up to each letter; what it has looked up is kept for the next run.
 class Divider {
  public:
   explicit Divider(const Language& language) : language_(language) {}
@@ -271,39 +272,65 @@ class Divider {
   // The division's log likelihood; with `cuts`, where each word ends.
   double Best(std::string_view letters, std::vector<std::size_t>* cuts) {
     const std::size_t n = letters.size();
-    best_.assign(n + 1, -1e300);
-    from_.assign(n + 1, 0);
-    best_[0] = 0;
+    beams_.assign(n + 1, {});
+    beams_[0].push_back({0.0, kNoWord, 0, 0});
     for (std::size_t i = 0; i < n; ++i) {
-      if (best_[i] < -1e299) continue;
-      const auto offer = [&](std::size_t j, double score) {
-        if (best_[i] + score > best_[j]) {
-          best_[j] = best_[i] + score;
-          from_[j] = i;
-        }
-      };
+      const std::vector<Step>& here = beams_[i];
+      if (here.empty()) continue;
       for (std::size_t j = i + 1; j <= std::min(n, i + kLongestWord); ++j) {
         const Entry& entry = Look(letters.substr(i, j - i));
-        if (entry.word > -1e299) offer(j, entry.word);
+        if (entry.word > -1e299) {
+          for (std::size_t k = 0; k < here.size(); ++k) {
+            const double pair = here[k].word == kNoWord ? 0.0 : language_.PairBonus(here[k].word, entry.id);
+            Offer(j, {here[k].score + entry.word + pair, entry.id, i, k});
+          }
+        }
         if (!entry.prefix) break;
       }
       for (std::size_t j = i + 1; j <= std::min(n, i + kLongestUnknownRun); ++j) {
-        offer(j, language_.LetterLogProbability(letters.substr(i, j - i)) + kUnknownRunPenalty);
+        Offer(j, {here[0].score + language_.LetterLogProbability(letters.substr(i, j - i)) + kUnknownRunPenalty, kNoWord,
+                  i, 0});
       }
     }
+    if (beams_[n].empty()) return -1e300;
     if (cuts) {
       cuts->clear();
-      for (std::size_t j = n; j > 0; j = from_[j]) cuts->push_back(j);
+      std::size_t j = n, k = 0;
+      while (j > 0) {
+        cuts->push_back(j);
+        const Step& step = beams_[j][k];
+        j = step.from;
+        k = step.from_index;
+      }
       std::reverse(cuts->begin(), cuts->end());
     }
-    return best_[n];
+    return beams_[n][0].score;
   }
 
  private:
+  static constexpr WordId kNoWord = ~WordId{0};
+  static constexpr std::size_t kBeam = 6;
+
   struct Entry {
     double word = -1e300;  // log likelihood of the best word spelt so, or -1e300
-    bool prefix = false;   // some word begins with these letters
+    WordId id = kNoWord;
+    bool prefix = false;  // some word begins with these letters
   };
+  // A division up to a letter: its score, its last word, the division it extends.
+  struct Step {
+    double score;
+    WordId word;
+    std::size_t from, from_index;
+  };
+
+  // Keeps the kBeam best divisions ending at `j`, best first.
+  void Offer(std::size_t j, const Step& step) {
+    std::vector<Step>& beam = beams_[j];
+    if (beam.size() == kBeam && step.score <= beam.back().score) return;
+    const auto at = std::find_if(beam.begin(), beam.end(), [&](const Step& s) { return s.score < step.score; });
+    beam.insert(at, step);
+    if (beam.size() > kBeam) beam.pop_back();
+  }
 
   const Entry& Look(std::string_view letters) {
     const auto found = entries_.find(std::string(letters));
@@ -320,23 +347,24 @@ class Divider {
       }
     }
     entry.prefix = low < count && language_.Word(low).starts_with(letters);
-    const auto word_log = [&](const std::string& word) {
-      const auto id = language_.Find(word);
-      return id ? language_.WordLogProbability(*id) : -1e300;
+    const auto consider = [&](const std::string& word) {
+      if (const auto id = language_.Find(word); id && language_.WordLogProbability(*id) > entry.word) {
+        entry.word = language_.WordLogProbability(*id);
+        entry.id = *id;
+      }
     };
     const std::string part(letters);
-    if (entry.prefix) entry.word = word_log(part);
+    if (entry.prefix) consider(part);
     // The same letters with an apostrophe before the last one or two ("dont", "youre").
     for (std::size_t tail = 1; tail <= 2 && tail < part.size(); ++tail) {
-      entry.word = std::max(entry.word, word_log(part.substr(0, part.size() - tail) + "'" + part.substr(part.size() - tail)));
+      consider(part.substr(0, part.size() - tail) + "'" + part.substr(part.size() - tail));
     }
     return entries_.emplace(part, entry).first->second;
   }
 
   const Language& language_;
   std::unordered_map<std::string, Entry> entries_;
-  std::vector<double> best_;
-  std::vector<std::size_t> from_;
+  std::vector<std::vector<Step>> beams_;
 };
 
 // The plain letters of the run under `key` ('.' for none).
@@ -401,7 +429,7 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
   Run run(statistics, CodedLetters(reading));
   if (run.text().empty()) return solution;
   Search search(run, locks);
-  Random random(Seed(run.text()) ^ (keep_guesses_as_locks ? 0x5EEDull : 0));
+  Random random(Seed(run.text()));
 
   std::vector<Search::State> found;
   for (int r = 0; r < kRestarts; ++r) {
