@@ -23,9 +23,6 @@
 #include "solver/language.h"
 #include "solver/letter_statistics.h"
 #include "solver/patristocrat.h"
-#ifndef WL_BENCH_WORDS
-#define WL_BENCH_WORDS english
-#endif
 
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
@@ -82,7 +79,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);
-    const solver::Solution solution = solver::SolvePatristocrat(*letters_table, reading, false, WL_BENCH_WORDS);
+    const solver::Solution solution = solver::SolvePatristocrat(*letters_table, reading, false, english);
     const std::string found = solver::PlainLetters(reading, solution.key);
     const std::vector<std::string> words = solver::DivideIntoWords(*english, found);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -55,7 +55,10 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
     return groups ? solver::ScorePatristocrat(*groups, reading, key, &language) : solver::ScoreKey(language, reading, key);
   };
   judgement.reading = solve(true);
-  const solver::Solution free = solve(false);
+  // Without guesses the reading is free already (the letters' search is the same with no
+  // locks as with none kept).
+  const bool guessed = std::any_of(reading.guesses.begin(), reading.guesses.end(), [](char g) { return g != 0; });
+  const solver::Solution free = groups && !guessed ? judgement.reading : solve(false);
   judgement.free_key = free.key;
   judgement.consistent = judgement.reading.consistent;
   judgement.conflicts = judgement.reading.conflicts;

@@ -12,29 +12,20 @@ namespace wordloom::solver {
 
 namespace {
 
-#ifndef WL_RESTARTS
-#define WL_RESTARTS 8
-#define WL_WW 1.0
-#define WL_WIN 12.0
-#define WL_STEPS 20000
-#define WL_HOT 4.0
-#define WL_COLD 0.4
-#define WL_ROUGH 3
-#define WL_RSTEPS 20000
-#define WL_RHOT 6.0
-#define WL_RCOLD 0.3
-#endif
 using Key = std::array<std::int8_t, 26>;  // plain letter 0..25 per coded letter, -1 for none
 
-// Restarts from a random key, then tries from the best key with a few letters swapped.
-constexpr int kRestarts = WL_RESTARTS;
-constexpr int kAnnealSteps = WL_STEPS;
-constexpr double kHot = WL_HOT * 256;
-constexpr double kCold = WL_COLD * 256;
-constexpr int kRoughOrder = WL_ROUGH;
-constexpr int kRoughSteps = WL_RSTEPS;
-constexpr double kRoughHot = WL_RHOT * 256;
-constexpr double kRoughCold = WL_RCOLD * 256;
+// Each of kRestarts searches starts from a random key and anneals it, first over the
+// letter and the kRoughOrder - 1 before it (costs that vary smoothly from key to key), then
+// over all five, then climbs to the nearest best key. Temperatures in cost units
+// (-log p * 256): from hot to cold over the steps. Chosen on bench/patristocrat.sh.
+constexpr int kRestarts = 6;
+constexpr int kRoughOrder = 4;
+constexpr int kRoughSteps = 20000;
+constexpr double kRoughHot = 15 * 256;
+constexpr double kRoughCold = 1 * 256;
+constexpr int kAnnealSteps = 30000;
+constexpr double kHot = 12 * 256;
+constexpr double kCold = 1 * 256;
 // The cost of a letter the key leaves open: as if any letter were as likely.
 constexpr int kOpenLetterCost = 834;  // ln 26 * 256
 // A division's run that no dictionary word fits costs this (natural log) beyond its
@@ -45,8 +36,8 @@ constexpr std::size_t kLongestUnknownRun = 12;
 // The words' likelihood counts this much beside the letters'; the keys one swap away that
 // the words may choose are those whose letters are at most kWordWindow less likely, in
 // at most kWordRounds swaps.
-constexpr double kWordWeight = WL_WW;
-constexpr double kWordWindow = WL_WIN;
+constexpr double kWordWeight = 1.0;
+constexpr double kWordWindow = 12.0;
 constexpr int kWordRounds = 4;
 
 // Deterministic and the same everywhere: splitmix64.
@@ -101,8 +92,10 @@ class Run {
     return total;
   }
 
-  // The windows that a change of coded letters `a` (and `b`, or -1) touches.
-  const std::vector<int>& Touched(int a, int b) {
+  // The windows that a change of coded letters `a` (and `b`, or -1) touches; with `again`,
+  // those of the last call.
+  const std::vector<int>& Touched(int a, int b, bool again = false) {
+    if (again) return touched_;
     touched_.clear();
     ++generation_;
     for (const int letter : {a, b}) {
@@ -150,16 +143,25 @@ class Search {
     std::vector<std::int8_t> order;
     Key key;
     int cost;
+    std::vector<int> windows;  // the cost of each window, which add up to `cost`
   };
 
   std::size_t free_letters() const { return coded_.size(); }
   const std::vector<int>& coded() const { return coded_; }
 
   State Make(std::vector<std::int8_t> order) const {
-    State state{std::move(order), base_, 0};
+    State state{std::move(order), base_, 0, {}};
     for (std::size_t i = 0; i < coded_.size(); ++i) state.key[static_cast<std::size_t>(coded_[i])] = state.order[i];
-    state.cost = run_.Cost(state.key);
+    Refresh(state);
     return state;
+  }
+
+  // The costs again, as the run counts them now (after a change of its order).
+  void Refresh(State& state) const {
+    const int n = static_cast<int>(run_.text().size());
+    state.windows.resize(static_cast<std::size_t>(n));
+    state.cost = 0;
+    for (int e = 0; e < n; ++e) state.cost += state.windows[static_cast<std::size_t>(e)] = run_.Window(state.key, e);
   }
 
   State Shuffled(Random& random) const {
@@ -168,18 +170,30 @@ class Search {
     return Make(std::move(order));
   }
 
-  // The cost change of swapping places i and j of the order (i among the free coded letters).
+  // The cost change of swapping places i and j of the order (i among the free coded
+  // letters); Take() right after makes the swap.
   int Delta(State& state, std::size_t i, std::size_t j) {
     const int a = coded_[i];
     const int b = j < coded_.size() ? coded_[j] : -1;
     const auto& touched = run_.Touched(a, b);
-    int before = 0;
-    for (const int e : touched) before += run_.Window(state.key, e);
     Apply(state, i, j);
-    int after = 0;
-    for (const int e : touched) after += run_.Window(state.key, e);
+    after_.resize(touched.size());
+    int delta = 0;
+    for (std::size_t t = 0; t < touched.size(); ++t) {
+      const auto e = static_cast<std::size_t>(touched[t]);
+      after_[t] = run_.Window(state.key, touched[t]);
+      delta += after_[t] - state.windows[e];
+    }
     Apply(state, i, j);
-    return after - before;
+    return delta;
+  }
+
+  // Makes the swap that Delta() just weighed.
+  void Take(State& state, std::size_t i, std::size_t j, int delta) {
+    Apply(state, i, j);
+    const auto& touched = run_.Touched(-1, -1, true);
+    for (std::size_t t = 0; t < touched.size(); ++t) state.windows[static_cast<std::size_t>(touched[t])] = after_[t];
+    state.cost += delta;
   }
 
   void Apply(State& state, std::size_t i, std::size_t j) const {
@@ -198,8 +212,7 @@ class Search {
         for (std::size_t j = i + 1; j < all; ++j) {
           const int delta = Delta(state, i, j);
           if (delta < 0) {
-            Apply(state, i, j);
-            state.cost += delta;
+            Take(state, i, j, delta);
             improved = true;
           }
         }
@@ -223,8 +236,7 @@ class Search {
       const std::size_t low = std::min(i, j), high = std::max(i, j);
       const int delta = Delta(state, low, high);
       if (delta <= 0 || static_cast<double>(random.Next() >> 11) * 0x1.0p-53 < std::exp(-delta / temperature)) {
-        Apply(state, low, high);
-        state.cost += delta;
+        Take(state, low, high, delta);
         if (state.cost < lowest.cost) lowest = state;
       }
     }
@@ -245,6 +257,7 @@ class Search {
 
  private:
   Run& run_;
+  std::vector<int> after_;  // the touched windows' costs after the swap last weighed
   Key base_;
   std::vector<int> coded_;
   std::vector<std::int8_t> plain_;
@@ -433,18 +446,13 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
 
   std::vector<Search::State> found;
   for (int r = 0; r < kRestarts; ++r) {
-    // First over the letter and the two before it, whose costs vary smoothly from key to
-    // key, then over the five.
     run.SetOrder(kRoughOrder);
     Search::State state = search.Shuffled(random);
     search.Anneal(state, random, kRoughSteps, kRoughHot, kRoughCold);
     run.SetOrder(LetterStatistics::kOrder);
-    state.cost = run.Cost(state.key);
+    search.Refresh(state);
     search.Anneal(state, random, kAnnealSteps, kHot, kCold);
     search.Climb(state);
-#ifdef WL_DEBUG
-    fprintf(stderr, "cost %d full %d\n", state.cost, run.Cost(state.key));
-#endif
     found.push_back(std::move(state));
   }
   const auto cheaper = [](const Search::State& a, const Search::State& b) { return a.cost < b.cost; };
@@ -492,8 +500,7 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
       survey(false);
       const auto top = std::max_element(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.score < b.score; });
       if (top == near.end() || top->score <= best_score) break;
-      best.cost += search.Delta(best, top->i, top->j);
-      search.Apply(best, top->i, top->j);
+      search.Take(best, top->i, top->j, search.Delta(best, top->i, top->j));
       best_score = top->score;
     }
   }
