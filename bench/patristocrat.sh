@@ -21,7 +21,7 @@ python3 "$root/tools/solver/make_language.py" --quotations "$count" >"$work/quot
 taskset -c 0 "$(dirname "$bin")/wordloom_patristocrat_bench" --seed "$seed" --puzzles "$work" \
   <"$work/quotations.txt" >"$work/report.txt"
 echo "not fully solved (the quotation, then the solution in words):"
-grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -10
+grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -10 || true
 echo "  ..."
 tail -1 "$work/report.txt"
 python3 - "$work" "$bin" <<'PY'
