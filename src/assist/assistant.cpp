@@ -289,6 +289,20 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
 
 Assistant::Assistant(LanguageLoader load, KeptKeyFinder kept_key) : load_(load), kept_key_(kept_key) {}
 
+void Assistant::FollowLanguage(std::string_view code) {
+  fixed_language_ = solver::FindLanguageName(code);
+  detect_language_ = fixed_language_ == nullptr;
+}
+
+const solver::Language* Assistant::Publish(const solver::LanguageName& name) {
+  const solver::Language* table = solver::FindLanguage(name);
+  if (!table) return nullptr;
+  auto& words = words_by_language_[static_cast<std::size_t>(&name - solver::kLanguages.data())];
+  if (!words) words = std::make_unique<LanguageWords>(*table);
+  words_.store(words.get(), std::memory_order_release);
+  return table;
+}
+
 Assistant::~Assistant() {
   {
     std::lock_guard lock(mutex_);
@@ -308,8 +322,13 @@ void Assistant::StartLoading() {
 // The assistant's thread: loads the language, then judges each board asked for (a board
 // with a kept plain text even without the language).
 void Assistant::Work() {
-  const solver::Language* language = load_();
-  if (language) words_ = std::make_unique<LanguageWords>(*language);
+  const solver::Language* language = nullptr;
+  if (fixed_language_ || detect_language_) {
+    language = Publish(fixed_language_ ? *fixed_language_ : solver::kLanguages[0]);
+  } else if ((language = load_())) {
+    words_by_language_[0] = std::make_unique<LanguageWords>(*language);
+    words_.store(words_by_language_[0].get(), std::memory_order_release);
+  }
   {
     std::lock_guard done(mutex_);
     if (language) {
@@ -334,7 +353,8 @@ void Assistant::Work() {
         lock.unlock();
         SolverKey key;
         if (language) {
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true);
+          // The key alone: its doubt is not shown here.
+          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
           if (solution.consistent) key = solution.key;
         }
         lock.lock();
@@ -348,6 +368,19 @@ void Assistant::Work() {
       job = std::move(*job_);
       job_.reset();
       working_ = true;
+    }
+    if (detect_language_ && language) {
+      // The language of the coded text as it now stands; English when no other table is there.
+      const solver::Detection detection = solver::DetectLanguage(job.reading);
+      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+      if (detected) language_.store(language = detected, std::memory_order_release);
+    }
+    if (!job.judge) {
+      std::lock_guard done(mutex_);
+      working_ = false;
+      loaded_.notify_all();
+      if (on_ready_) on_ready_(on_ready_context_);
+      continue;
     }
     if (kept_for_ != job.cipher) {
       kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
@@ -408,8 +441,8 @@ SolverKey Assistant::CurrentReading() {
 void Assistant::AskJudgement() {
   if (!cells_generation_) return;
   std::lock_guard lock(mutex_);
-  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_)) return;
-  job_ = Job{*cells_generation_, reading_, cells_.cipher};
+  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+  job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
   work_.notify_all();
 }
 
@@ -477,8 +510,16 @@ void Assistant::UpdateVerdict() {
   if (!judgement) return;  // asked for: the next look takes it
   const bool was_solved = verdict_.solved;
   verdict_.solved = judgement->solved;
+  verdict_.other_readings.clear();
   if (!verdict_.solved) {
     verdict_.time.clear();
+    const solver::Language* words_language = language();
+    for (const solver::CodedWord& word : reading_.words) {
+      if (!words_language) break;
+      if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key, judgement->reading.doubt)) {
+        verdict_.other_readings.emplace(word.text, *other);
+      }
+    }
   } else if (!was_solved && clock_ && cipher_changed_at_) {
     const auto seconds = static_cast<long>(clock_() - *cipher_changed_at_);
     const long hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
@@ -503,6 +544,14 @@ void Assistant::Follow(const platform::BoardView& view) {
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
     reading_ = solver::ReadBoard(cells_);
+    if (detect_language_) {
+      // The language is found again on the assistant's thread (a judgement of the board as
+      // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
+      // it too.
+      std::lock_guard lock(mutex_);
+      job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
+      work_.notify_all();
+    }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
@@ -528,7 +577,7 @@ std::optional<GroupsReading> Assistant::Groups() {
 
 const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardView& view, int columns, int rows) {
   StartLoading();
-  WordSource* words = language() ? words_.get() : nullptr;
+  WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   const bool working = view.screen == platform::ProgramScreen::kEdit || view.screen == platform::ProgramScreen::kSolve;
   if (working) {
     Follow(view);

@@ -3,6 +3,7 @@
 // it (the English table missing) the panel says so in place of the words.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -18,6 +19,7 @@
 #include "judge/judgement.h"
 #include "puzzles/key_store.h"
 #include "platform/board_view.h"
+#include "solver/languages.h"
 
 namespace wordloom::assist {
 
@@ -37,6 +39,11 @@ class Assistant final : public platform::PanelSource {
   // default looks in the state folder.
   using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  // The language the panel reads the board in: `code` ("de") when not empty, else the one
+  // its coded text is detected to be in, anew after each change of the coded text (as the
+  // companion commands detect it). Before the panel is first shown; the loader given to the
+  // constructor is then left unused.
+  void FollowLanguage(std::string_view code);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
   void SetClock(Clock clock) { clock_ = clock; }
@@ -84,6 +91,7 @@ class Assistant final : public platform::PanelSource {
     std::uint64_t generation = 0;
     solver::BoardReading reading;
     puzzles::BoardCells cipher;
+    bool judge = true;  // false: only the language to be found again (the coded text changed)
   };
   std::optional<Job> job_;
   std::optional<Job> reading_job_;  // the solver's reading asked for
@@ -113,8 +121,15 @@ class Assistant final : public platform::PanelSource {
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
   Verdict verdict_;
   std::optional<std::uint64_t> verdict_generation_;
-  // Made on the loading thread with its index, before the language is published.
-  std::unique_ptr<WordSource> words_;
+  // Made on the loading thread with its index, before the language is published; one for
+  // each language the panel has read a board in, kept while the assistant lives.
+  std::array<std::unique_ptr<WordSource>, solver::kLanguages.size()> words_by_language_;
+  std::atomic<WordSource*> words_{nullptr};
+  // FollowLanguage(): the language asked for, or detection.
+  const solver::LanguageName* fixed_language_ = nullptr;
+  bool detect_language_ = false;
+  // On the assistant's thread: the table a board is read in and its words, published.
+  const solver::Language* Publish(const solver::LanguageName& name);
 
   // The lines last given, and what they were made from: a key that changes none of it
   // (a cursor move within a word, a refused guess repeated) costs no new lines.

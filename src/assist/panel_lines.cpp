@@ -308,6 +308,12 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
     lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
+    if (const auto other = verdict.other_readings.find(coded); other != verdict.other_readings.end()) {
+      // The reading whole rather than its label, where both do not fit.
+      const std::string labelled = "unsure: " + other->second;
+      lines.push_back(Line(labelled.size() <= static_cast<std::size_t>(columns) ? labelled : other->second,
+                           kWarningColour, columns));
+    }
     if (!words && no_words == NoWords::kMissing) {
       lines.push_back(Line("the dictionary is missing", kWarningColour, columns));
     } else if (!words) {

@@ -4,6 +4,7 @@
 // letter of the solution by itself: a hint only once asked for.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -39,9 +40,13 @@ struct HintLine {
 
 // The board as the judgement found it, where that is known: "Solved!" heads the panel,
 // with how long the coded text has stood (`time`, left out when empty).
+// A fully guessed board that is not solved names, for each coded word with a letter the
+// judgement is unsure of, the word's other reading ("like (or life)"), shown under the
+// followed word.
 struct Verdict {
   bool solved = false;
   std::string time;  // "4:05", or empty
+  std::map<std::string, std::string> other_readings;  // by coded word
   friend bool operator==(const Verdict&, const Verdict&) = default;
 };
 

@@ -109,6 +109,7 @@ int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, cons
   // The assistant loads its dictionary only once a presenter shows its panel; each
   // presenter shows it where it has room.
   assist::Assistant assistant;
+  assistant.FollowLanguage(line.language);
   // Live presenters show how long a solve took; headless dumps stay the same every run.
   if (plan.first != Presenter::kHeadless) assistant.SetClock(SteadySeconds);
   platform::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;

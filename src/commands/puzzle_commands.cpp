@@ -19,8 +19,10 @@
 #include "program_files/program_files.h"
 #include "puzzles/board_text.h"
 #include "puzzles/cipher_key.h"
+#include "puzzles/folding.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
+#include "solver/languages.h"
 
 namespace wordloom::commands {
 namespace {
@@ -158,9 +160,10 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   return 0;
 }
 
-void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages) {
+void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages,
+                   std::string_view language = {}) {
   std::string error;
-  if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error))
+  if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error, language))
     messages.Say("the plain text is not kept (" + error + "); check, hint and solve will guess");
 }
 
@@ -201,11 +204,22 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   const auto resolved = Resolve(files, target, messages);
   if (!resolved) return 2;
 
-  // Quotations that fit the board; most do, a few long-worded ones need more rows.
+  // Quotations that fit the board; most do, a few long-worded ones need more rows. Those
+  // of another language than English are the ones its table holds out of its statistics.
+  const solver::LanguageName* language = solver::FindLanguageName(options.language);
+  if (!language) return messages.Fail("a language is one of " + solver::LanguageCodes());
   std::vector<puzzles::BoardCells> fitting;
-  for (const auto& quotation : puzzles::AllQuotations()) {
-    std::string ignored;
-    if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
+  std::string ignored;
+  if (language == &solver::kLanguages[0]) {
+    for (const auto& quotation : puzzles::AllQuotations()) {
+      if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
+    }
+  } else {
+    const solver::Language* table = solver::FindLanguage(*language);
+    if (!table) return messages.Fail(solver::LanguageProblem(*language));
+    for (const std::string_view quotation : table->Quotations()) {
+      if (auto cells = puzzles::LayOut(std::string(quotation), ignored)) fitting.push_back(*cells);
+    }
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
@@ -213,7 +227,7 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  KeepPlainText(coded, plain, messages);
+  KeepPlainText(coded, plain, messages, language->code);
   PutManualBeside(files, *resolved, options.manual, messages);
   out << resolved->shown_name << "\n";
   return 0;
@@ -271,8 +285,11 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   std::string error;
   // Text pasted from a web page or a newspaper: its typographic marks in their plain forms.
   std::vector<std::string> replaced;
-  const std::string pasted = puzzles::PlainTypography(options.text, replaced);
+  std::string pasted = puzzles::PlainTypography(options.text, replaced);
   for (const std::string& kind : replaced) messages.Say("replaced " + kind);
+  // Coded as a newspaper codes it: letters with accents as their base letters.
+  int folded = 0;
+  if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
   std::string text = options.encode ? pasted : board::Capitals(pasted);
   std::optional<puzzles::BoardCells> cells;
   if (options.groups) {
@@ -289,7 +306,8 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
     coded = EncodeCells(*cells, puzzles::RandomKey(random));
   }
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  if (options.encode) KeepPlainText(coded, *cells, messages);
+  if (folded) messages.Say("folded " + std::to_string(folded) + (folded == 1 ? " letter" : " letters") + " with accents to their base letters");
+  if (options.encode) KeepPlainText(coded, *cells, messages, options.language);
   out << resolved->shown_name << "\n";
   return 0;
 }
@@ -322,6 +340,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     std::uint64_t seed = 0;
     std::vector<std::string> text;
     bool encode = false;
+    std::string language = "en";
     bool groups = false, patristocrat = false;
   };
   auto settings = std::make_shared<Settings>();
@@ -339,11 +358,20 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   CLI::Option* new_seed =
       make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
   make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
+  make_new->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
+      ->type_name("CODE")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (solver::FindLanguageName(value)) return "";
+            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+          },
+          "CODE"));
   make_new->callback([settings, new_seed, &status] {
     NewPuzzleOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     if (*new_seed) options.seed = settings->seed;
     options.manual = program_files::Manual();
+    options.language = settings->language;
     status = MakeNewPuzzle(options, std::cout, std::cerr);
   });
 
@@ -360,12 +388,23 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
                    "with --encode: code the letters alone, in groups of five (at most 90)")
       ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  import->callback([settings, import_seed, &status] {
+  CLI::Option* import_language =
+      import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
+          ->type_name("CODE")
+          ->needs(encode)
+          ->check(CLI::Validator(
+              [](std::string& value) -> std::string {
+                if (solver::FindLanguageName(value)) return "";
+                return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+              },
+              "CODE"));
+  import->callback([settings, import_seed, import_language, &status] {
     ImportOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     options.encode = settings->encode;
     options.groups = settings->groups || settings->patristocrat;
     if (*import_seed) options.seed = settings->seed;
+    if (*import_language) options.language = settings->language;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
       if (const int error = ReadStandardInput(options.text)) {
         std::cerr << "wordloom import: "

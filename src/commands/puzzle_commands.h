@@ -25,6 +25,7 @@ struct NewPuzzleOptions {
   PuzzleTarget target;                        // an empty name: the first free of PUZ1, PUZ2, ...
   std::optional<std::uint64_t> seed;          // the same seed gives the same puzzle
   std::optional<std::filesystem::path> manual;  // wordloom.doc to put beside the puzzle
+  std::string language = "en";                // a code of solver::kLanguages: whose quotations
 };
 
 // Writes a new puzzle from a quotation and keeps its plain text; prints the file's name
@@ -36,6 +37,7 @@ struct ImportOptions {
   std::string text;                   // UTF-8
   bool encode = false;                // `text` is plain: code it with a random key
   std::optional<std::uint64_t> seed;  // the key's seed, with `encode`
+  std::string language;               // with `encode`: its code, kept with the plain text
   // In groups of five letters, three groups a row, at most kMostGroupedLetters: the
   // letters of `text` alone, whatever stands between them (a patristocrat).
   bool groups = false;

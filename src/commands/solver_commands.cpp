@@ -19,6 +19,7 @@
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
+#include "solver/languages.h"
 #include "solver/letter_statistics.h"
 #include "solver/patristocrat.h"
 #include "solver/solve.h"
@@ -84,24 +85,35 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
 // from the plain text it kept; nothing for any other puzzle.
 std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
 
-// The English table for a command that needs the solver; null, said in one line on
+// The table of `language` for a command that needs the solver; null, said in one line on
 // `err`, when it is missing or unusable.
-const solver::Language* English(std::string_view command, std::ostream& err) {
-  const solver::Language* english = solver::FindEnglishLanguage();
-  if (!english) err << "wordloom " << command << ": " << solver::EnglishLanguageProblem() << "\n";
-  return english;
+const solver::Language* TableOf(std::string_view command, const solver::LanguageName& language, std::ostream& err) {
+  const solver::Language* table = solver::FindLanguage(language);
+  if (!table) err << "wordloom " << command << ": " << solver::LanguageProblem(language) << "\n";
+  return table;
+}
+
+// The language a puzzle is read in: `code` (--language) when given, else the one kept with
+// a puzzle the program coded itself, else the one its coded text is detected to be in.
+const solver::LanguageName& LanguageOf(const Puzzle& puzzle, std::string_view code) {
+  if (const auto* named = solver::FindLanguageName(code)) return *named;
+  if (const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle.cells.cipher))) {
+    if (const auto* named = solver::FindLanguageName(kept->language)) return *named;
+  }
+  const solver::Detection detection = solver::DetectLanguage(puzzle.reading);
+  return detection.language ? *detection.language : solver::kLanguages[0];
 }
 
 // The board judged as the panel judges it: by the kept plain text, else by the solver;
-// nothing, said on `err`, when that needs the English table and it is missing.
+// nothing, said on `err`, when that needs the language's table and it is missing.
 // With `groups` (a text in groups of five, told by its shape or asked for) the solver reads
-// it by its letters.
-std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, bool groups,
-                                            std::ostream& err) {
+// it by its letters (the English letter statistics).
+std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::string_view code,
+                                            std::ostream& err, bool groups = false) {
   const auto kept = KeptKey(puzzle);
   if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
-  const solver::Language* english = English(command, err);
-  if (!english) return std::nullopt;
+  const solver::Language* table = TableOf(command, LanguageOf(puzzle, code), err);
+  if (!table) return std::nullopt;
   const solver::LetterStatistics* letters = nullptr;
   if (groups) {
     letters = solver::FindEnglishLetters();
@@ -110,7 +122,7 @@ std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzz
       return std::nullopt;
     }
   }
-  return judge::Judge(*english, puzzle.reading, std::nullopt, judge::kSuspectMargin, letters);
+  return judge::Judge(*table, puzzle.reading, std::nullopt, judge::kSuspectMargin, letters);
 }
 
 // Whether the commands read the puzzle as a text in groups of five.
@@ -127,6 +139,14 @@ char CellCharacter(const std::string& cell) { return IsBlank(cell) ? ' ' : cell[
 void PrintLine(std::ostream& out, std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   out << puzzles::Utf8Text(line) << "\n";
+}
+
+// A line of the solution: as PrintLine(), each word with its accents where `language`
+// (when there) spells it so.
+void PrintPlainLine(std::ostream& out, std::string line, const solver::Language* language) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  const std::string text = puzzles::Utf8Text(line);
+  out << (language ? solver::WithAccents(*language, text) : text) << "\n";
 }
 
 bool RowIsEmpty(const solver::BoardCells& cells, int row) {
@@ -247,7 +267,7 @@ bool ParseGuesses(std::string_view text, std::array<char, 26>& guesses, std::str
 
 }  // namespace
 
-int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("show", file, err);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
@@ -288,11 +308,29 @@ int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostrea
     }
     PrintLine(out, line);
   }
+  if (reading.words.empty()) return 0;
+  const solver::LanguageName& named = LanguageOf(*puzzle, language);
+  out << "language: " << named.code << ", " << named.name;
+  if (!language.empty()) {
+    out << " (as asked)\n";
+  } else if (const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle->cells.cipher));
+             kept && solver::FindLanguageName(kept->language)) {
+    out << " (kept with the puzzle)\n";
+  } else {
+    const solver::Detection detection = solver::DetectLanguage(reading);
+    const int percent = static_cast<int>(detection.sureness * 100);
+    out << " (detected: " << percent << " % sure";
+    if (detection.scores.size() > 1) {
+      const auto& next = *detection.scores[1].language;
+      out << "; next " << next.code << ", " << next.name;
+    }
+    out << ")\n";
+  }
   return 0;
 }
 
-int ListWords(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
-              std::ostream& err) {
+int ListWordsIn(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
+              std::ostream& err, std::string_view language) {
   const bool well_formed = !coded_word.empty() && std::all_of(coded_word.begin(), coded_word.end(), [](char c) {
     return solver::LetterIndex(c) >= 0 || c == '\'' || c == '-';
   });
@@ -306,10 +344,12 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
     err << "wordloom words: " << error << "\n";
     return 2;
   }
-  const solver::Language* english = English("words", err);
-  if (!english) return 2;
-  const solver::CandidateList list = solver::Candidates(*english, coded_word, guesses, limit);
-  for (const std::string& word : list.words) out << word << "\n";
+  // One word tells too little of its language: English unless another is named.
+  const auto* named = solver::FindLanguageName(language);
+  const solver::Language* table = TableOf("words", named ? *named : solver::kLanguages[0], err);
+  if (!table) return 2;
+  const solver::CandidateList list = solver::Candidates(*table, coded_word, guesses, limit);
+  for (const std::string& word : list.words) out << solver::WithAccents(*table, word) << "\n";
   if (list.total == 0) err << "wordloom words: no word fits " << coded_word << "\n";
   if (list.total > list.words.size()) {
     err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
@@ -317,13 +357,28 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
-static int Hint(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err, bool patristocrat) {
+// The other reading of each word with an unsure letter, "like (or life)", each coded word
+// once, in reading order.
+static std::vector<std::string> OtherReadings(const solver::Language* language, const solver::BoardReading& reading,
+                                              const solver::Solution& solution) {
+  std::vector<std::string> others, seen;
+  if (!language) return others;
+  for (const solver::CodedWord& word : reading.words) {
+    if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
+    seen.push_back(word.text);
+    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt)) others.push_back(*other);
+  }
+  return others;
+}
+
+int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+               std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, InGroups(*puzzle, patristocrat), err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -342,6 +397,18 @@ static int Hint(const std::filesystem::path& file, bool apply, std::ostream& out
   out << hint.coded << " = " << hint.plain << "\n";
   if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
   if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
+  if (hint.unsure) {
+    out << "unsure: no surer letter is left";
+    const solver::Language* table = solver::FindLanguage(LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
+    for (const solver::CodedWord& word : puzzle->reading.words) {
+      if (!table || word.text.find(hint.coded) == std::string::npos) continue;
+      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key, judgement.reading.doubt)) {
+        out << "; " << *other;
+        break;
+      }
+    }
+    out << "\n";
+  }
   if (!apply) return 0;
   std::array<char, 26> answers{};
   answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
@@ -351,13 +418,14 @@ static int Hint(const std::filesystem::path& file, bool apply, std::ostream& out
   return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
-static int Solve(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err, bool patristocrat) {
+int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+                std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, InGroups(*puzzle, patristocrat), err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -366,7 +434,9 @@ static int Solve(const std::filesystem::path& file, bool apply, std::ostream& ou
   }
   const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
-  const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
+  const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
+  // The words with their accents, where the language's dictionary spells them one way.
+  const solver::Language* accents = solver::FindLanguage(LanguageOf(*puzzle, language));
   for (int row = 0; row < kRows; ++row) {
     if (RowIsEmpty(puzzle->cells, row)) continue;
     const std::string coded_line = CodedLine(puzzle->cells, row);
@@ -378,7 +448,7 @@ static int Solve(const std::filesystem::path& file, bool apply, std::ostream& ou
       marks += letter && unsure(static_cast<std::size_t>(coded)) ? '?' : ' ';
     }
     PrintLine(out, coded_line);
-    PrintLine(out, plain_line);
+    PrintPlainLine(out, plain_line, accents);
     if (marks.find('?') != std::string::npos) {
       PrintLine(out, marks);
       any_unsure = true;
@@ -390,8 +460,14 @@ static int Solve(const std::filesystem::path& file, bool apply, std::ostream& ou
     key += std::string(" ") + static_cast<char>('A' + c) + "=" + solution.key[c] + (unsure(c) ? "?" : "");
   }
   PrintLine(out, key);
-  if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
-  if (InGroups(*puzzle, patristocrat)) {
+  if (any_unsure) {
+    out << "? marks a letter the solver is unsure of: another reading scores nearly as well.\n";
+    const std::vector<std::string> others = OtherReadings(accents, puzzle->reading, solution);
+    std::string line = "Unsure:";
+    for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
+    if (!others.empty()) PrintLine(out, line);
+  }
+  if (InGroups(*puzzle, in_groups)) {
     // The letters run on without word divisions: the dictionary divides them.
     const std::string letters = solver::PlainLetters(puzzle->reading, solution.key);
     if (const solver::Language* english = solver::FindEnglishLanguage()) {
@@ -418,45 +494,48 @@ static int Solve(const std::filesystem::path& file, bool apply, std::ostream& ou
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-static int Check(const std::filesystem::path& file, std::ostream& out, std::ostream& err, bool patristocrat) {
+int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language,
+                  bool in_groups) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, InGroups(*puzzle, patristocrat), err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
   return judgement.solved ? 0 : 1;
 }
 
+int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return ShowPuzzleIn(file, out, err, {});
+}
+int ListWords(std::string_view coded_word, std::string_view guesses, std::size_t limit, std::ostream& out,
+              std::ostream& err) {
+  return ListWordsIn(coded_word, guesses, limit, out, err, {});
+}
 int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  return Hint(file, apply, out, err, false);
+  return HintPuzzleIn(file, apply, out, err, {});
 }
-
 int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  return Solve(file, apply, out, err, false);
+  return SolvePuzzleIn(file, apply, out, err, {});
 }
-
 int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  return Check(file, out, err, false);
+  return CheckPuzzleIn(file, out, err, {});
 }
-
 int HintPuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  return Hint(file, apply, out, err, true);
+  return HintPuzzleIn(file, apply, out, err, {}, true);
 }
-
 int SolvePuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
-  return Solve(file, apply, out, err, true);
+  return SolvePuzzleIn(file, apply, out, err, {}, true);
 }
-
 int CheckPuzzleInGroups(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  return Check(file, out, err, true);
+  return CheckPuzzleIn(file, out, err, {}, true);
 }
 
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
   // The options live as long as the parser: each subcommand keeps its own.
   struct Options {
-    std::string file, coded_word, guesses;
+    std::string file, coded_word, guesses, language;
     std::size_t limit = 30;
     bool apply = false;
     bool patristocrat = false;
@@ -469,10 +548,22 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
     command->add_flag("--patristocrat", options->patristocrat,
                       "read the text as letters without word divisions (told by its groups of five otherwise)");
   };
+  const auto language_option = [&](CLI::App* command) {
+    command->add_option("--language", options->language, "the text's language: " + solver::LanguageCodes() +
+                                                              " (default: detected from the coded text)")
+        ->type_name("CODE")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+              if (solver::FindLanguageName(value)) return "";
+              return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+            },
+            "CODE"));
+  };
 
   CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");
   file_option(show);
-  show->callback([&status, &out, &err, options] { status = ShowPuzzle(options->file, out, err); });
+  language_option(show);
+  show->callback([&status, &out, &err, options] { status = ShowPuzzleIn(options->file, out, err, options->language); });
 
   CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
   words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();
@@ -487,30 +578,36 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
             return "a number of words from 1, as --limit 10; not '" + value + "'";
           },
           "N"));
+  language_option(words);
   words->callback([&status, &out, &err, options] {
-    status = ListWords(options->coded_word, options->guesses, options->limit, out, err);
+    status = ListWordsIn(options->coded_word, options->guesses, options->limit, out, err, options->language);
   });
 
   CLI::App* hint = app.add_subcommand("hint", "Tell one more letter of the solution");
   file_option(hint);
   hint->add_flag("--apply", options->apply, "write the letter into the file");
   groups_option(hint);
+  language_option(hint);
   hint->callback([&status, &out, &err, options] {
-    status = Hint(options->file, options->apply, out, err, options->patristocrat);
+    status = HintPuzzleIn(options->file, options->apply, out, err, options->language, options->patristocrat);
   });
 
   CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
   file_option(solve);
   solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
   groups_option(solve);
+  language_option(solve);
   solve->callback([&status, &out, &err, options] {
-    status = Solve(options->file, options->apply, out, err, options->patristocrat);
+    status = SolvePuzzleIn(options->file, options->apply, out, err, options->language, options->patristocrat);
   });
 
   CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
   file_option(check);
+  language_option(check);
   groups_option(check);
-  check->callback([&status, &out, &err, options] { status = Check(options->file, out, err, options->patristocrat); });
+  check->callback([&status, &out, &err, options] {
+    status = CheckPuzzleIn(options->file, out, err, options->language, options->patristocrat);
+  });
 }
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }

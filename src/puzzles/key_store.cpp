@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kCodedLabel = "coded: ";
 constexpr std::string_view kPlainLabel = "plain: ";
+constexpr std::string_view kLanguageLabel = "language: ";
 // An entry holds two texts of at most 120 characters; anything much larger is not one.
 constexpr std::size_t kMaxEntryBytes = 4096;
 
@@ -32,11 +33,12 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
-bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error) {
+bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error,
+                   std::string_view language) {
   std::filesystem::path folder_path;
   const auto folder = state::OpenPrivateSubfolder("keys", folder_path, error);
   if (!folder) return false;
-  // Kept in UTF-8, so that a person can read the entry.
+  // Two lines, and the language's code on a third where it is known.
   std::string entry;
   entry += kCodedLabel;
   entry += Utf8Text(coded_text);
@@ -44,7 +46,12 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   entry += kPlainLabel;
   entry += Utf8Text(plain_text);
   entry += '\n';
-  // Readable by this user alone, and never written through a link planted at its name.
+  if (!language.empty()) {
+    entry += kLanguageLabel;
+    entry += language;
+    entry += '\n';
+  }
+
   const std::string name = EntryName(coded_text);
   hostfs::ReplaceOptions options;
   options.links = hostfs::Links::kRefuse;
@@ -56,7 +63,7 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   return true;
 }
 
-std::optional<std::string> KeptPlainText(std::string_view coded_text) {
+std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text) {
   const auto folder = state::StateFolder();
   if (!folder) return std::nullopt;
   std::string entry;
@@ -66,15 +73,31 @@ std::optional<std::string> KeptPlainText(std::string_view coded_text) {
   const std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;
   const std::string_view coded_line = text.substr(kCodedLabel.size(), line_end - kCodedLabel.size());
-  std::string_view plain_line = text.substr(line_end + 1);
-  if (!plain_line.starts_with(kPlainLabel) || !plain_line.ends_with('\n')) return std::nullopt;
-  plain_line = plain_line.substr(kPlainLabel.size(), plain_line.size() - kPlainLabel.size() - 1);
+  std::string_view rest = text.substr(line_end + 1);
+  const std::size_t plain_end = rest.find('\n');
+  if (!rest.starts_with(kPlainLabel) || plain_end == std::string_view::npos) return std::nullopt;
+  const std::string_view plain_line = rest.substr(kPlainLabel.size(), plain_end - kPlainLabel.size());
+  rest.remove_prefix(plain_end + 1);
+  KeptEntry kept;
+  if (!rest.empty()) {  // the language's line, the last
+    if (!rest.starts_with(kLanguageLabel) || !rest.ends_with('\n') ||
+        rest.find('\n') != rest.size() - 1 || rest.size() - kLanguageLabel.size() > 9)
+      return std::nullopt;
+    kept.language = std::string(rest.substr(kLanguageLabel.size(), rest.size() - kLanguageLabel.size() - 1));
+  }
   std::string error;
   const auto coded = BoardBytes(coded_line, error);
   if (!coded || *coded != coded_text) return std::nullopt;
   auto plain = BoardBytes(plain_line, error);
   if (!plain) return std::nullopt;
-  return plain;
+  kept.plain_text = std::move(*plain);
+  return kept;
+}
+
+std::optional<std::string> KeptPlainText(std::string_view coded_text) {
+  auto kept = KeptEntryOf(coded_text);
+  if (!kept) return std::nullopt;
+  return std::move(kept->plain_text);
 }
 
 std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view plain_text) {

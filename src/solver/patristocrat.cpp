@@ -380,6 +380,15 @@ class Divider {
   std::vector<std::vector<Step>> beams_;
 };
 
+// Letter c's doubt: how much likelier the key (`score`) is than the best that reads c
+// otherwise (`rival`, -1e300 for none), unsure within kUnsureMargin as the word solver's.
+void SetDoubt(LetterDoubt& doubt, std::size_t c, double score, double rival) {
+  if (rival < -1e299) return;
+  doubt.margin[c] = score - rival;
+  doubt.unsure[c] = doubt.margin[c] < kUnsureMargin;
+  doubt.confidence[c] = 1.0 / (1.0 + std::exp(rival - score));
+}
+
 // The plain letters of the run under `key` ('.' for none).
 std::string Letters(const Run& run, const Key& key) {
   std::string letters;
@@ -522,14 +531,15 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
       if (other.key[c] != best.key[c] && best.key[c] >= 0) rival[c] = std::max(rival[c], score);
     }
   }
+  solution.doubt.margin.fill(kNoRival);
+  solution.doubt.confidence.fill(1.0);
   for (std::size_t i = 0; i < free; ++i) {
     const auto c = static_cast<std::size_t>(search.coded()[i]);
-    solution.confidence[c] = rival[c] < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(rival[c] - best_score));
+    SetDoubt(solution.doubt, c, best_score, rival[c]);
   }
   for (std::size_t c = 0; c < 26; ++c) {
     if (reading.counts[c] == 0 || best.key[c] < 0) continue;
     solution.key[c] = static_cast<char>('a' + best.key[c]);
-    if (locks[c] >= 0) solution.confidence[c] = 1.0;
   }
   return solution;
 }
@@ -543,9 +553,8 @@ double ScorePatristocrat(const LetterStatistics& statistics, const BoardReading&
   return score;
 }
 
-std::array<double, 26> PatristocratConfidence(const LetterStatistics& statistics, const BoardReading& reading,
-                                              const std::array<char, 26>& letters,
-                                              const std::array<char, 26>& rival_letters, const Language* language) {
+LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardReading& reading, const PlainKey& letters,
+                              const std::vector<PlainKey>& rivals, const Language* language) {
   Run run(statistics, CodedLetters(reading));
   std::optional<Divider> divider;
   if (language) divider.emplace(*language);
@@ -554,12 +563,15 @@ std::array<double, 26> PatristocratConfidence(const LetterStatistics& statistics
     if (divider) score += kWordWeight * divider->Best(Letters(run, key), nullptr);
     return score;
   };
-  const Key key = ToKey(letters), rival = ToKey(rival_letters);
+  const Key key = ToKey(letters);
   const double score = measure(key);
-  const double rival_score = measure(rival);
+  std::vector<std::pair<Key, double>> others;
+  for (const PlainKey& rival : rivals) others.emplace_back(ToKey(rival), measure(ToKey(rival)));
   std::array<bool, 26> present{};
   for (const int c : run.text()) present[static_cast<std::size_t>(c)] = true;
-  std::array<double, 26> confidence{};
+  LetterDoubt doubt;
+  doubt.margin.fill(kNoRival);
+  doubt.confidence.fill(1.0);
   for (std::size_t c = 0; c < 26; ++c) {
     if (!present[c] || key[c] < 0) continue;
     double best = -1e300;
@@ -573,10 +585,12 @@ std::array<double, 26> PatristocratConfidence(const LetterStatistics& statistics
       near[c] = p;
       best = std::max(best, measure(near));
     }
-    if (rival[c] != key[c]) best = std::max(best, rival_score);
-    confidence[c] = best < -1e299 ? 1.0 : 1.0 / (1.0 + std::exp(best - score));
+    for (const auto& [other, other_score] : others) {
+      if (other[c] != key[c]) best = std::max(best, other_score);
+    }
+    SetDoubt(doubt, c, score, best);
   }
-  return confidence;
+  return doubt;
 }
 
 std::vector<std::string> DivideIntoWords(const Language& language, std::string_view letters) {

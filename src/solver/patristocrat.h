@@ -30,10 +30,10 @@ bool IsPatristocrat(const BoardReading& reading);
 std::vector<int> CodedLetters(const BoardReading& reading);
 
 // The most likely key for the letters of the text read as one run; with
-// `keep_guesses_as_locks` the board's guesses stay (confidence 1), and two coded letters
+// `keep_guesses_as_locks` the board's guesses stay (sure letters), and two coded letters
 // sharing a guess leave it inconsistent with the pair named in `conflicts`. With a
 // `language`, the keys near the best one are weighed by the words they divide into too
-// (its measure and its confidences count the words). The same text and guesses give the
+// (its measure and its doubt count the words). The same text and guesses give the
 // same solution.
 Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReading& reading,
                            bool keep_guesses_as_locks = true, const Language* language = nullptr);
@@ -43,11 +43,11 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
 double ScorePatristocrat(const LetterStatistics& statistics, const BoardReading& reading,
                          const std::array<char, 26>& key, const Language* language = nullptr);
 
-// How sure the run reads under `key` letter by letter: against the best key one swap away
-// that reads the letter otherwise, and against `rival` where it reads it otherwise.
-std::array<double, 26> PatristocratConfidence(const LetterStatistics& statistics, const BoardReading& reading,
-                                              const std::array<char, 26>& key, const std::array<char, 26>& rival,
-                                              const Language* language = nullptr);
+// How sure the run reads under `key` letter by letter (LetterDoubt, unsure within
+// kUnsureMargin): against the best key one swap away that reads the letter otherwise, and
+// against each of `rivals` where it reads it otherwise; with a `language` the words count.
+LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardReading& reading, const PlainKey& key,
+                              const std::vector<PlainKey>& rivals, const Language* language = nullptr);
 
 // `letters` (a-z) divided into the dictionary's words, the most likely division; a run
 // that no word fits stays as it is.

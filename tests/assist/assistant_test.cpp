@@ -280,6 +280,34 @@ TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
   EXPECT_EQ(lines[4].text, "XQV (ABC)");
 }
 
+// The words of the followed word come from the language asked for, or detected from the
+// coded text once it stands; a fixed loader's language otherwise.
+TEST(Assistant, FollowsTheLanguageAskedForOrDetected) {
+  // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7,
+  // the cursor on "der".
+  std::string coded;
+  for (char c : std::string_view("der mann und die frau gehen heute abend mit den kindern in die stadt."))
+    coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  const BoardView view = SolveView(coded, 1);
+  // The line of words under the followed word's pattern.
+  const auto words = [&](std::string_view code) {
+    Assistant assistant;
+    assistant.FollowLanguage(code);
+    assistant.Lines(view, 30, 25);
+    assistant.WaitUntilReady();
+    const auto lines = assistant.Lines(view, 30, 25);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i].text == "KLY (ABC)") return lines[i + 1].text;
+    }
+    return std::string("(no followed word)");
+  };
+  const std::string german = words("");  // detected
+  EXPECT_EQ(german.substr(0, 4), "der ") << german;
+  EXPECT_EQ(words("de"), german);
+  EXPECT_NE(words("en"), german);
+  EXPECT_NE(words("es"), german);
+}
+
 TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   Assistant assistant;
   assistant.WaitUntilReady();

@@ -11,8 +11,10 @@
 #include "files/puzzle_file.h"
 #include "history/history.h"
 #include "puzzles/board_text.h"
+#include "puzzles/folding.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
+#include "solver/languages.h"
 #include "support/headless_run.h"
 #include "history/state_home.h"
 
@@ -115,6 +117,30 @@ TEST_F(PuzzleCommands, NewCodesAKeptQuotationWithNoLetterForItself) {
   const auto layout = puzzles::LayOut(*plain, error);
   ASSERT_TRUE(layout);
   for (std::size_t i = 0; i < cipher.size(); ++i) EXPECT_EQ(cipher[i].size(), (*layout)[i].size()) << i;
+}
+
+TEST_F(PuzzleCommands, NewInAnotherLanguageCodesOneOfItsHeldOutQuotationsAndKeepsTheLanguage) {
+  const solver::Language* german = solver::FindLanguage(*solver::FindLanguageName("de"));
+  ASSERT_NE(german, nullptr) << solver::LanguageProblem(*solver::FindLanguageName("de"));
+  NewPuzzleOptions options;
+  options.target = {dir.path(), "DE", false};
+  options.seed = 5;
+  options.language = "de";
+  ASSERT_EQ(MakeNewPuzzle(options, out, err), 0) << err.str();
+  const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("DE.CRP")));
+  const auto kept = puzzles::KeptEntryOf(coded);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->language, "de");
+  const auto& quotations = german->Quotations();
+  EXPECT_NE(std::find(quotations.begin(), quotations.end(), kept->plain_text), quotations.end()) << kept->plain_text;
+  EXPECT_TRUE(puzzles::KeyOfTexts(coded, kept->plain_text));
+  // English puzzles keep theirs too; an unknown code is refused before any file.
+  ASSERT_EQ(New("EN", 5), 0) << err.str();
+  EXPECT_EQ(puzzles::KeptEntryOf(puzzles::TextOfCells(CipherOf(dir.Read("EN.CRP"))))->language, "en");
+  options.target = {dir.path(), "FR", false};
+  options.language = "fr";
+  EXPECT_EQ(MakeNewPuzzle(options, out, err), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "FR.CRP"));
 }
 
 TEST_F(PuzzleCommands, NewWithTheSameSeedWritesTheSameFile) {
@@ -279,6 +305,49 @@ TEST_F(PuzzleCommands, ImportEncodeCodesTheTextAndKeepsIt) {
   }
   ASSERT_EQ(Import("R", "The cat, the hat.", true, 5), 0) << err.str();
   EXPECT_EQ(dir.Read("R.CRP"), dir.Read("P.CRP")) << "the same seed, the same key";
+}
+
+TEST_F(PuzzleCommands, ImportEncodeFoldsAccentsBeforeCodingAndKeepsTheLanguageGiven) {
+  ImportOptions options;
+  options.target = {dir.path(), "G", false};
+  options.text = "Gr\u00f6\u00dfe \u00fcber alles, ni\u00f1o!";
+  options.encode = true;
+  options.seed = 3;
+  options.language = "de";
+  ASSERT_EQ(ImportPuzzle(options, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "wordloom import: folded 4 letters with accents to their base letters\n");
+  const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("G.CRP")));
+  const auto kept = puzzles::KeptEntryOf(coded);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->plain_text, "Grosse uber alles, nino!");
+  EXPECT_EQ(kept->language, "de");
+  // Every letter coded: none with an accent is left on the board.
+  ASSERT_EQ(coded.size(), kept->plain_text.size());
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    const char c = kept->plain_text[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      EXPECT_TRUE(coded[i] >= 'A' && coded[i] <= 'Z') << i;
+    }
+  }
+}
+
+TEST(FoldAccents, TakesTheAccentsOffLatinLettersAndLeavesTheRest) {
+  const struct {
+    std::string_view text, folded;
+    int count;
+  } cases[] = {
+      {"\u00c4rger \u00fcber \u00d6l", "Arger uber Ol", 3},
+      {"Stra\u00dfe \u1e9e", "Strasse SS", 2},
+      {"\u0152uvre, \u00e6sop, S\u00f8ren", "OEuvre, aesop, Soren", 3},
+      {"a\u00d7b \u00f7 \u20ac \u00a1", "a\u00d7b \u00f7 \u20ac \u00a1", 0},  // signs stay
+      {"\xc3", "\xc3", 0},                                            // a sequence cut short
+      {"plain", "plain", 0},
+  };
+  for (const auto& c : cases) {
+    int count = -1;
+    EXPECT_EQ(puzzles::FoldAccents(c.text, count), c.folded) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+  }
 }
 
 std::string SixRowsAnd(const std::string& last_word) {

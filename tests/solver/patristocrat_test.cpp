@@ -106,7 +106,8 @@ TEST_F(PatristocratSolve, KeepsTheGuessesAsLocksAndNamesTwoOnOneLetter) {
   const Solution locked = SolvePatristocrat(*letters_, reading, true, &EnglishLanguage());
   ASSERT_TRUE(locked.consistent);
   EXPECT_EQ(locked.key['P' - 'A'], 'z');
-  EXPECT_EQ(locked.confidence['P' - 'A'], 1.0);
+  EXPECT_FALSE(locked.doubt.unsure['P' - 'A']);
+  EXPECT_EQ(locked.doubt.margin['P' - 'A'], kNoRival);
   const Solution free = SolvePatristocrat(*letters_, reading, false, &EnglishLanguage());
   EXPECT_EQ(free.key['P' - 'A'], 'i');
 
