@@ -529,7 +529,7 @@ void Assistant::UpdateVerdict() {
   verdict_generation_ = cells_generation_;
 }
 
-void Assistant::Follow(const platform::BoardView& view) {
+void Assistant::Follow(const view::BoardView& view) {
   if (cells_generation_ == view.cells_generation) return;
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
@@ -575,10 +575,10 @@ std::optional<GroupsReading> Assistant::Groups() {
   return groups;
 }
 
-const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardView& view, int columns, int rows) {
+const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
-  const bool working = view.screen == platform::ProgramScreen::kEdit || view.screen == platform::ProgramScreen::kSolve;
+  const bool working = view.screen == view::ProgramScreen::kEdit || view.screen == view::ProgramScreen::kSolve;
   if (working) {
     Follow(view);
     UpdateVerdict();
@@ -588,7 +588,7 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
   // per change of the cells, and shown once there. Edit mode lists words without it: every
   // key typed there changes the coded text, and a solve of a text half typed takes longer
   // than the keys come.
-  const bool listing = view.screen == platform::ProgramScreen::kSolve && words != nullptr &&
+  const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
                        FollowedWordIndex(view, reading_) >= 0 && !solver::IsPatristocrat(reading_);
   bool reading_known = false;
   SolverKey solver_key;

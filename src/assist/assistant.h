@@ -18,8 +18,8 @@
 #include "assist/panel_lines.h"
 #include "judge/judgement.h"
 #include "puzzles/key_store.h"
-#include "platform/board_view.h"
 #include "solver/languages.h"
+#include "view/board_view.h"
 
 namespace wordloom::assist {
 
@@ -28,7 +28,7 @@ namespace wordloom::assist {
 // coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
 // locks), once per change of its cells while the panel lists words in solve mode, for its
 // reading of the followed word. Until that judgement or reading is there the assistant is not Ready().
-class Assistant final : public platform::PanelSource {
+class Assistant final : public view::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
   // thread. The default is English.
@@ -37,7 +37,7 @@ class Assistant final : public platform::PanelSource {
   using Clock = double (*)();
   // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
   // default looks in the state folder.
-  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
+  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
   // The language the panel reads the board in: `code` ("de") when not empty, else the one
   // its coded text is detected to be in, anew after each change of the coded text (as the
@@ -51,7 +51,7 @@ class Assistant final : public platform::PanelSource {
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
 
-  const std::vector<platform::PanelLine>& Lines(const platform::BoardView& view, int columns, int rows) override;
+  const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -75,7 +75,7 @@ class Assistant final : public platform::PanelSource {
   void UpdateHint();
   void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
-  void Follow(const platform::BoardView& view);
+  void Follow(const view::BoardView& view);
 
   LanguageLoader load_;
   KeptKeyFinder kept_key_;
@@ -90,7 +90,7 @@ class Assistant final : public platform::PanelSource {
   struct Job {
     std::uint64_t generation = 0;
     solver::BoardReading reading;
-    puzzles::BoardCells cipher;
+    puzzles::TextCells cipher;
     bool judge = true;  // false: only the language to be found again (the coded text changed)
   };
   std::optional<Job> job_;
@@ -101,7 +101,7 @@ class Assistant final : public platform::PanelSource {
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
-  std::optional<puzzles::BoardCells> kept_for_;
+  std::optional<puzzles::TextCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
@@ -136,7 +136,7 @@ class Assistant final : public platform::PanelSource {
   struct Made {
     std::uint64_t cells_generation = 0;
     int word = -1;
-    platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+    view::ProgramScreen screen = view::ProgramScreen::kTitle;
     std::string refused_guess;
     HintLine::State hint_state = HintLine::State::kOffered;
     char hint_coded = 0;
@@ -152,7 +152,7 @@ class Assistant final : public platform::PanelSource {
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
-  std::vector<platform::PanelLine> lines_;
+  std::vector<view::PanelLine> lines_;
 };
 
 // The words of a language that fit a coded word, from an index of the dictionary built

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxEntryBytes = 4096;
 
 // The entry's file name: a 64-bit FNV-1a hash of the coded text. The entry repeats the
 // coded text, so two texts with the same hash are never taken for each other.
-std::string EntryName(std::string_view coded_text) {
+std::string KeyFileName(std::string_view coded_text) {
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (const char c : coded_text) {
     hash ^= static_cast<unsigned char>(c);
@@ -52,7 +52,7 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
     entry += '\n';
   }
 
-  const std::string name = EntryName(coded_text);
+  const std::string name = KeyFileName(coded_text);
   hostfs::ReplaceOptions options;
   options.links = hostfs::Links::kRefuse;
   options.mode = 0600;
@@ -68,7 +68,7 @@ std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text) {
   if (!folder) return std::nullopt;
   std::string entry;
   const hostfs::ReadRules rules{kMaxEntryBytes, hostfs::dos_error::kOutOfMemory, hostfs::Links::kRefuse, true};
-  if (hostfs::ReadFile(*folder / "keys" / EntryName(coded_text), rules, entry)) return std::nullopt;
+  if (hostfs::ReadFile(*folder / "keys" / KeyFileName(coded_text), rules, entry)) return std::nullopt;
   const std::string_view text = entry;
   const std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view 
   return key;
 }
 
-std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher) {
+std::optional<TrueKey> KeptTrueKey(const TextCells& cipher) {
   const std::string coded_text = TextOfCells(cipher);
   const auto plain_text = KeptPlainText(coded_text);
   if (!plain_text) return std::nullopt;

@@ -42,6 +42,6 @@ std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view 
 
 // The true key of a board whose cipher cells the program coded itself, from the kept
 // plain text; nothing for any other board.
-std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher);
+std::optional<TrueKey> KeptTrueKey(const TextCells& cipher);
 
 }  // namespace wordloom::puzzles

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -14,8 +16,8 @@
 namespace wordloom::assist {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 
 // A board view with `coded` in cells 1, 2, ... and each coded letter's guess from
 // `guesses` ("A=e B=t") in its answer cells; every other cell a blank.
@@ -60,7 +62,7 @@ class StandInWords : public WordSource {
   solver::CandidateList list;
 };
 
-std::vector<std::string> Texts(const std::vector<platform::PanelLine>& lines) {
+std::vector<std::string> Texts(const std::vector<view::PanelLine>& lines) {
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(line.text);
   return texts;
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Follows edit and solve mode."}},
         PanelCase{"the documentation", View(ProgramScreen::kDocument, "ABC", "", 1), {}, 25,
                   {"Follows edit and solve mode."}},
-        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}));
+        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}), ::wordloom::testing::PrintedName());
 
 // The key a solver might give: plain letter per coded letter, from "X=t Q=h".
 SolverKey KeyOf(std::string_view pairs) {

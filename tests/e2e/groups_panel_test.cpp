@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"

@@ -11,11 +11,11 @@
 namespace wordloom::puzzles {
 namespace {
 
-BoardCells Cells(std::string_view text) {
+TextCells Cells(std::string_view text) {
   std::string error;
   auto cells = LayOut(text, error);
   EXPECT_TRUE(cells) << error;
-  return cells.value_or(BoardCells{});
+  return cells.value_or(TextCells{});
 }
 
 std::filesystem::path OnlyEntry(const std::filesystem::path& keys) {
@@ -185,7 +185,7 @@ TEST(KeyOfTexts, RefusesTextsThatDifferButForLetters) {
 TEST(KeptTrueKey, FromTheBoardsCipherCells) {
   testing::ScratchStateHome home;
   std::string error;
-  const BoardCells coded = Cells("QEB ZXQ");
+  const TextCells coded = Cells("QEB ZXQ");
   ASSERT_TRUE(KeepPlainText(TextOfCells(coded), "the cat", error)) << error;
   const auto key = KeptTrueKey(coded);
   ASSERT_TRUE(key);

@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
 #include "hostfs/host_files.h"
@@ -24,12 +24,10 @@
 #include "solver/patristocrat.h"
 #include "solver/solve.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 namespace {
 
-constexpr int kColumns = board::kBoardColumns;
-constexpr int kRows = board::kBoardRows;
 
 // A file error of the puzzle file itself: "P.CRP: is a folder, not a puzzle file (...)".
 std::string PuzzleErrorLine(const std::filesystem::path& file, int number) {
@@ -64,10 +62,10 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
     };
     const std::size_t cells = puzzle.pairs.pairs.size();
     if (puzzle.pairs.more_after)
-      return refuse("holds more than a board of " + std::to_string(board::kCells) + " cells, which --apply would lose");
-    if (cells < static_cast<std::size_t>(board::kCells))
+      return refuse("holds more than a board of " + std::to_string(kBoardCells) + " cells, which --apply would lose");
+    if (cells < static_cast<std::size_t>(kBoardCells))
       return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
-                    std::to_string(board::kCells) + " (240 lines)");
+                    std::to_string(kBoardCells) + " (240 lines)");
     if (const int number = hostfs::CheckReplaceable(file)) {
       err << "wordloom " << command << ": " << PuzzleErrorLine(file, number) << "\n";
       return std::nullopt;
@@ -128,12 +126,8 @@ std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzz
 // Whether the commands read the puzzle as a text in groups of five.
 bool InGroups(const Puzzle& puzzle, bool asked) { return asked || solver::IsPatristocrat(puzzle.reading); }
 
-bool IsBlank(const std::string& cell) {
-  return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
-}
-
 // One cell as one character: blank, its character, or the first of a longer text.
-char CellCharacter(const std::string& cell) { return IsBlank(cell) ? ' ' : cell[0]; }
+char CellCharacter(const std::string& cell) { return solver::IsSpacesOnly(cell) ? ' ' : cell[0]; }
 
 // A line of board text, in the PC's characters, written out in UTF-8.
 void PrintLine(std::ostream& out, std::string line) {
@@ -150,16 +144,16 @@ void PrintPlainLine(std::ostream& out, std::string line, const solver::Language*
 }
 
 bool RowIsEmpty(const solver::BoardCells& cells, int row) {
-  for (int column = 0; column < kColumns; ++column) {
-    if (!IsBlank(cells.cipher[static_cast<std::size_t>(row * kColumns + column)])) return false;
+  for (int column = 0; column < kBoardColumns; ++column) {
+    if (!solver::IsSpacesOnly(cells.cipher[static_cast<std::size_t>(row * kBoardColumns + column)])) return false;
   }
   return true;
 }
 
 std::string CodedLine(const solver::BoardCells& cells, int row) {
   std::string line;
-  for (int column = 0; column < kColumns; ++column) {
-    const char c = CellCharacter(cells.cipher[static_cast<std::size_t>(row * kColumns + column)]);
+  for (int column = 0; column < kBoardColumns; ++column) {
+    const char c = CellCharacter(cells.cipher[static_cast<std::size_t>(row * kBoardColumns + column)]);
     line += solver::LetterIndex(c) >= 0 ? static_cast<char>('A' + solver::LetterIndex(c)) : c;
   }
   return line;
@@ -187,7 +181,7 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
                  const std::array<char, 26>& answers, std::ostream& err, bool true_letters = false) {
   board::Board board;
   files::ApplyPuzzle(puzzle.pairs, board);
-  for (int cell = 1; cell <= board::kCells; ++cell) {
+  for (int cell = 1; cell <= kBoardCells; ++cell) {
     const std::string& cipher = board.Cipher(cell);
     const int coded = cipher.size() == 1 ? solver::LetterIndex(cipher[0]) : -1;
     if (coded < 0) continue;
@@ -196,13 +190,13 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
         std::find(answers.begin(), answers.end(), board.Answer(cell)[0]) != answers.end()) {
       board.Answer(cell) = " ";
     }
-    if (plain == 0 || (!true_letters && !IsBlank(board.Answer(cell)))) continue;
+    if (plain == 0 || (!true_letters && !solver::IsSpacesOnly(board.Answer(cell)))) continue;
     board.Answer(cell) = std::string(1, plain);
   }
   files::RebuildLetterPool(board);
   // A file whose cells stay as they are is left alone.
   bool changed = false;
-  for (int cell = 1; cell <= board::kCells && !changed; ++cell) {
+  for (int cell = 1; cell <= kBoardCells && !changed; ++cell) {
     const auto& [cipher, answer] = puzzle.pairs.pairs[static_cast<std::size_t>(cell - 1)];
     changed = board.Cipher(cell) != cipher || board.Answer(cell) != answer;
   }
@@ -271,11 +265,11 @@ int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostr
   const std::optional<Puzzle> puzzle = LoadPuzzle("show", file, err);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kBoardRows; ++row) {
     // The guesses, with the text's punctuation kept in its place, so that the line reads.
     std::string guesses;
-    for (int column = 0; column < kColumns; ++column) {
-      const auto cell = static_cast<std::size_t>(row * kColumns + column);
+    for (int column = 0; column < kBoardColumns; ++column) {
+      const auto cell = static_cast<std::size_t>(row * kBoardColumns + column);
       const char answer = CellCharacter(puzzle->cells.answer[cell]);
       const char cipher = CellCharacter(puzzle->cells.cipher[cell]);
       guesses += answer == ' ' && solver::LetterIndex(cipher) < 0 ? cipher : answer;
@@ -437,7 +431,7 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
   // The words with their accents, where the language's dictionary spells them one way.
   const solver::Language* accents = solver::FindLanguage(LanguageOf(*puzzle, language));
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kBoardRows; ++row) {
     if (RowIsEmpty(puzzle->cells, row)) continue;
     const std::string coded_line = CodedLine(puzzle->cells, row);
     std::string plain_line, marks;
@@ -612,4 +606,4 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

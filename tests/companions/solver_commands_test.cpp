@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,12 +8,13 @@
 #include <regex>
 #include <sstream>
 
-#include "commands/puzzle_bytes.h"
+#include "cli/command_line.h"
+#include "companions/puzzle_bytes.h"
 #include "files/puzzle_file.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 using testing::PuzzleBytes;
@@ -52,23 +53,18 @@ class SolverCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Runs the command line `args` through the parser, as the program does.
-  Output Parse(std::vector<std::string> args) {
-    CLI::App app("wordloom");
-    app.require_subcommand(1);
+  // Runs the command line `args` through the program's own parser. A line that runs no
+  // command has status -1.
+  Output Parse(const std::vector<std::string>& args) {
     Output result;
     std::ostringstream out, err;
-    AddSolverCommands(app, result.status, out, err);
-    args.insert(args.begin(), "wordloom");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    try {
-      app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& e) {
-      result.status = e.get_exit_code() == 0 ? 0 : 2;
-    }
+    const cli::ParseOutcome parsed = cli::ParseCommandLine(
+        args, [&](CLI::App& app, int& status) { AddSolverCommands(app, status, out, err); });
     result.out = out.str();
     result.err = err.str();
+    if (parsed.line) return result;
+    result.status = parsed.status;
+    (parsed.message_is_error ? result.err : result.out) += parsed.message;
     return result;
   }
 
@@ -415,4 +411,4 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "commands/puzzle_commands.h"
-#include "commands/solver_commands.h"
+#include "companions/puzzle_commands.h"
+#include "companions/solver_commands.h"
 #include "files/puzzle_file.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 // The bytes the program writes for a board of `cipher` (a character a cell, blank past
@@ -110,4 +110,4 @@ TEST_F(GroupedPuzzles, SolveReadsGroupsByTheirLettersAndDividesThemIntoWords) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 // Where a puzzle goes: NAME as the menu's F2 takes it (1 to 7 characters, a drive C: and
 // backslashes allowed), ".CRP" added, taken in `folder` as the program's current
@@ -56,4 +56,4 @@ std::optional<std::string> GroupedLetters(std::string_view text, std::string& er
 // `out`; returns 0, or 2 with a message on `err`.
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 // The board as text: guesses above the coded text in six rows of 20, the letters not
 // used, and the letter counts, most frequent first, with their guesses.
@@ -58,4 +58,4 @@ int CheckPuzzleInGroups(const std::filesystem::path& file, std::ostream& out, st
 // Adds the five commands, writing to `out` and `err`.
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err);
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

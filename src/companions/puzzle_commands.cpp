@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/puzzle_file.h"
 #include "history/history.h"
 #include "hostfs/host_files.h"
@@ -24,7 +24,7 @@
 #include "puzzles/quotations.h"
 #include "solver/languages.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 namespace dos_error = platform::dos_error;
@@ -138,7 +138,7 @@ bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& ta
 }
 
 // Writes the cells as a puzzle with every answer " ". Returns the exit status.
-int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::BoardCells& cipher,
+int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::TextCells& cipher,
                 const Messages& messages) {
   if (target.exists) {
     std::string error;
@@ -146,7 +146,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
       return messages.Fail(error + "; it is left as it is");
   }
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = cipher[static_cast<std::size_t>(i - 1)];
     board.Answer(i) = " ";
   }
@@ -160,15 +160,15 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   return 0;
 }
 
-void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages,
+void KeepPlainText(const puzzles::TextCells& coded, const puzzles::TextCells& plain, const Messages& messages,
                    std::string_view language = {}) {
   std::string error;
   if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error, language))
     messages.Say("the plain text is not kept (" + error + "); check, hint and solve will guess");
 }
 
-puzzles::BoardCells EncodeCells(const puzzles::BoardCells& plain, const puzzles::CipherKey& key) {
-  puzzles::BoardCells coded;
+puzzles::TextCells EncodeCells(const puzzles::TextCells& plain, const puzzles::CipherKey& key) {
+  puzzles::TextCells coded;
   for (std::size_t i = 0; i < plain.size(); ++i) coded[i] = puzzles::Encode(plain[i], key);
   return coded;
 }
@@ -208,7 +208,7 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   // of another language than English are the ones its table holds out of its statistics.
   const solver::LanguageName* language = solver::FindLanguageName(options.language);
   if (!language) return messages.Fail("a language is one of " + solver::LanguageCodes());
-  std::vector<puzzles::BoardCells> fitting;
+  std::vector<puzzles::TextCells> fitting;
   std::string ignored;
   if (language == &solver::kLanguages[0]) {
     for (const auto& quotation : puzzles::AllQuotations()) {
@@ -223,8 +223,8 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
-  const puzzles::BoardCells& plain = fitting[random.Below(fitting.size())];
-  const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
+  const puzzles::TextCells& plain = fitting[random.Below(fitting.size())];
+  const puzzles::TextCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
   KeepPlainText(coded, plain, messages, language->code);
@@ -258,8 +258,8 @@ namespace {
 
 // Groups of five parted by blanks, three to a row (at columns 1, 7 and 13), the rest of
 // the board blank: a short last group never joins a row of three.
-puzzles::BoardCells GroupedCells(std::string_view grouped) {
-  puzzles::BoardCells cells;
+puzzles::TextCells GroupedCells(std::string_view grouped) {
+  puzzles::TextCells cells;
   cells.fill(" ");
   std::size_t group = 0, letter = 0;
   for (const char c : grouped) {
@@ -268,7 +268,7 @@ puzzles::BoardCells GroupedCells(std::string_view grouped) {
       letter = 0;
       continue;
     }
-    const std::size_t cell = group / 3 * puzzles::kRowCells + group % 3 * 6 + letter++;
+    const std::size_t cell = group / 3 * static_cast<std::size_t>(kBoardColumns) + group % 3 * 6 + letter++;
     cells[cell] = std::string(1, c);
   }
   return cells;
@@ -291,7 +291,7 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   int folded = 0;
   if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
   std::string text = options.encode ? pasted : board::Capitals(pasted);
-  std::optional<puzzles::BoardCells> cells;
+  std::optional<puzzles::TextCells> cells;
   if (options.groups) {
     const auto grouped = GroupedLetters(text, error);
     if (!grouped) return messages.Fail(error);
@@ -300,7 +300,7 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
     cells = puzzles::LayOut(text, error);
   }
   if (!cells) return messages.Fail(error);
-  puzzles::BoardCells coded = *cells;
+  puzzles::TextCells coded = *cells;
   if (options.encode) {
     puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
     coded = EncodeCells(*cells, puzzles::RandomKey(random));
@@ -422,4 +422,4 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   });
 }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

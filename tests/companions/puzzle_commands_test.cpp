@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,7 +18,7 @@
 #include "support/headless_run.h"
 #include "history/state_home.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 // A puzzle file's bytes by the file rules: cipher and answer cell by cell, each line
@@ -32,11 +32,11 @@ std::string PuzzleBytes(const std::vector<std::string>& cipher) {
   return bytes;
 }
 
-puzzles::BoardCells CipherOf(const std::string& bytes) {
+puzzles::TextCells CipherOf(const std::string& bytes) {
   files::PuzzlePairs pairs;
   EXPECT_EQ(files::DecodePuzzle(bytes, pairs), 0);
   EXPECT_EQ(pairs.pairs.size(), 120u);
-  puzzles::BoardCells cells;
+  puzzles::TextCells cells;
   for (std::size_t i = 0; i < cells.size() && i < pairs.pairs.size(); ++i) {
     cells[i] = pairs.pairs[i].first;
     EXPECT_EQ(pairs.pairs[i].second, " ") << "answer " << i + 1;
@@ -90,7 +90,7 @@ class PuzzleCommands : public ::testing::Test {
 TEST_F(PuzzleCommands, NewCodesAKeptQuotationWithNoLetterForItself) {
   ASSERT_EQ(New("", 11), 0) << err.str();
   EXPECT_EQ(out.str(), "PUZ1.CRP\n");
-  const puzzles::BoardCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
+  const puzzles::TextCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
   const std::string coded = puzzles::TextOfCells(cipher);
   const auto plain = puzzles::KeptPlainText(coded);
   ASSERT_TRUE(plain) << "the plain text is kept by the coded text";
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
   ASSERT_EQ(New("", 21), 0) << err.str();
-  const puzzles::BoardCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
+  const puzzles::TextCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
   const auto run = testing::RunScript("x<F1><F3>PUZ1<Enter> <Esc>", dir.path());
   const auto rows = testing::TextRows(run.final_dump());
   for (int row = 0; row < 6; ++row) {
@@ -445,4 +445,4 @@ TEST_F(PuzzleCommands, TheProgramRefusesBadUsageWith2) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions
