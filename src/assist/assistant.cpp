@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "solver/board_reading.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -387,6 +389,12 @@ void Assistant::Work() {
     std::optional<judge::Judgement> judgement;
     if (kept_) {
       judgement = judge::JudgeByKept(job.reading, *kept_);
+    } else if (language && solver::IsPatristocrat(job.reading)) {
+      if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
+        judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+      } else {
+        letters_missing_.store(true, std::memory_order_release);
+      }
     } else if (language) {
       judgement = judge::Judge(*language, job.reading, std::nullopt);
     }
@@ -551,6 +559,22 @@ void Assistant::Follow(const view::BoardView& view) {
   }
 }
 
+std::optional<GroupsReading> Assistant::Groups() {
+  if (!solver::IsPatristocrat(reading_)) return std::nullopt;
+  AskJudgement();
+  GroupsReading groups;
+  if (const judge::Judgement* judgement = CurrentJudgement()) {
+    groups.state = GroupsReading::State::kRead;
+    groups.kept = judgement->kept;
+    groups.agree = judgement->right;
+    groups.disagree = judgement->wrong_count;
+    groups.to_go = judgement->to_go;
+  } else if (JudgedWithoutLanguage() && (missing() || letters_missing_.load(std::memory_order_acquire))) {
+    groups.state = GroupsReading::State::kMissing;
+  }
+  return groups;
+}
+
 const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
@@ -565,7 +589,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   // key typed there changes the coded text, and a solve of a text half typed takes longer
   // than the keys come.
   const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
-                       FollowedWordIndex(view, reading_) >= 0;
+                       FollowedWordIndex(view, reading_) >= 0 && !solver::IsPatristocrat(reading_);
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
@@ -574,6 +598,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     reading_known = read_generation_ == cells_generation_;
   }
   const Verdict verdict = working ? verdict_ : Verdict{};
+  const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
                   view.screen,
@@ -583,6 +608,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  groups,
                   reading_known,
                   words != nullptr,
                   missing(),
@@ -590,7 +616,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

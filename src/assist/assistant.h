@@ -105,6 +105,10 @@ class Assistant final : public view::PanelSource {
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
+  // A board in groups was judged without a letter table (there was none).
+  std::atomic<bool> letters_missing_{false};
+  // How the letter-statistics reading of a board in groups stands; none for other boards.
+  std::optional<GroupsReading> Groups();
   void (*on_ready_)(void*) = nullptr;
   void* on_ready_context_ = nullptr;
 
@@ -139,6 +143,7 @@ class Assistant final : public view::PanelSource {
     char hint_plain = 0;
     char hint_replaced = 0;
     Verdict verdict;
+    std::optional<GroupsReading> groups;
     bool reading_known = false;
     bool loaded = false;
     bool missing = false;

@@ -233,6 +233,49 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   return 0;
 }
 
+std::optional<std::string> GroupedLetters(std::string_view text, std::string& error) {
+  std::string grouped;
+  int letters = 0;
+  for (const char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+    if (letters > 0 && letters % 5 == 0) grouped += ' ';
+    grouped += c;
+    ++letters;
+  }
+  if (letters == 0) {
+    error = "the text has no letters to put in groups";
+    return std::nullopt;
+  }
+  if (letters > kMostGroupedLetters) {
+    error = "the text has " + std::to_string(letters) + " letters; groups of five, three a row, hold at most " +
+            std::to_string(kMostGroupedLetters);
+    return std::nullopt;
+  }
+  return grouped;
+}
+
+namespace {
+
+// Groups of five parted by blanks, three to a row (at columns 1, 7 and 13), the rest of
+// the board blank: a short last group never joins a row of three.
+puzzles::TextCells GroupedCells(std::string_view grouped) {
+  puzzles::TextCells cells;
+  cells.fill(" ");
+  std::size_t group = 0, letter = 0;
+  for (const char c : grouped) {
+    if (c == ' ') {
+      ++group;
+      letter = 0;
+      continue;
+    }
+    const std::size_t cell = group / 3 * static_cast<std::size_t>(kBoardColumns) + group % 3 * 6 + letter++;
+    cells[cell] = std::string(1, c);
+  }
+  return cells;
+}
+
+}  // namespace
+
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const Messages messages("import", err);
   platform::DosFiles files(options.target.folder);
@@ -247,8 +290,15 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   // Coded as a newspaper codes it: letters with accents as their base letters.
   int folded = 0;
   if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
-  const std::string text = options.encode ? pasted : board::Capitals(pasted);
-  const auto cells = puzzles::LayOut(text, error);
+  std::string text = options.encode ? pasted : board::Capitals(pasted);
+  std::optional<puzzles::TextCells> cells;
+  if (options.groups) {
+    const auto grouped = GroupedLetters(text, error);
+    if (!grouped) return messages.Fail(error);
+    cells = GroupedCells(*grouped);
+  } else {
+    cells = puzzles::LayOut(text, error);
+  }
   if (!cells) return messages.Fail(error);
   puzzles::TextCells coded = *cells;
   if (options.encode) {
@@ -291,6 +341,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     std::vector<std::string> text;
     bool encode = false;
     std::string language = "en";
+    bool groups = false, patristocrat = false;
   };
   auto settings = std::make_shared<Settings>();
 
@@ -332,6 +383,10 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
       import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")
           ->check(seed_check)
           ->needs(encode);
+  import->add_flag("--groups", settings->groups, "the letters of TEXT alone, in groups of five (at most 90)");
+  import->add_flag("--patristocrat", settings->patristocrat,
+                   "with --encode: code the letters alone, in groups of five (at most 90)")
+      ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   CLI::Option* import_language =
       import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
@@ -347,6 +402,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     ImportOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     options.encode = settings->encode;
+    options.groups = settings->groups || settings->patristocrat;
     if (*import_seed) options.seed = settings->seed;
     if (*import_language) options.language = settings->language;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
