@@ -1,0 +1,140 @@
+#include "presenters/web/web_host.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/quiet_polls.h"
+#include "presenters/web/web_keys.h"
+
+// What the page's script does for the host (web/library_wordloom.js).
+extern "C" {
+// Shows `width` x `height` colour numbers (colour 0 in colour number `background`).
+void wordloom_present(const std::uint8_t* pixels, int width, int height, int background);
+// Takes the oldest key event the page has queued: 0 when there is none, else 1 for a key
+// going down and 2 for one going up, with the modifier bits (1 Shift, 2 Ctrl, 4 Alt,
+// 8 AltGraph, 16 Num Lock) from bit 4 up; `key` and `code` get KeyboardEvent's strings.
+// 3 is a focus lost (the modifiers may have been released unseen).
+int wordloom_next_key_event(char* key, int key_size, char* code, int code_size);
+// Gives the page back to the browser until a key event (or a request of the page)
+// arrives. Asynchronous: the program's stack is unwound and rewound by Asyncify.
+void wordloom_wait_for_input();
+void wordloom_bell();
+// Takes the oldest request of the page (web_host.h): 0 when there is none, else 1 with
+// its strings; a string longer than its buffer is cut.
+int wordloom_next_request(char* kind, int kind_size, char* name, int name_size, char* text, int text_size);
+void wordloom_request_done(const char* answer);
+void wordloom_program_ended(int status);
+}
+
+namespace wordloom::web {
+
+namespace {
+
+using platform::Screen;
+using platform::TypeAheadBuffer;
+
+class WebHost final : public platform::Host {
+ public:
+  explicit WebHost(PageRequest request) : request_(std::move(request)) {}
+
+  void KeyboardIdle(const Screen& screen, TypeAheadBuffer& keys) override {
+    const bool typed = TakeEvents(keys);
+    Present(screen);
+    if (typed) {
+      quiet_.Reset();
+      return;
+    }
+    // The program polls over a picture that no longer changes: every further poll would
+    // find nothing too until something arrives, so give the page back until then.
+    if (!quiet_.SecondOverSamePicture(screen)) return;
+    wordloom_wait_for_input();
+    if (TakeEvents(keys)) quiet_.Reset();
+    Present(screen);
+  }
+
+  void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) override {
+    TakeEvents(keys);
+    Present(screen);
+    while (keys.empty()) {
+      wordloom_wait_for_input();
+      TakeEvents(keys);
+      Present(screen);
+    }
+    quiet_.Reset();
+  }
+
+  void Bell() override { wordloom_bell(); }
+
+  void Finish(const Screen& screen) override { Present(screen, true); }
+
+ private:
+  // Moves the keys typed since into `keys`; returns whether there were any. Answers the
+  // page's requests on the way.
+  bool TakeEvents(TypeAheadBuffer& keys) {
+    AnswerRequests();
+    bool typed = false;
+    std::array<char, 64> key{};
+    std::array<char, 64> code{};
+    for (;;) {
+      const int event = wordloom_next_key_event(key.data(), static_cast<int>(key.size()), code.data(),
+                                                static_cast<int>(code.size()));
+      const int kind = event & 15;
+      if (kind == 0) break;
+      if (kind == 3) {
+        translator_.Reset();
+        continue;
+      }
+      const int bits = event >> 4;
+      const KeyModifiers modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                                   (bits & 16) != 0};
+      const auto typed_keys = kind == 1 ? translator_.KeyDown(key.data(), code.data(), modifiers)
+                                        : translator_.KeyUp(key.data(), code.data());
+      for (const auto& typed_key : typed_keys) {
+        // A full buffer drops the key with a beep, as the PC's keyboard handler does.
+        if (!keys.Push(typed_key)) Bell();
+        typed = true;
+      }
+    }
+    return typed;
+  }
+
+  void AnswerRequests() {
+    std::array<char, 16> kind{};
+    std::array<char, 64> name{};
+    while (wordloom_next_request(kind.data(), static_cast<int>(kind.size()), name.data(), static_cast<int>(name.size()),
+                                 request_text_.data(), static_cast<int>(request_text_.size()))) {
+      const std::string answer = request_ ? request_(kind.data(), name.data(), request_text_.data()) : std::string();
+      wordloom_request_done(answer.c_str());
+    }
+  }
+
+  void Present(const Screen& screen, bool always = false) {
+    if (!always && shown_ && screen.generation() == shown_generation_) return;
+    const auto& geometry = screen.geometry();
+    wordloom_present(screen.pixels().data(), geometry.width, geometry.height, screen.background());
+    shown_ = true;
+    shown_generation_ = screen.generation();
+  }
+
+  // A board text is at most 120 characters; an import box's text is cut well above that.
+  static constexpr std::size_t kMaxRequestText = 4096;
+
+  PageRequest request_;
+  std::vector<char> request_text_ = std::vector<char>(kMaxRequestText);
+  KeyTranslator translator_;
+  platform::QuietPolls quiet_;
+  bool shown_ = false;
+  std::uint64_t shown_generation_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Host> MakeWebHost(PageRequest request) {
+  return std::make_unique<WebHost>(std::move(request));
+}
+
+void ProgramEnded(int status) { wordloom_program_ended(status); }
+
+}  // namespace wordloom::web

@@ -1,0 +1,48 @@
+// wordloom in a web page: the program on the web presenter, in a folder the page keeps in
+// the browser's storage (mounted by web/page.js before the program starts).
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "commands/puzzle_commands.h"
+#include "history/history_run.h"
+#include "presenters/web/web_host.h"
+
+int main() {
+  using namespace wordloom;
+  namespace fs = std::filesystem;
+  // The page's folder of puzzles; the state folder (the history) is under the same HOME.
+  const fs::path folder = "/home/web_user/puzzles";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  // The program's short manual goes into a folder that has none, as `wordloom new` puts it,
+  // so that the instructions screen offers it.
+  if (!fs::exists(folder / "wordloom.doc", error)) {
+    fs::copy_file("/usr/share/wordloom/wordloom.doc", folder / "wordloom.doc", error);
+  }
+  // "New puzzle" and "Import": what `wordloom new` and `wordloom import` write, in the
+  // page's folder; the answer is the file's name or the command's message.
+  const auto request = [folder](std::string_view kind, std::string_view name, std::string_view text) {
+    std::ostringstream out, err;
+    int status = 2;
+    if (kind == "new") {
+      commands::NewPuzzleOptions options;
+      options.target = {folder, std::string(name), false};
+      status = commands::MakeNewPuzzle(options, out, err);
+    } else if (kind == "import" || kind == "encode") {
+      commands::ImportOptions options;
+      options.target = {folder, std::string(name), false};
+      options.text = std::string(text);
+      options.encode = kind == "encode";
+      status = commands::ImportPuzzle(options, out, err);
+    }
+    std::string answer = status == 0 ? out.str() : err.str();
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return (status == 0 ? "ok " : "error ") + answer;
+  };
+  const auto host = web::MakeWebHost(request);
+  const int status = history::RunWithHistory(*host, folder);
+  web::ProgramEnded(status);
+  return status;
+}

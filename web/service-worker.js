@@ -1,0 +1,30 @@
+// Keeps the page's files for use without the network: every file of the page's own
+// origin is fetched from the network when it can be and kept; without the network the
+// kept copy answers.
+'use strict';
+
+const kCache = 'wordloom-v1';
+const kPageFiles = ['./', 'index.html', 'page.js', 'page.css', 'wordloom.js', 'wordloom.wasm'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kPageFiles)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(self.clients.claim());
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(
+    fetch(request)
+      .then((response) => {
+        if (response.ok) {
+          const copy = response.clone();
+          caches.open(kCache).then((cache) => cache.put(request, copy));
+        }
+        return response;
+      })
+      .catch(() => caches.match(request, { ignoreSearch: true }).then((kept) => kept || Response.error())));
+});
