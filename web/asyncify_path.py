@@ -96,6 +96,10 @@ def main():
             if m:
                 callee = m.group(1)
                 field = imports.get(callee, "")
+                # An invoke_* with a 64-bit argument goes through the linker's
+                # legalfunc$invoke_* wrapper of the import.
+                if callee.startswith("$legalfunc$invoke_"):
+                    field = callee[len("$legalfunc$"):]
                 if field.startswith("invoke_"):
                     letters = field[len("invoke_"):]
                     # The function pointer is the first operand, on the next line.
@@ -133,8 +137,9 @@ def main():
     # The linker's list reading takes '.', '#' and '?' for other characters; '*' matches any.
     names = [re.sub(r"[.#?]", "*", n) for n in names]
     # The exception-catching invoke_* imports call back through the linker's dynCall_*
-    # trampolines, which the probe does not have.
-    names.append("dynCall_*")
+    # trampolines (legalstub$dynCall_* where an argument has 64 bits), which the probe
+    # does not have, and a 64-bit argument's invoke_* goes out through legalfunc$invoke_*.
+    names += ["dynCall_*", "legalstub$dynCall_*", "legalfunc$invoke_*"]
     with open(out_path, "w") as out:
         out.write("\n".join(names) + "\n")
     print("asyncify_path.py: %d of %d functions are on the way to the key wait" % (len(names), len(functions)))

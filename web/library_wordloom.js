@@ -13,9 +13,9 @@ mergeInto(LibraryManager.library, {
     return event.kind | (event.modifiers << 4);
   },
 
-  wordloom_wait_for_input: function () {
+  wordloom_wait_for_input: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.wordloomPage.waitForInput(wakeUp);
+      Module.wordloomPage.waitForInput(wakeUp, milliseconds);
     });
   },
 

@@ -29,7 +29,7 @@
 
   // What tests and the curious may look at: nothing here changes what the program does.
   const state = { started: false, waiting: false, presents: 0, syncs: 0, bells: 0, ended: null, factor: 1,
-                  firstWaitMs: null, requests: 0 };
+                  firstWaitMs: null, requests: 0, unsynced: false };
   window.wordloomState = state;
 
   function say(text) { statusLine.textContent = text; }
@@ -103,6 +103,7 @@
 
   const queue = [];
   let wakeUp = null;
+  let wakeTimer = 0;  // the end of a wait with a limit
 
   function modifiersOf(event) {
     const has = (name) => event.getModifierState && event.getModifierState(name);
@@ -114,6 +115,8 @@
     if (!wakeUp) return;
     const resume = wakeUp;
     wakeUp = null;
+    if (wakeTimer) clearTimeout(wakeTimer);
+    wakeTimer = 0;
     state.waiting = false;
     resume();
   }
@@ -166,9 +169,16 @@
     event.preventDefault();
     queueKey(1, event.key, event.code, modifiersOf(event));
   });
+  // A tap or click on the picture: the text cell of the 40 x 25 grid under it goes to the
+  // program, which moves the board cursor there when it is a board cell.
   canvas.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch') softKeyboard.focus();
     else canvas.focus();
+    if (!state.started || state.ended !== null || !image || picture.width !== 320 || event.button !== 0) return;
+    const rect = canvas.getBoundingClientRect();
+    const column = Math.floor((event.clientX - rect.left) / rect.width * 40);
+    const row = Math.floor((event.clientY - rect.top) / rect.height * 25);
+    if (row >= 0 && row < 25 && column >= 0 && column < 40) queueKey(4, row + ',' + column, '', 0);
   });
 
   // ---- Bell ----
@@ -201,6 +211,10 @@
   let syncAgain = false;
   let syncTimer = 0;
 
+  // Changes of the files so far, and how many of them the storage holds.
+  let changes = 0;
+  let storedChanges = 0;
+
   function sync() {
     if (!filesLoaded) return;  // never an empty folder over the stored one
     if (syncing) {
@@ -208,9 +222,12 @@
       return;
     }
     syncing = true;
+    const covered = changes;
     Module.FS.syncfs(false, (error) => {
       syncing = false;
       ++state.syncs;
+      if (!error) storedChanges = Math.max(storedChanges, covered);
+      state.unsynced = storedChanges < changes;
       if (error) say('The files could not be kept in the browser\'s storage: ' + error);
       if (syncAgain) {
         syncAgain = false;
@@ -226,6 +243,8 @@
 
   function fileChanged(path) {
     if (!filesLoaded || typeof path !== 'string' || !path.startsWith(kHome)) return;
+    ++changes;
+    state.unsynced = true;
     if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; sync(); }, 0);
   }
 
@@ -358,9 +377,10 @@
       nextKeyEvent: () => queue.shift(),
       nextRequest: () => requests.shift(),
       requestDone,
-      waitForInput(resume) {
+      waitForInput(resume, milliseconds) {
         if (queue.length || requests.length) return resume();
         wakeUp = resume;
+        if (milliseconds >= 0) wakeTimer = setTimeout(() => { wakeTimer = 0; wake(); }, milliseconds);
         state.waiting = true;
         if (state.firstWaitMs === null) state.firstWaitMs = performance.now();  // the title is up
         return undefined;

@@ -20,6 +20,9 @@ if (!siteDir || !wordloom || !docFile || !artefactDir) {
   process.exit(2);
 }
 
+// The page's history folder (HOME is /home/web_user in the page).
+const kHistory = '/home/web_user/.local/state/wordloom/history';
+
 const kPalette = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
@@ -203,6 +206,13 @@ async function type(page, text) {
   for (const ch of text) await press(page, ch === ' ' ? 'Space' : ch);
 }
 
+// A click at the middle of text cell (row, column), 0-based, of the 40 x 25 grid.
+async function clickCell(page, row, column) {
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + (column + 0.5) * box.width / 40, box.y + (row + 0.5) * box.height / 25);
+  await waitIdle(page);
+}
+
 async function freshPage(context, origin) {
   let page = context.pages()[0];
   if (!page) {
@@ -294,10 +304,28 @@ async function main() {
     await page.waitForFunction((n) => window.wordloomState.syncs > n, syncsBefore, { timeout: 30000 });
     const expectedBytes = fs.readFileSync(path.join(saved.folder, 'TEST1.CRP'));
 
+    // The board rests on the done message: its autosave is written once it has rested,
+    // with no thread, and kept in the storage.
+    const historyNames = () => page.evaluate((folder) => Module.FS.analyzePath(folder).exists
+      ? Module.FS.readdir(folder).filter((name) => /\.crp$/i.test(name)) : [], kHistory);
+    await page.waitForFunction((folder) => Module.FS.analyzePath(folder).exists &&
+                                 Module.FS.readdir(folder).some((name) => /^autosave-.*\.crp$/.test(name)),
+                               kHistory, { timeout: 30000 });
+    check((await historyNames()).every((name) => name.startsWith('autosave-')),
+          'the board is autosaved as it rests, no entry yet');
+    await page.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+
+    // Reloaded with that history and the saved puzzle: the autosave left behind is taken
+    // in as an entry on the way up, and the program goes on.
     await page.reload();
     await waitIdle(page);
     const kept = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/TEST1.CRP'))));
     check(kept.equals(expectedBytes), 'TEST1.CRP after the reload holds the bytes the headless run saves');
+    const entries = (await historyNames()).filter((name) => !name.startsWith('autosave-'));
+    const entryBytes = entries.length === 1 ? Buffer.from(await page.evaluate(
+      (file) => Array.from(Module.FS.readFile(file)), kHistory + '/' + entries[0])) : Buffer.alloc(0);
+    check(entries.length === 1 && entryBytes.equals(expectedBytes),
+          'after the reload the history holds the autosaved board as an entry (' + entries.join(', ') + ')');
     await press(page, 'x', 'F1', 'F3');
     await type(page, 'TEST1');
     await press(page, 'Enter');
@@ -334,7 +362,8 @@ async function main() {
       await press(page, 'x', 'F1', 'F2', 'A', 'B', breakKey);
       samePicture(await canvasPicture(page), headless('x<F1><F2>AB<CtrlBreak>'), breakKey + ' at the name prompt');
       await press(page, 'x');
-      check(await page.evaluate(() => window.wordloomState.ended) === 0, 'a key after ' + breakKey + ' ends the program');
+      check(await page.evaluate(() => window.wordloomState.ended) === 130,
+            'a key after ' + breakKey + ' ends the program with status 130');
     }
 
     // ---- the bell: Tab in edit mode rings it ----
@@ -342,6 +371,19 @@ async function main() {
     await press(page, 'x', 'Tab', 'Tab');
     const rung = headless('x<Tab><Tab>').bells;
     check(rung === 2 && await page.evaluate(() => window.wordloomState.bells) === rung, 'Tab twice in edit mode rings the bell twice');
+
+    // ---- a click on a board cell moves the cursor there; one beside the board does nothing ----
+    page = await freshPage(context, origin);
+    await press(page, 'x');
+    await type(page, 'AB');
+    await clickCell(page, 11, 14);  // the third row's coded letters, its fifth cell
+    await press(page, 'Z');
+    await clickCell(page, 0, 0);
+    await press(page, 'Y');
+    await clickCell(page, 4, 10);  // the first cell's answer row: the first cell
+    await press(page, 'W');
+    samePicture(await canvasPicture(page), headless('xAB<click 12,15>Z<click 1,1>Y<click 5,11>W'),
+                'clicks on the board move the cursor as the headless run\'s <click R,C>');
 
     // ---- the documentation viewer: the 640 x 350 picture ----
     page = await freshPage(context, origin);

@@ -1,10 +1,15 @@
 #include "presenters/web/web_host.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <deque>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/board_click.h"
 #include "platform/quiet_polls.h"
 #include "presenters/web/web_keys.h"
 
@@ -15,11 +20,13 @@ void wordloom_present(const std::uint8_t* pixels, int width, int height, int bac
 // Takes the oldest key event the page has queued: 0 when there is none, else 1 for a key
 // going down and 2 for one going up, with the modifier bits (1 Shift, 2 Ctrl, 4 Alt,
 // 8 AltGraph, 16 Num Lock) from bit 4 up; `key` and `code` get KeyboardEvent's strings.
-// 3 is a focus lost (the modifiers may have been released unseen).
+// 3 is a focus lost (the modifiers may have been released unseen); 4 a click on the
+// picture at the text cell whose row and column (0-based) `key` gives as "ROW,COLUMN".
 int wordloom_next_key_event(char* key, int key_size, char* code, int code_size);
 // Gives the page back to the browser until a key event (or a request of the page)
-// arrives. Asynchronous: the program's stack is unwound and rewound by Asyncify.
-void wordloom_wait_for_input();
+// arrives, or `milliseconds` have passed when it is not negative. Asynchronous: the
+// program's stack is unwound and rewound by Asyncify.
+void wordloom_wait_for_input(int milliseconds);
 void wordloom_bell();
 // Takes the oldest request of the page (web_host.h): 0 when there is none, else 1 with
 // its strings; a string longer than its buffer is cut.
@@ -49,7 +56,7 @@ class WebHost final : public platform::Host {
     // The program polls over a picture that no longer changes: every further poll would
     // find nothing too until something arrives, so give the page back until then.
     if (!quiet_.SecondOverSamePicture(screen)) return;
-    wordloom_wait_for_input();
+    wordloom_wait_for_input(-1);
     if (TakeEvents(keys)) quiet_.Reset();
     Present(screen);
   }
@@ -58,14 +65,35 @@ class WebHost final : public platform::Host {
     TakeEvents(keys);
     Present(screen);
     while (keys.empty()) {
-      wordloom_wait_for_input();
+      wordloom_wait_for_input(-1);
       TakeEvents(keys);
       Present(screen);
     }
     quiet_.Reset();
   }
 
+  bool AwaitKeyUntil(const Screen& screen, TypeAheadBuffer& keys,
+                     std::chrono::steady_clock::time_point deadline) override {
+    TakeEvents(keys);
+    Present(screen);
+    while (keys.empty()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      wordloom_wait_for_input(static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000)));
+      TakeEvents(keys);
+      Present(screen);
+    }
+    if (!keys.empty()) quiet_.Reset();
+    return true;
+  }
+
   void Bell() override { wordloom_bell(); }
+
+  // Kept for clicks on the board: which screen, and where the cursor is.
+  bool ShowBoardView(const platform::BoardView& view) override {
+    view_ = &view;
+    return true;
+  }
 
   void Finish(const Screen& screen) override { Present(screen, true); }
 
@@ -86,6 +114,10 @@ class WebHost final : public platform::Host {
         translator_.Reset();
         continue;
       }
+      if (kind == 4) {
+        Click(key.data());
+        continue;
+      }
       const int bits = event >> 4;
       const KeyModifiers modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
                                    (bits & 16) != 0};
@@ -97,7 +129,29 @@ class WebHost final : public platform::Host {
         typed = true;
       }
     }
-    return typed;
+    return MoveClickKeys(keys) || typed;
+  }
+
+  // A click on a board cell in edit or solve mode types the arrows that take the cursor
+  // there, as a click in the window does; anywhere else it types nothing.
+  void Click(const char* cell_text) {
+    int row = -1, column = -1;
+    if (std::sscanf(cell_text, "%d,%d", &row, &column) != 2 || !view_) return;
+    if (view_->screen != platform::ProgramScreen::kEdit && view_->screen != platform::ProgramScreen::kSolve) return;
+    if (const auto cell = platform::BoardCellAt(row, column)) {
+      for (const platform::Key& arrow : platform::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(arrow);
+    }
+  }
+
+  // The arrows wait here while the buffer is full, and go into it as it empties.
+  bool MoveClickKeys(TypeAheadBuffer& keys) {
+    bool moved = false;
+    while (!click_keys_.empty() && keys.size() < TypeAheadBuffer::kCapacity) {
+      keys.Push(click_keys_.front());
+      click_keys_.pop_front();
+      moved = true;
+    }
+    return moved;
   }
 
   void AnswerRequests() {
@@ -124,6 +178,8 @@ class WebHost final : public platform::Host {
   PageRequest request_;
   std::vector<char> request_text_ = std::vector<char>(kMaxRequestText);
   KeyTranslator translator_;
+  const platform::BoardView* view_ = nullptr;
+  std::deque<platform::Key> click_keys_;
   platform::QuietPolls quiet_;
   bool shown_ = false;
   std::uint64_t shown_generation_ = 0;
