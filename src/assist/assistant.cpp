@@ -131,27 +131,68 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
+  if (!own_thread_) return;  // LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
   loader_ = std::thread([this] { Work(); });
 }
 
+void Assistant::LoadNow() {
+  if (own_thread_ || loading_started_) return;
+  loading_started_ = true;
+  Load();
+  JudgeWaitingJob();
+}
+
+void Assistant::Load() {
+  const solver::Language* language = load_();
+  if (language) words_ = std::make_unique<LanguageWords>(*language);
+  std::lock_guard done(mutex_);
+  if (language) {
+    language_.store(language, std::memory_order_release);
+  } else {
+    missing_.store(true, std::memory_order_release);
+  }
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+}
+
+void Assistant::JudgeJob(const Job& job) {
+  if (kept_for_ != job.cipher) {
+    kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
+    kept_for_ = job.cipher;
+  }
+  std::optional<judge::Judgement> judgement;
+  if (kept_) {
+    judgement = judge::JudgeByKept(job.reading, *kept_);
+  } else if (const solver::Language* language = this->language()) {
+    judgement = judge::Judge(*language, job.reading, std::nullopt);
+  }
+  std::lock_guard done(mutex_);
+  judgement_ = std::move(judgement);
+  judged_generation_ = job.generation;
+  working_ = false;
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+}
+
+void Assistant::JudgeWaitingJob() {
+  Job job;
+  {
+    std::lock_guard lock(mutex_);
+    if (!job_ || !(language() || missing())) return;
+    job = std::move(*job_);
+    job_.reset();
+    working_ = true;
+  }
+  JudgeJob(job);
+}
+
 // The assistant's thread: loads the language, then judges each board asked for (a board
 // with a kept plain text even without the language).
 void Assistant::Work() {
-  const solver::Language* language = load_();
-  if (language) words_ = std::make_unique<LanguageWords>(*language);
-  {
-    std::lock_guard done(mutex_);
-    if (language) {
-      language_.store(language, std::memory_order_release);
-    } else {
-      missing_.store(true, std::memory_order_release);
-    }
-    loaded_.notify_all();
-    if (on_ready_) on_ready_(on_ready_context_);
-  }
+  Load();
   for (;;) {
     Job job;
     {
@@ -162,22 +203,7 @@ void Assistant::Work() {
       job_.reset();
       working_ = true;
     }
-    if (kept_for_ != job.cipher) {
-      kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
-      kept_for_ = job.cipher;
-    }
-    std::optional<judge::Judgement> judgement;
-    if (kept_) {
-      judgement = judge::JudgeByKept(job.reading, *kept_);
-    } else if (language) {
-      judgement = judge::Judge(*language, job.reading, std::nullopt);
-    }
-    std::lock_guard done(mutex_);
-    judgement_ = std::move(judgement);
-    judged_generation_ = job.generation;
-    working_ = false;
-    loaded_.notify_all();
-    if (on_ready_) on_ready_(on_ready_context_);
+    JudgeJob(job);
   }
 }
 
@@ -196,6 +222,7 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
 }
 
 void Assistant::WaitUntilReady() {
+  if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !working_; });
@@ -203,10 +230,16 @@ void Assistant::WaitUntilReady() {
 
 void Assistant::AskJudgement() {
   if (!cells_generation_) return;
-  std::lock_guard lock(mutex_);
-  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_)) return;
-  job_ = Job{*cells_generation_, reading_, cells_.cipher};
-  work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_)) return;
+    job_ = Job{*cells_generation_, reading_, cells_.cipher};
+  }
+  if (own_thread_) {
+    work_.notify_all();
+  } else {
+    JudgeWaitingJob();
+  }
 }
 
 const judge::Judgement* Assistant::CurrentJudgement() {
