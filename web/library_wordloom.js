@@ -36,6 +36,10 @@ mergeInto(LibraryManager.library, {
     Module.wordloomPage.bell();
   },
 
+  wordloom_board_view: function (text) {
+    Module.wordloomPage.boardView(UTF8ToString(text));
+  },
+
   wordloom_program_ended: function (status) {
     Module.wordloomPage.programEnded(status);
   },

@@ -181,6 +181,77 @@
     if (row >= 0 && row < 25 && column >= 0 && column < 40) queueKey(4, row + ',' + column, '', 0);
   });
 
+  // ---- The assistant's panel: lines from the assistant's worker, shown as they come ----
+
+  const panelLines = document.getElementById('panel-lines');
+  const panelProgress = document.getElementById('panel-progress');
+  let assistant = null;
+  // Views sent to the worker, and the number of the one the lines shown were made from.
+  state.panel = { lines: 0, tableLoaded: false, sent: 0, shown: 0 };
+
+  function hexColour(digit) { return '#' + kPalette[parseInt(digit, 16) & 15].toString(16).padStart(6, '0'); }
+
+  // A line as the worker gives it: "H" or "-" (the hint line or not), its colour, the
+  // characters' colours (none when all are the line's), a tab, the text.
+  function showPanel(text) {
+    const rows = text.split('\n');
+    if (rows[rows.length - 1] === '') rows.pop();
+    const shown = rows.map((row) => {
+      const tab = row.indexOf('\t');
+      const head = row.slice(0, tab);
+      const line = row.slice(tab + 1);
+      const div = document.createElement('div');
+      const colours = head.slice(2);
+      if (!colours) {
+        div.textContent = line;
+        div.style.color = hexColour(head[1]);
+      } else {
+        for (let i = 0; i < line.length;) {
+          let j = i + 1;
+          const colour = i < colours.length ? colours[i] : head[1];
+          while (j < line.length && (j < colours.length ? colours[j] : head[1]) === colour) ++j;
+          const span = document.createElement('span');
+          span.textContent = line.slice(i, j);
+          span.style.color = hexColour(colour);
+          div.append(span);
+          i = j;
+        }
+      }
+      if (head[0] === 'H') {
+        div.className = 'hint';
+        div.setAttribute('role', 'button');
+        div.addEventListener('click', () => {
+          assistant.postMessage({ hint: true });
+          canvas.focus();
+        });
+      }
+      return div;
+    });
+    panelLines.replaceChildren(...shown);
+    state.panel.lines += 1;
+  }
+
+  function boardView(text) {
+    if (!assistant) {
+      assistant = new Worker('assist_worker.js');
+      assistant.onmessage = (event) => {
+        const message = event.data;
+        if (typeof message.lines === 'string') {
+          showPanel(message.lines);
+          state.panel.shown = message.seq;
+        } else if (message.progress !== undefined) {
+          const mb = (n) => (n / 1e6).toFixed(1);
+          panelProgress.textContent = 'Loading the dictionary: ' + mb(message.progress) + ' of ' +
+            (message.total ? mb(message.total) : '?') + ' MB';
+        } else if (message.tableDone) {
+          panelProgress.textContent = message.error ? 'The dictionary could not be loaded: ' + message.error : '';
+          state.panel.tableLoaded = !message.error;
+        }
+      };
+    }
+    assistant.postMessage({ view: text, seq: ++state.panel.sent });
+  }
+
   // ---- Bell ----
 
   let audio = null;
@@ -374,6 +445,7 @@
     canvas,
     wordloomPage: {
       present,
+      boardView,
       nextKeyEvent: () => queue.shift(),
       nextRequest: () => requests.shift(),
       requestDone,

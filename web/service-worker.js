@@ -3,8 +3,10 @@
 // kept copy answers.
 'use strict';
 
-const kCache = 'wordloom-v1';
-const kPageFiles = ['./', 'index.html', 'page.js', 'page.css', 'wordloom.js', 'wordloom.wasm'];
+const kCache = 'wordloom-v2';
+// The language table (english.wlng) is kept once the assistant's worker has fetched it.
+const kPageFiles = ['./', 'index.html', 'page.js', 'page.css', 'wordloom.js', 'wordloom.wasm', 'assist_worker.js',
+                    'wordloom_assist.js', 'wordloom_assist.wasm'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kPageFiles)).then(() => self.skipWaiting()));

@@ -63,8 +63,32 @@ target_link_options(wordloom_page PRIVATE ${WORDLOOM_PAGE_LINK_OPTIONS}
   -sASYNCIFY_ONLY=@${WORDLOOM_ASYNCIFY_ONLY})
 set_property(TARGET wordloom_page APPEND PROPERTY LINK_DEPENDS ${WORDLOOM_JS_LIBRARY} ${WORDLOOM_ASYNCIFY_ONLY})
 
+# The assistant's panel and its dictionary on a Web Worker of their own: a second module,
+# without threads or Asyncify, that the page talks to by messages (web/assist_worker.js).
+add_executable(wordloom_assist_worker ${CMAKE_SOURCE_DIR}/src/web_worker/assist_worker.cpp)
+target_link_libraries(wordloom_assist_worker PRIVATE wordloom_assist)
+set_target_properties(wordloom_assist_worker PROPERTIES
+  OUTPUT_NAME wordloom_assist
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${WORDLOOM_SITE_DIR})
+target_link_options(wordloom_assist_worker PRIVATE
+  -sENVIRONMENT=worker
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  "-sEXPORTED_FUNCTIONS=['_wordloom_table_room','_wordloom_table_loaded','_wordloom_panel_lines','_wordloom_panel_hint']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+
+# The English table, the file the worker fetches when the panel first needs it: made as
+# the other presets make it (build/language/, shared), copied beside the page.
+add_custom_target(wordloom_language ALL
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/solver/make_language.py --if-stale
+          --output ${WORDLOOM_LANGUAGE_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WORDLOOM_LANGUAGE_TABLE} ${WORDLOOM_SITE_DIR}/english.wlng
+  COMMENT "The English table, beside the page"
+  VERBATIM)
+
 # The page's own files, copied beside the program.
-set(WORDLOOM_PAGE_FILES index.html page.js page.css service-worker.js)
+set(WORDLOOM_PAGE_FILES index.html page.js page.css service-worker.js assist_worker.js)
 foreach(file ${WORDLOOM_PAGE_FILES})
   add_custom_command(OUTPUT ${WORDLOOM_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${WORDLOOM_SITE_DIR}/${file}

@@ -98,13 +98,14 @@ let runs = 0;
 // Runs the native program headless on `script` in a fresh folder holding the manual and
 // `files`; returns the picture where it waits after the script (colour numbers, colour 0
 // as the background's) and the folder.
-function headless(script, files = {}) {
+function headless(script, files = {}, { panel = false } = {}) {
   const folder = path.join(scratch, 'run' + ++runs);
   fs.mkdirSync(path.join(folder, 'state'), { recursive: true });
   fs.copyFileSync(docFile, path.join(folder, 'wordloom.doc'));
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
   try {
-    execFileSync(wordloom, ['--headless', '--no-assist', '--keys=' + script + '<dump>', '--dump', path.join(folder, 'shot')],
+    execFileSync(wordloom, ['--headless', ...(panel ? [] : ['--no-assist']), '--keys=' + script + '<dump>', '--dump',
+                            path.join(folder, 'shot')],
                  { cwd: folder, env: { ...process.env, XDG_STATE_HOME: path.join(folder, 'state') }, stdio: 'pipe' });
   } catch (error) {
     // A run the keys end (Esc) still leaves its dump; a failure to run leaves none.
@@ -117,7 +118,8 @@ function headless(script, files = {}) {
   const background = Number(/background (\d+)/.exec(stateLine)[1]);
   const bells = Number(/bells (\d+)/.exec(stateLine)[1]);
   const shown = png.pixels.map((c) => (c === 0 ? background : c));
-  return { width: png.width, height: png.height, pixels: shown, bells, folder };
+  const panelLines = panel ? fs.readFileSync(path.join(folder, 'shot-1.panel.txt'), 'utf8').split('\n').slice(0, -1) : null;
+  return { width: png.width, height: png.height, pixels: shown, bells, folder, panel: panelLines };
 }
 
 // ---- The page ----
@@ -206,6 +208,20 @@ async function type(page, text) {
   for (const ch of text) await press(page, ch === ' ' ? 'Space' : ch);
 }
 
+// The panel's lines once it shows the latest board view with the dictionary loaded.
+async function panelOf(page) {
+  await page.waitForFunction(() => {
+    const panel = window.wordloomState.panel;
+    return panel.tableLoaded && panel.sent > 0 && panel.shown === panel.sent;
+  }, null, { timeout: 60000 });
+  return page.evaluate(() => Array.from(document.querySelectorAll('#panel-lines div'), (div) => div.textContent));
+}
+
+function sameLines(shown, expected, what) {
+  const same = shown.length === expected.length && shown.every((line, i) => line === expected[i]);
+  check(same, what + (same ? '' : ':\n    shown    ' + JSON.stringify(shown) + '\n    expected ' + JSON.stringify(expected)));
+}
+
 // A click at the middle of text cell (row, column), 0-based, of the 40 x 25 grid.
 async function clickCell(page, row, column) {
   const box = await page.locator('#screen').boundingBox();
@@ -250,6 +266,7 @@ async function main() {
 
     // ---- the picture, against the headless run's for the same keys ----
     samePicture(await canvasPicture(page), headless(''), 'title screen');
+    check(!asked.includes('/english.wlng'), 'the title comes without the dictionary');
     await page.screenshot({ path: path.join(artefactDir, 'title.png') });
 
     // ---- a second tab leaves the folder to the first ----
@@ -287,7 +304,38 @@ async function main() {
     samePicture(await canvasPicture(page), headless('xHELLO WORLD'), 'edit screen after typing');
     await press(page, 'Enter', 'ArrowRight', 'q');
     samePicture(await canvasPicture(page), headless('xHELLO WORLD<Enter><Right>q'), 'solve screen with a guess');
+
+    // ---- the assistant's panel beside the picture, from its worker ----
+    check(asked.includes('/english.wlng'), 'the dictionary is fetched once a board is worked on');
+    const panel = await panelOf(page);
+    check(panel[0] === 'Guessed 1 of 7 letters', 'the panel counts one guessed letter of the seven (' + panel[0] + ')');
+    sameLines(panel, headless('xHELLO WORLD<Enter><Right>q', {}, { panel: true }).panel,
+              'the panel holds the headless run\'s panel lines for the same keys');
     await page.screenshot({ path: path.join(artefactDir, 'solve.png') });
+    const box = await page.locator('#screen').boundingBox();
+    const panelBox = await page.locator('#panel').boundingBox();
+    check(panelBox.x >= box.x + box.width - 1, 'the panel stands beside the picture on a wide page');
+    await page.click('#panel-lines .hint');
+    await page.waitForFunction(() => {
+      const hint = document.querySelector('#panel-lines .hint');
+      return hint && !/^Hint: (click here|loading)$/.test(hint.textContent);
+    }, null, { timeout: 60000 });
+    const hintLine = await page.textContent('#panel-lines .hint');
+    const hintFolder = path.join(scratch, 'hint');
+    fs.mkdirSync(hintFolder);
+    // The same board saved by the headless run, and `wordloom hint` on it.
+    const cliHint = execFileSync(wordloom, ['hint', path.join(headless('xHELLO WORLD<Enter><Right>q<Enter><F1><F2>B<Enter>').folder, 'B.CRP')],
+                                 { env: { ...process.env, XDG_STATE_HOME: path.join(hintFolder, 'state') }, encoding: 'utf8' });
+    const told = /^E = ([a-z])$/m.exec(cliHint);
+    check(told && hintLine === 'Hint: E = ' + told[1] + ', not q',
+          'a click on the hint line shows the hint wordloom hint gives (' + hintLine + ')');
+    await page.setViewportSize({ width: 600, height: 900 });
+    await page.waitForFunction(() => document.getElementById('panel').getBoundingClientRect().top >=
+                                     document.getElementById('screen').getBoundingClientRect().bottom - 1, null,
+                               { timeout: 10000 }).then(() => check(true, 'below 700 px of width the panel goes under the picture'),
+                                                        () => check(false, 'below 700 px of width the panel goes under the picture'));
+    await page.screenshot({ path: path.join(artefactDir, 'solve-narrow.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
 
     // ---- F1 and F2 reach the program; a saved puzzle outlives a reload ----
     await press(page, 'Enter', 'F1');
@@ -399,6 +447,10 @@ async function main() {
     await page.reload();
     await waitIdle(page);
     samePicture(await canvasPicture(page), headless(''), 'the title screen, reloaded without the network');
+    await press(page, 'x');
+    await type(page, 'XQV');
+    const offlinePanel = await panelOf(page);
+    check(offlinePanel.some((line) => /\bthe\b/.test(line)), 'without the network the panel has its dictionary, kept by the service worker');
     await context.setOffline(false);
 
     check(foreign.length === 0, 'no request leaves the page\'s origin' + (foreign.length ? ': ' + foreign.join(', ') : ''));

@@ -33,11 +33,39 @@ void wordloom_bell();
 int wordloom_next_request(char* kind, int kind_size, char* name, int name_size, char* text, int text_size);
 void wordloom_request_done(const char* answer);
 void wordloom_program_ended(int status);
+// The board view for the page's panel, as text (see ViewText).
+void wordloom_board_view(const char* text);
 }
 
 namespace wordloom::web {
 
 namespace {
+
+void AppendHex(std::string& out, const std::string& bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+}
+
+// The view for the assistant's worker (src/web_worker/assist_worker.cpp reads it): the
+// screen's number, the cursor, the cells' generation and the refused guess, one a line,
+// then the coded cells and the answers, each a line of hex fields separated by commas.
+std::string ViewText(const platform::BoardView& view) {
+  std::string text = std::to_string(static_cast<int>(view.screen)) + "\n" + std::to_string(view.cursor) + "\n" +
+                     std::to_string(view.cells_generation) + "\n";
+  AppendHex(text, view.refused_guess);
+  for (const auto* cells : {&view.cipher, &view.answer}) {
+    text += '\n';
+    for (std::size_t i = 0; i < cells->size(); ++i) {
+      if (i) text += ',';
+      AppendHex(text, (*cells)[i]);
+    }
+  }
+  return text;
+}
 
 using platform::Screen;
 using platform::TypeAheadBuffer;
@@ -92,6 +120,7 @@ class WebHost final : public platform::Host {
   // Kept for clicks on the board: which screen, and where the cursor is.
   bool ShowBoardView(const platform::BoardView& view) override {
     view_ = &view;
+    wordloom_board_view(ViewText(view).c_str());
     return true;
   }
 
