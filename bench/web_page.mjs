@@ -1,6 +1,8 @@
 // The web page in Debian's chromium (headless, playwright-core from tests/web):
 // time to the title from a local server, cold (a fresh profile) and warm (a reload);
-// bytes transferred; the page's CPU while the edit screen waits; key to next frame.
+// bytes transferred, without the dictionary and with it; the dictionary's load and a hint,
+// with the long tasks of the page's own thread meanwhile; the page's CPU while the edit
+// screen waits; key to next frame.
 //
 //   node bench/web_page.mjs [SITE_DIR] [IDLE_SECONDS] [KEYS]
 // (defaults build/web/site, 20, 60; build the page first: cmake --build --preset web)
@@ -16,6 +18,8 @@ const site = path.resolve(process.argv[2] || path.join(here, '../build/web/site'
 const idleSeconds = Number(process.argv[3] || 20);
 const keyCount = Number(process.argv[4] || 60);
 
+// Bytes the server sent (the page's, its service worker's and its worker's requests).
+let served = 0;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 const server = http.createServer((request, response) => {
   const name = new URL(request.url, 'http://x').pathname.slice(1) || 'index.html';
@@ -25,8 +29,11 @@ const server = http.createServer((request, response) => {
     response.end();
     return;
   }
-  response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  response.end(fs.readFileSync(file));
+  const bytes = fs.readFileSync(file);
+  served += bytes.length;
+  response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                            'Content-Length': bytes.length });
+  response.end(bytes);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = 'http://127.0.0.1:' + server.address().port;
@@ -49,6 +56,7 @@ await page.goto(origin + '/');
 await idle();
 const cold = await page.evaluate(() => window.wordloomState.firstWaitMs);
 const coldBytes = transferred;
+const coldServed = served;
 await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 transferred = 0;
 await page.reload();
@@ -56,8 +64,33 @@ await idle();
 const warm = await page.evaluate(() => window.wordloomState.firstWaitMs);
 const warmBytes = transferred;
 
-// The edit screen, waiting for a key.
+// The edit screen: the panel's worker fetches the dictionary. Long tasks (50 ms or more)
+// of the page's own thread are watched from here to the hint.
+await page.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+    .observe({ type: 'longtask' });
+  window.editAt = performance.now();
+});
+transferred = 0;
+const servedBeforeTable = served;
 await page.keyboard.press('x');
+await idle();
+await page.waitForFunction(() => window.wordloomState.panel.tableLoaded, null, { timeout: 120000 });
+const tableMs = await page.evaluate(() => performance.now() - window.editAt);
+const tableBytes = served - servedBeforeTable;
+for (const key of [...'XQV XQVZ WQV'].map((c) => (c === ' ' ? 'Space' : c)).concat(['Enter'])) {
+  await page.keyboard.press(key);
+  await idle();
+}
+const hintAsked = Date.now();
+await page.click('#panel-lines .hint');
+await page.waitForFunction(() => !/^Hint: (click here|loading)$/.test(document.querySelector('#panel-lines .hint').textContent),
+                           null, { timeout: 120000 });
+const hintMs = Date.now() - hintAsked;
+await new Promise((resolve) => setTimeout(resolve, 200));
+const longTasks = await page.evaluate(() => window.longTasks);
+await page.keyboard.press('Enter');  // back to the edit screen, waiting for a key
 await idle();
 await new Promise((resolve) => setTimeout(resolve, 1000));
 const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -90,6 +123,12 @@ console.log('time to the title, cold (fresh profile):   ' + ms(cold));
 console.log('time to the title, warm (reload):          ' + ms(warm));
 console.log('bytes transferred, cold:                   ' + coldBytes);
 console.log('bytes transferred, warm:                   ' + warmBytes);
+console.log('bytes the server sent to the title, cold:  ' + coldServed + ' (with the service worker\'s own copies)');
+console.log('bytes the server sent for the dictionary:  ' + tableBytes);
+console.log('edit screen to the dictionary loaded:      ' + ms(tableMs));
+console.log('hint click to the hint shown:              ' + hintMs + ' ms');
+console.log(`long tasks (50 ms or more) of the page's thread from the edit screen to the hint: ${longTasks.length}` +
+            (longTasks.length ? ', largest ' + ms(Math.max(...longTasks)) : ''));
 console.log(`idle ${idleSeconds} s on the edit screen: task ${ms((after.TaskDuration - before.TaskDuration) * 1000)}, ` +
             `script ${ms((after.ScriptDuration - before.ScriptDuration) * 1000)}, ` +
             `layout ${after.LayoutCount - before.LayoutCount}, style recalcs ${after.RecalcStyleCount - before.RecalcStyleCount}`);
