@@ -8,6 +8,7 @@
 #include "commands/puzzle_commands.h"
 #include "history/history_run.h"
 #include "presenters/web/web_host.h"
+#include "puzzles/key_store.h"
 
 int main() {
   using namespace wordloom;
@@ -41,7 +42,17 @@ int main() {
     while (!answer.empty() && answer.back() == '\n') answer.pop_back();
     return (status == 0 ? "ok " : "error ") + answer;
   };
-  const auto host = web::MakeWebHost(request);
+  // The kept key of a board the page coded ("New puzzle", "Import" with "plain: code it").
+  const auto kept_key = [](const platform::BoardView& view) {
+    puzzles::BoardCells cipher;
+    for (std::size_t i = 0; i < cipher.size(); ++i) cipher[i] = view.cipher[i];
+    const auto key = puzzles::KeptTrueKey(cipher);
+    if (!key) return std::string();
+    std::string letters;
+    for (const char plain : key->plain) letters += plain ? plain : '.';
+    return letters;
+  };
+  const auto host = web::MakeWebHost(request, kept_key);
   const int status = history::RunWithHistory(*host, folder);
   web::ProgramEnded(status);
   return status;

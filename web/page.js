@@ -250,6 +250,7 @@
       };
     }
     assistant.postMessage({ view: text, seq: ++state.panel.sent });
+    state.panel.kept = (text.split('\n')[6] || '').length === 26;  // the board's kept key went with it
   }
 
   // ---- Bell ----

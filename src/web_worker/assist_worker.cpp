@@ -31,12 +31,13 @@ const solver::Language* HandedOverLanguage() {
   return table ? &*table : nullptr;
 }
 
-// The worker has no state folder: the judgement is the solver's.
-std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::BoardCells&) { return std::nullopt; }
+// The worker has no state folder: the kept key of the board comes with its view.
+std::optional<puzzles::TrueKey> view_kept_key;
+std::optional<puzzles::TrueKey> KeptKeyOfView(const puzzles::BoardCells&) { return view_kept_key; }
 
 assist::Assistant& TheAssistant() {
   static assist::Assistant* assistant = [] {
-    auto* made = new assist::Assistant(&HandedOverLanguage, &NoKeptKey);
+    auto* made = new assist::Assistant(&HandedOverLanguage, &KeptKeyOfView);
     made->WorkWithoutThread();
     // "Solved!" says how long the coded text stood, as in the window.
     made->SetClock([] {
@@ -66,7 +67,7 @@ std::string FromHex(std::string_view hex) {
 
 // The view as the web presenter writes it (web_host.cpp): screen, cursor, the cells'
 // generation and the refused guess, one a line, then the coded cells and the answers,
-// each a line of 120 hex fields separated by commas.
+// each a line of 120 hex fields separated by commas, then the board's kept key.
 platform::BoardView ReadView(std::string_view text) {
   platform::BoardView view;
   std::istringstream in{std::string(text)};
@@ -87,6 +88,13 @@ platform::BoardView ReadView(std::string_view text) {
     std::istringstream fields(line);
     std::string field;
     for (std::size_t i = 0; i < cells->size() && std::getline(fields, field, ','); ++i) (*cells)[i] = FromHex(field);
+  }
+  // The kept key: 26 plain letters ('.' for none), or nothing.
+  view_kept_key.reset();
+  if (std::getline(in, line) && line.size() == 26) {
+    puzzles::TrueKey key;
+    for (std::size_t i = 0; i < 26; ++i) key.plain[i] = line[i] == '.' ? '\0' : line[i];
+    view_kept_key = key;
   }
   return view;
 }

@@ -433,6 +433,30 @@ async function main() {
     samePicture(await canvasPicture(page), headless('xAB<click 12,15>Z<click 1,1>Y<click 5,11>W'),
                 'clicks on the board move the cursor as the headless run\'s <click R,C>');
 
+    // ---- a puzzle the page coded: the panel judges it by its kept plain text ----
+    page = await freshPage(context, origin);
+    await press(page, 'x', 'F1', 'F3');
+    await type(page, 'PUZ1');
+    await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+    await panelOf(page);
+    check(await page.evaluate(() => window.wordloomState.panel.kept), 'the kept key of PUZ1.CRP goes to the panel\'s worker');
+    await page.click('#panel-lines .hint');
+    await page.waitForFunction(() => !/^Hint: (click here|loading)$/.test(document.querySelector('#panel-lines .hint').textContent),
+                               null, { timeout: 60000 });
+    const keptHint = await page.textContent('#panel-lines .hint');
+    const keptFolder = path.join(scratch, 'kept');
+    const keysFolder = path.join(keptFolder, 'state', 'wordloom', 'keys');
+    fs.mkdirSync(keysFolder, { recursive: true, mode: 0o700 });
+    fs.chmodSync(path.join(keptFolder, 'state', 'wordloom'), 0o700);
+    const keptFiles = await page.evaluate((folder) => Module.FS.readdir(folder).filter((name) => !name.startsWith('.'))
+      .map((name) => [name, Array.from(Module.FS.readFile(folder + '/' + name))]), '/home/web_user/.local/state/wordloom/keys');
+    for (const [name, bytes] of keptFiles) fs.writeFileSync(path.join(keysFolder, name), Buffer.from(bytes), { mode: 0o600 });
+    fs.writeFileSync(path.join(keptFolder, 'PUZ1.CRP'), made);
+    const keptCli = execFileSync(wordloom, ['hint', 'PUZ1.CRP'], { cwd: keptFolder, encoding: 'utf8',
+                                 env: { ...process.env, XDG_STATE_HOME: path.join(keptFolder, 'state') } });
+    check(keptFiles.length > 0 && keptHint === 'Hint: ' + keptCli.split('\n')[0],
+          'the hint on PUZ1.CRP is wordloom hint\'s with its kept plain text (' + keptHint + ', ' + keptCli.split('\n')[0] + ')');
+
     // ---- the documentation viewer: the 640 x 350 picture ----
     page = await freshPage(context, origin);
     await press(page, 'F7', 'F7');

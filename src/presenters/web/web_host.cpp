@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ void AppendHex(std::string& out, const std::string& bytes) {
 
 // The view for the assistant's worker (src/web_worker/assist_worker.cpp reads it): the
 // screen's number, the cursor, the cells' generation and the refused guess, one a line,
-// then the coded cells and the answers, each a line of hex fields separated by commas.
+// then the coded cells and the answers, each a line of hex fields separated by commas
+// (the board's kept key follows, on a line of its own).
 std::string ViewText(const platform::BoardView& view) {
   std::string text = std::to_string(static_cast<int>(view.screen)) + "\n" + std::to_string(view.cursor) + "\n" +
                      std::to_string(view.cells_generation) + "\n";
@@ -72,7 +74,8 @@ using platform::TypeAheadBuffer;
 
 class WebHost final : public platform::Host {
  public:
-  explicit WebHost(PageRequest request) : request_(std::move(request)) {}
+  WebHost(PageRequest request, KeptKeyOfView kept_key)
+      : request_(std::move(request)), kept_key_(std::move(kept_key)) {}
 
   void KeyboardIdle(const Screen& screen, TypeAheadBuffer& keys) override {
     const bool typed = TakeEvents(keys);
@@ -120,7 +123,12 @@ class WebHost final : public platform::Host {
   // Kept for clicks on the board: which screen, and where the cursor is.
   bool ShowBoardView(const platform::BoardView& view) override {
     view_ = &view;
-    wordloom_board_view(ViewText(view).c_str());
+    // Looked up again only when the coded cells change.
+    if (kept_key_ && (!kept_for_ || kept_for_->cipher != view.cipher)) {
+      kept_ = kept_key_(view);
+      kept_for_ = view;
+    }
+    wordloom_board_view((ViewText(view) + "\n" + kept_).c_str());
     return true;
   }
 
@@ -205,6 +213,9 @@ class WebHost final : public platform::Host {
   static constexpr std::size_t kMaxRequestText = 4096;
 
   PageRequest request_;
+  KeptKeyOfView kept_key_;
+  std::optional<platform::BoardView> kept_for_;
+  std::string kept_;
   std::vector<char> request_text_ = std::vector<char>(kMaxRequestText);
   KeyTranslator translator_;
   const platform::BoardView* view_ = nullptr;
@@ -216,8 +227,8 @@ class WebHost final : public platform::Host {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeWebHost(PageRequest request) {
-  return std::make_unique<WebHost>(std::move(request));
+std::unique_ptr<platform::Host> MakeWebHost(PageRequest request, KeptKeyOfView kept_key) {
+  return std::make_unique<WebHost>(std::move(request), std::move(kept_key));
 }
 
 void ProgramEnded(int status) { wordloom_program_ended(status); }
