@@ -3,7 +3,9 @@
 # callgrind: the same runs as instructions_per_key.sh, each with the panel (the headless
 # run keeps it up to date after every key when --dump is given) and with --no-assist.
 # Each figure is a run with the keys less the same run without them, divided by the
-# number of keys, so the dictionary's loading is in both and drops out.
+# number of keys, so the dictionary's loading is in both and drops out. The program's
+# thread is counted apart from the assistant's, whose work per key (the solver's reading
+# of the board after a guess) is its own column.
 #   bench/panel_per_key.sh [path/to/wordloom]
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
@@ -12,11 +14,19 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-count() {  # instructions of one headless run: options, then the key script
+count() {  # instructions of one headless run: options, then the key script; "PROGRAM OTHERS"
   rm -rf "$work/state"  # each run starts from an empty state folder (a headless run keeps no history)
-  XDG_STATE_HOME="$work/state" valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --headless $1 --keys "$2" --dump "$work/d" \
-    >/dev/null 2>"$work/cg.log"
-  grep -E '^summary:|^totals:' "$work/cg.out" | head -1 | awk '{print $2}'
+  rm -f "$work"/cg.out*
+  XDG_STATE_HOME="$work/state" valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/cg.out" \
+    "$bin" --headless $1 --keys "$2" --dump "$work/d" >/dev/null 2>"$work/cg.log"
+  # The program's thread is the first; the others are the assistant's (its dictionary, its
+  # judgements and the solver's readings).
+  local main=0 others=0 file n
+  for file in "$work"/cg.out-*; do
+    n=$(grep -E '^summary:|^totals:' "$file" | head -1 | awk '{print $2}')
+    if [ "$file" = "$work/cg.out-01" ]; then main=$n; else others=$((others + ${n:-0})); fi
+  done
+  echo "$main $others"
 }
 
 cryptogram="ZKC BFSXR YAJHM PJD QTWNL JVCA ZKC GSEI EJO ZKCM ZKC OJO ZJJX ZKC FSZ SMI ZKC IJO AQM SHSI SPZCA ZKC ESZ SMI ZKC ASZ GJSZ"
@@ -32,18 +42,22 @@ for letter in a b c d e f g h i j k l m n o p q r s t u v w x y z; do
 done
 move_count=$(grep -o '<Right>' <<<"$moves" | wc -l)
 
-printf '%-40s %14s %14s %7s\n' "per key" "--no-assist" "panel" "ratio"
+printf '%-40s %14s %14s %7s %18s\n' "per key" "--no-assist" "panel" "ratio" "assistant's thread"
 for options in "--no-assist" ""; do
-  base_edit=$(count "$options" "x")
-  typed=$(count "$options" "x$cryptogram")
-  base_solve=$(count "$options" "x$cryptogram<Enter>")
-  solved=$(count "$options" "x$cryptogram<Enter>$guesses")
-  moved=$(count "$options" "x$cryptogram<Enter>$moves")
+  read -r base_edit base_edit_other <<<"$(count "$options" "x")"
+  read -r typed typed_other <<<"$(count "$options" "x$cryptogram")"
+  read -r base_solve base_solve_other <<<"$(count "$options" "x$cryptogram<Enter>")"
+  read -r solved solved_other <<<"$(count "$options" "x$cryptogram<Enter>$guesses")"
+  read -r moved moved_other <<<"$(count "$options" "x$cryptogram<Enter>$moves")"
   results+=("$(( (typed - base_edit) / 120 )) $(( (solved - moved) / 26 )) $(( (moved - base_solve) / move_count ))")
+  others+=("$(( (typed_other - base_edit_other) / 120 )) $(( (solved_other - moved_other) / 26 )) $(( (moved_other - base_solve_other) / move_count ))")
 done
 read -r off_type off_guess off_move <<<"${results[0]}"
 read -r on_type on_guess on_move <<<"${results[1]}"
-row() { printf '%-40s %14d %14d %7s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", b / a }')"; }
-row "typing a 120-character cryptogram" "$off_type" "$on_type"
-row "solve-mode guess" "$off_guess" "$on_guess"
-row "solve-mode cursor move" "$off_move" "$on_move"
+read -r other_type other_guess other_move <<<"${others[1]}"
+row() {
+  printf '%-40s %14d %14d %7s %18d\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", b / a }')" "$4"
+}
+row "typing a 120-character cryptogram" "$off_type" "$on_type" "$other_type"
+row "solve-mode guess" "$off_guess" "$on_guess" "$other_guess"
+row "solve-mode cursor move" "$off_move" "$on_move" "$other_move"

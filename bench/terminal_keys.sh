@@ -7,7 +7,9 @@
 # Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
 # panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
 # the anchor in a terminal of the same size.
-#   bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
+# The board history is on, in the run's scratch folder; with HISTORY=0 its folder cannot
+# be made (its parent is missing), so that the program keeps none: the terminal's own cost.
+#   [HISTORY=0] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(realpath "${1:-$here/../build/default/wordloom}")"
@@ -79,7 +81,9 @@ for round in $(seq "$rounds"); do
   for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
     size="${setting%% *}"
     options="${setting#* }"
-    measure wordloom "$size" "'$bin' --terminal --history-dir '$work/history' $options" "┌────" keys Enter "E D I T" >"$work/w"
+    history="$work/history"
+    [ "${HISTORY:-1}" = 0 ] && history="$work/missing/history"
+    measure wordloom "$size" "'$bin' --terminal --history-dir '$history' $options" "┌────" keys Enter "E D I T" >"$work/w"
     measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
     measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
     w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "solver/board_reading.h"
+#include "solver/solve.h"
 
 namespace wordloom::assist {
 
@@ -13,12 +14,35 @@ namespace {
 constexpr std::size_t kRemembered = 128;
 }  // namespace
 
+namespace {
+
+std::array<char, 26> Lowered(const std::array<char, 26>& guesses) {
+  std::array<char, 26> lowered{};
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (const int plain = solver::LetterIndex(guesses[c]); plain >= 0) lowered[c] = static_cast<char>('a' + plain);
+  }
+  return lowered;
+}
+
+// Every letter of the coded word has a guess.
+bool SpeltWhole(std::string_view coded_word, const std::array<char, 26>& guesses) {
+  for (const char c : coded_word) {
+    const int k = solver::LetterIndex(c);
+    if (k >= 0 && guesses[static_cast<std::size_t>(k)] == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void LanguageWords::Forget(const std::array<char, 26>& guesses) {
   if (guesses == guesses_) return;
   known_.clear();
   checked_.clear();
-  neighbour_words_.clear();
   guesses_ = guesses;
+  // What is kept across guesses is bounded too.
+  if (ids_.size() >= 2 * kRemembered) ids_.clear();
+  if (checks_.size() >= kRemembered) checks_.clear();
 }
 
 const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_word,
@@ -30,92 +54,234 @@ const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_wor
   return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
 }
 
-const std::vector<solver::WordId>* LanguageWords::NeighbourWords(const std::string& neighbour) {
-  if (const auto found = neighbour_words_.find(neighbour); found != neighbour_words_.end()) return &found->second;
-  // One more than the most kept tells a neighbour too loose to check beside.
-  std::vector<solver::WordId> ids = index_.CandidateIds(neighbour, guesses_, kMostNeighbourWords + 1, nullptr, false);
-  if (neighbour_words_.size() >= kRemembered) neighbour_words_.clear();
-  return &neighbour_words_.emplace(neighbour, std::move(ids)).first->second;
+bool LanguageWords::Narrow(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only,
+                           Ids& ids) const {
+  if (!ids.complete) return false;
+  // The guesses added, as (coded letter, plain letter); none taken back or changed.
+  std::array<std::pair<int, int>, 26> added{};
+  std::size_t count = 0;
+  std::uint32_t guessed = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (ids.guesses[c] != 0 && ids.guesses[c] != guesses[c]) return false;
+    if (guesses[c] == 0) continue;
+    const std::uint32_t bit = 1u << (guesses[c] - 'a');
+    if (guessed & bit) return false;  // one plain letter for two coded letters
+    guessed |= bit;
+    if (ids.guesses[c] == 0) added[count++] = {static_cast<int>(c), guesses[c] - 'a'};
+  }
+  if (count == 0) return true;
+  if (real_only && SpeltWhole(coded_word, guesses)) return false;  // a word spelt whole is listed, real or not
+  // Where each added coded letter first stands in the word, or -1: then its plain letter
+  // may stand nowhere in the word (the word's own letters are guessed otherwise or not at all).
+  std::array<int, 26> place{};
+  place.fill(-1);
+  for (std::size_t i = 0; i < coded_word.size(); ++i) {
+    const int k = solver::LetterIndex(coded_word[i]);
+    if (k >= 0 && place[static_cast<std::size_t>(k)] < 0) place[static_cast<std::size_t>(k)] = static_cast<int>(i);
+  }
+  std::uint32_t excluded = 0;
+  std::array<std::pair<std::size_t, char>, 26> locks{};
+  std::size_t lock_count = 0;
+  for (std::size_t a = 0; a < count; ++a) {
+    const auto [coded, plain] = added[a];
+    const int at = place[static_cast<std::size_t>(coded)];
+    if (at < 0) {
+      excluded |= 1u << plain;
+    } else {
+      locks[lock_count++] = {static_cast<std::size_t>(at), static_cast<char>('a' + plain)};
+    }
+  }
+  std::size_t out = 0;
+  for (std::size_t n = 0; n < ids.ids.size(); ++n) {
+    if (ids.letters[n] & excluded) continue;
+    if (lock_count > 0) {
+      const std::string_view word = language_.Word(ids.ids[n]);
+      bool fits = true;
+      for (std::size_t l = 0; l < lock_count && fits; ++l) fits = word[locks[l].first] == locks[l].second;
+      if (!fits) continue;
+    }
+    ids.ids[out] = ids.ids[n];
+    ids.letters[out] = ids.letters[n];
+    ++out;
+  }
+  ids.ids.resize(out);
+  ids.letters.resize(out);
+  ids.guesses = guesses;
+  return true;
 }
 
-const solver::CandidateList& LanguageWords::FittingBeside(const std::string& coded_word,
-                                                          const std::vector<std::string>& neighbours,
-                                                          const std::array<char, 26>& guesses, std::size_t limit) {
-  Forget(guesses);
-  const solver::CandidateList& plain = Fitting(coded_word, guesses, limit);
-  if (plain.total > kMostChecked || plain.total == 0 || neighbours.empty()) return plain;
-  auto key = std::make_tuple(coded_word, neighbours, limit);
-  if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
-  const std::vector<solver::WordId> ids = index_.CandidateIds(coded_word, guesses, kMostChecked, nullptr, true);
+const LanguageWords::Ids& LanguageWords::IdsOf(const std::string& coded_word, const std::array<char, 26>& guesses,
+                                               bool real_only, std::size_t bound) {
+  Ids& ids = ids_[std::make_pair(coded_word, real_only)];
+  if (ids.guesses == guesses && (ids.complete || ids.ids.size() > bound)) return ids;
+  if (Narrow(coded_word, guesses, real_only, ids)) return ids;
+  // One more than the bound tells a list cut short.
+  ids.letters.clear();
+  ids.ids = index_.CandidateIds(coded_word, guesses, bound + 1, nullptr, real_only, &ids.letters);
+  ids.complete = ids.ids.size() <= bound;
+  ids.guesses = guesses;
+  return ids;
+}
 
+void LanguageWords::KeepBeside(const std::string& coded_word, const std::string& neighbour,
+                               const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses,
+                               Ids& ids) const {
   // The coded word's letters without a guess.
   std::array<bool, 26> open{};
   for (const char c : coded_word) {
-    if (const int k = solver::LetterIndex(c); k >= 0 && solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) < 0) {
+    if (const int k = solver::LetterIndex(c); k >= 0 && guesses[static_cast<std::size_t>(k)] == 0) {
       open[static_cast<std::size_t>(k)] = true;
     }
   }
-  std::vector<bool> keep(ids.size(), true);
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_shared;
-  for (const std::string& neighbour : neighbours) {
-    const std::vector<solver::WordId>* near = NeighbourWords(neighbour);
-    // No dictionary word (a name): it constrains nothing; too many: too loose to matter.
-    if (near->empty() || near->size() > kMostNeighbourWords) continue;
-    // The neighbour's open letters that the coded word shares, and its other open ones.
-    std::vector<std::size_t> shared_places, mine_places;  // places in the neighbour, in the coded word
-    std::vector<std::size_t> other_places;
-    std::array<bool, 26> seen{};
-    for (std::size_t i = 0; i < neighbour.size(); ++i) {
-      const int k = solver::LetterIndex(neighbour[i]);
-      if (k < 0 || seen[static_cast<std::size_t>(k)] || solver::LetterIndex(guesses[static_cast<std::size_t>(k)]) >= 0) continue;
-      seen[static_cast<std::size_t>(k)] = true;
-      if (open[static_cast<std::size_t>(k)]) {
-        shared_places.push_back(i);
-        mine_places.push_back(coded_word.find(neighbour[i]));
-      } else {
-        other_places.push_back(i);
-      }
+  // The neighbour's open letters that the coded word shares, and its other open ones.
+  std::vector<std::size_t> shared_places, mine_places;  // places in the neighbour, in the coded word
+  std::vector<std::size_t> other_places;
+  std::array<bool, 26> seen{};
+  for (std::size_t i = 0; i < neighbour.size(); ++i) {
+    const int k = solver::LetterIndex(neighbour[i]);
+    if (k < 0 || seen[static_cast<std::size_t>(k)] || guesses[static_cast<std::size_t>(k)] != 0) continue;
+    seen[static_cast<std::size_t>(k)] = true;
+    if (open[static_cast<std::size_t>(k)]) {
+      shared_places.push_back(i);
+      mine_places.push_back(coded_word.find(neighbour[i]));
+    } else {
+      other_places.push_back(i);
     }
-    // Each neighbour word by the letters it gives the shared ones (five bits each, twelve
-    // at most: a longer share is checked on its first twelve), with the set of plain
-    // letters it gives its other open ones.
-    const auto shared_key = [](std::string_view word, const std::vector<std::size_t>& places) {
-      std::uint64_t code = 0;
-      for (std::size_t n = 0; n < places.size() && n < 12; ++n) code = code << 5 | static_cast<std::uint64_t>(word[places[n]] - 'a' + 1);
-      return code;
-    };
-    by_shared.clear();
-    for (const solver::WordId id : *near) {
-      const std::string_view word = language_.Word(id);
-      std::uint32_t others = 0;
-      for (const std::size_t i : other_places) others |= 1u << (word[i] - 'a');
-      by_shared[shared_key(word, shared_places)].push_back(others);
+  }
+  std::vector<std::size_t> mine_only;  // the coded word's open letters that the neighbour lacks
+  std::array<bool, 26> counted{};
+  for (std::size_t i = 0; i < coded_word.size(); ++i) {
+    const int k = solver::LetterIndex(coded_word[i]);
+    if (k < 0 || !open[static_cast<std::size_t>(k)] || counted[static_cast<std::size_t>(k)]) continue;
+    counted[static_cast<std::size_t>(k)] = true;
+    if (neighbour.find(coded_word[i]) == std::string::npos) mine_only.push_back(i);
+  }
+  // Each neighbour word by the letters it gives the shared ones (five bits each, twelve
+  // at most: a longer share is checked on its first twelve), with the set of plain
+  // letters it gives its other open ones.
+  const auto shared_key = [](std::string_view word, const std::vector<std::size_t>& places) {
+    std::uint64_t code = 0;
+    for (std::size_t n = 0; n < places.size() && n < 12; ++n) code = code << 5 | static_cast<std::uint64_t>(word[places[n]] - 'a' + 1);
+    return code;
+  };
+  const auto others_of = [&](std::string_view word) {
+    std::uint32_t others = 0;
+    for (const std::size_t i : other_places) others |= 1u << (word[i] - 'a');
+    return others;
+  };
+  const auto mine_of = [&](std::string_view word) {
+    std::uint32_t mine = 0;
+    for (const std::size_t i : mine_only) mine |= 1u << (word[i] - 'a');
+    return mine;
+  };
+  std::vector<bool> keep(ids.ids.size(), false);
+  // Few words to check: each looks through the neighbour's words itself, up to the first
+  // that goes with it; many: the neighbour's words are grouped once.
+  constexpr std::size_t kFewChecked = 8;
+  if (ids.ids.size() <= kFewChecked) {
+    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
+      const std::string_view word = language_.Word(ids.ids[n]);
+      const std::uint64_t wanted = shared_key(word, mine_places);
+      const std::uint32_t mine = mine_of(word);
+      keep[n] = std::any_of(near.begin(), near.end(), [&](solver::WordId id) {
+        const std::string_view other = language_.Word(id);
+        return shared_key(other, shared_places) == wanted && (others_of(other) & mine) == 0;
+      });
     }
-    std::vector<std::size_t> mine_only;  // the coded word's open letters that the neighbour lacks
-    std::array<bool, 26> counted{};
-    for (std::size_t i = 0; i < coded_word.size(); ++i) {
-      const int k = solver::LetterIndex(coded_word[i]);
-      if (k < 0 || !open[static_cast<std::size_t>(k)] || counted[static_cast<std::size_t>(k)]) continue;
-      counted[static_cast<std::size_t>(k)] = true;
-      if (neighbour.find(coded_word[i]) == std::string::npos) mine_only.push_back(i);
+  } else {
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_shared;
+    for (const solver::WordId id : near) {
+      const std::string_view other = language_.Word(id);
+      by_shared[shared_key(other, shared_places)].push_back(others_of(other));
     }
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-      if (!keep[n]) continue;
-      const std::string_view word = language_.Word(ids[n]);
-      std::uint32_t mine = 0;
-      for (const std::size_t i : mine_only) mine |= 1u << (word[i] - 'a');
+    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
+      const std::string_view word = language_.Word(ids.ids[n]);
+      const std::uint32_t mine = mine_of(word);
       const auto group = by_shared.find(shared_key(word, mine_places));
       keep[n] = group != by_shared.end() &&
                 std::any_of(group->second.begin(), group->second.end(), [&](std::uint32_t others) { return (others & mine) == 0; });
     }
   }
-  solver::CandidateList list;
-  for (std::size_t n = 0; n < ids.size(); ++n) {
+  std::size_t out = 0;
+  for (std::size_t n = 0; n < ids.ids.size(); ++n) {
     if (!keep[n]) continue;
-    ++list.total;
-    if (list.words.size() < limit) list.words.emplace_back(language_.Word(ids[n]));
+    ids.ids[out] = ids.ids[n];
+    ids.letters[out] = ids.letters[n];
+    ++out;
   }
+  ids.ids.resize(out);
+  ids.letters.resize(out);
+}
+
+const solver::CandidateList& LanguageWords::FittingBeside(const std::string& coded_word,
+                                                          const std::vector<std::string>& neighbours,
+                                                          const std::array<char, 26>& guesses_asked, std::size_t limit,
+                                                          std::string_view first) {
+  Forget(guesses_asked);
+  auto key = std::make_tuple(coded_word, neighbours, limit, std::string(first));
+  if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
   if (checked_.size() >= kRemembered) checked_.clear();
+  const std::array<char, 26> guesses = Lowered(guesses_asked);
+  // A word that had too many words to check under the guesses before is counted first: it
+  // mostly still has, and then its words need not be gathered.
+  const auto before = ids_.find(std::make_pair(coded_word, true));
+  const bool loose_before = before != ids_.end() && !before->second.complete;
+  const bool loose = loose_before && Fitting(coded_word, guesses_asked, limit).total > kMostChecked;
+  const Ids* mine = loose ? nullptr : &IdsOf(coded_word, guesses, true, kMostChecked);
+  solver::CandidateList list;
+  if (!mine || !mine->complete) {
+    // Too many to check: the words as they fit, the wanted one first.
+    const solver::CandidateList& plain = Fitting(coded_word, guesses_asked, limit);
+    if (first.empty() || plain.words.empty() || plain.words.front() == first) return plain;
+    if (std::find(plain.words.begin(), plain.words.end(), first) != plain.words.end() || plain.total <= plain.words.size()) {
+      return WithFirst(plain, plain, first);
+    }
+    const solver::CandidateList shown = plain;
+    return WithFirst(shown, Fitting(coded_word, guesses_asked, std::max(limit, kFirstSought)), first);
+  }
+  // Each neighbour's words, and whether it constrains: some words, and not too many.
+  std::vector<const Ids*> near(neighbours.size());
+  std::vector<std::size_t> sizes(neighbours.size());
+  for (std::size_t i = 0; i < neighbours.size(); ++i) {
+    near[i] = &IdsOf(neighbours[i], guesses, false, kMostNeighbourWords);
+    sizes[i] = near[i]->complete ? near[i]->ids.size() : kMostNeighbourWords + 1;
+  }
+  const auto constrains = [](std::size_t size) { return size > 0 && size <= kMostNeighbourWords; };
+  Check& check = checks_[coded_word];
+  // The words checked under fewer guesses stay checked beside every neighbour whose words
+  // these guesses left as they were: words only narrow as guesses are added, and a pair
+  // that went together then goes together now. A neighbour left without words constrains
+  // no more, so the words it ruled out come back: then all are checked anew.
+  bool narrowed = !mine->ids.empty() && check.neighbours == neighbours && check.neighbour_words.size() == sizes.size();
+  for (std::size_t i = 0; narrowed && i < sizes.size(); ++i) {
+    narrowed = !constrains(check.neighbour_words[i]) || constrains(sizes[i]);
+  }
+  narrowed = narrowed && Narrow(coded_word, guesses, true, check.kept);
+  if (!narrowed) {
+    check.kept = *mine;
+    check.neighbours = neighbours;
+  }
+  for (std::size_t i = 0; i < neighbours.size() && !check.kept.ids.empty(); ++i) {
+    if (!constrains(sizes[i])) continue;
+    if (narrowed && constrains(check.neighbour_words[i]) && check.neighbour_words[i] == sizes[i]) continue;
+    KeepBeside(coded_word, neighbours[i], near[i]->ids, guesses, check.kept);
+  }
+  check.neighbour_words = sizes;
+  check.guesses = guesses;
+  check.kept.guesses = guesses;
+  list.total = check.kept.ids.size();
+  bool first_listed = false;
+  if (!first.empty()) {
+    for (std::size_t n = 0; n < check.kept.ids.size() && n < kFirstSought && !first_listed; ++n) {
+      first_listed = language_.Word(check.kept.ids[n]) == first;
+    }
+  }
+  if (first_listed && limit > 0) list.words.emplace_back(first);
+  for (std::size_t n = 0; n < check.kept.ids.size() && list.words.size() < limit; ++n) {
+    const std::string_view word = language_.Word(check.kept.ids[n]);
+    if (first_listed && word == first) continue;
+    list.words.emplace_back(word);
+  }
   return checked_.emplace(std::move(key), std::move(list)).first->second;
 }
 
@@ -178,15 +344,25 @@ void Assistant::JudgeJob(const Job& job) {
 }
 
 void Assistant::JudgeWaitingJob() {
-  Job job;
-  {
-    std::lock_guard lock(mutex_);
-    if (!job_ || !(language() || missing())) return;
-    job = std::move(*job_);
-    job_.reset();
-    working_ = true;
+  // As the thread takes them: the judgement first, then the solver's reading.
+  for (;;) {
+    Job job;
+    bool judging = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!(language() || missing()) || (!job_ && !reading_job_)) return;
+      judging = job_.has_value();
+      auto& taken = judging ? job_ : reading_job_;
+      job = std::move(*taken);
+      taken.reset();
+      working_ = true;
+    }
+    if (judging) {
+      JudgeJob(job);
+    } else {
+      ReadJob(job);
+    }
   }
-  JudgeJob(job);
 }
 
 // The assistant's thread: loads the language, then judges each board asked for (a board
@@ -197,8 +373,17 @@ void Assistant::Work() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value(); });
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
       if (stopping_) return;
+      if (!job_) {
+        // The solver's reading alone: a hint asked for goes first.
+        Job reading_job = std::move(*reading_job_);
+        reading_job_.reset();
+        working_ = true;
+        lock.unlock();
+        ReadJob(reading_job);
+        continue;
+      }
       job = std::move(*job_);
       job_.reset();
       working_ = true;
@@ -207,10 +392,24 @@ void Assistant::Work() {
   }
 }
 
+void Assistant::ReadJob(const Job& job) {
+  SolverKey key;
+  if (const solver::Language* language = this->language()) {
+    const solver::Solution solution = solver::Solve(*language, job.reading, true);
+    if (solution.consistent) key = solution.key;
+  }
+  std::lock_guard done(mutex_);
+  solver_key_ = key;
+  read_generation_ = job.generation;
+  working_ = false;
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+}
+
 bool Assistant::Ready() {
   StartLoading();
   std::lock_guard lock(mutex_);
-  return (language() != nullptr || missing()) && !job_ && !working_;
+  return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_;
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
@@ -218,14 +417,31 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   std::lock_guard lock(mutex_);
   on_ready_ = on_ready;
   on_ready_context_ = context;
-  if ((language() || missing()) && !job_ && !working_ && on_ready) on_ready(context);
+  if ((language() || missing()) && !job_ && !reading_job_ && !working_ && on_ready) on_ready(context);
 }
 
 void Assistant::WaitUntilReady() {
   if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !working_; });
+  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
+}
+
+SolverKey Assistant::CurrentReading() {
+  if (!cells_generation_ || !language()) return std::nullopt;
+  {
+    std::lock_guard lock(mutex_);
+    if (read_generation_ == cells_generation_) return solver_key_;
+    if (!reading_job_ || reading_job_->generation != *cells_generation_) {
+      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+      if (own_thread_) work_.notify_all();
+    }
+    if (own_thread_) return std::nullopt;
+  }
+  // Without a thread: read at once.
+  JudgeWaitingJob();
+  std::lock_guard lock(mutex_);
+  return read_generation_ == cells_generation_ ? solver_key_ : std::nullopt;
 }
 
 void Assistant::AskJudgement() {
@@ -348,6 +564,19 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
     UpdateVerdict();
   }
   UpdateHint();
+  // The solver's reading of the board, for the words listed in solve mode; asked for once
+  // per change of the cells, and shown once there. Edit mode lists words without it: every
+  // key typed there changes the coded text, and a solve of a text half typed takes longer
+  // than the keys come.
+  const bool listing = view.screen == platform::ProgramScreen::kSolve && words != nullptr &&
+                       FollowedWordIndex(view, reading_) >= 0;
+  bool reading_known = false;
+  SolverKey solver_key;
+  if (listing) {
+    solver_key = CurrentReading();
+    std::lock_guard lock(mutex_);
+    reading_known = read_generation_ == cells_generation_;
+  }
   const Verdict verdict = working ? verdict_ : Verdict{};
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
@@ -358,13 +587,14 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  reading_known,
                   words != nullptr,
                   missing(),
                   columns,
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

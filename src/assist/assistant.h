@@ -23,7 +23,9 @@ namespace wordloom::assist {
 
 // The board is judged (judge::Judge) on the assistant's own thread, once per change of its
 // cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
-// coded letter has a guess. Until that judgement is there the assistant is not Ready().
+// coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
+// locks), once per change of its cells while the panel lists words in solve mode, for its
+// reading of the followed word. Until that judgement or reading is there the assistant is not Ready().
 class Assistant final : public platform::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
@@ -61,11 +63,16 @@ class Assistant final : public platform::PanelSource {
   struct Job;
   // Judges `job` and keeps the judgement.
   void JudgeJob(const Job& job);
-  // Without a thread: judges the board asked for, once the language is there.
+  // Solves `job`'s board and keeps the solver's reading.
+  void ReadJob(const Job& job);
+  // Without a thread: judges (and reads) the board asked for, once the language is there.
   void JudgeWaitingJob();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
+  // Asks for the solver's reading of the board as now read, unless it is there or asked
+  // for; gives it once made.
+  SolverKey CurrentReading();
   // The judgement of the board as now read, once the assistant's thread has made it.
   // Null also when the board could not be judged (no language, no kept text).
   const judge::Judgement* CurrentJudgement();
@@ -94,7 +101,10 @@ class Assistant final : public platform::PanelSource {
     puzzles::BoardCells cipher;
   };
   std::optional<Job> job_;
+  std::optional<Job> reading_job_;  // the solver's reading asked for
   bool working_ = false;
+  std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
+  SolverKey solver_key_;  // none: no key fits the guesses, or no language
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
@@ -129,6 +139,7 @@ class Assistant final : public platform::PanelSource {
     char hint_plain = 0;
     char hint_replaced = 0;
     Verdict verdict;
+    bool reading_known = false;
     bool loaded = false;
     bool missing = false;
     int columns = 0;
@@ -141,7 +152,9 @@ class Assistant final : public platform::PanelSource {
 
 // The words of a language that fit a coded word, from an index of the dictionary built
 // with it, remembered until the guesses change: moving the cursor back to a word, or any
-// key that leaves the guesses, costs nothing.
+// key that leaves the guesses, costs nothing. The words checked pair by pair are kept
+// across guesses too: a guess added takes from each list the words it rules out, and the
+// check is made again only beside the neighbours whose words it changed.
 class LanguageWords final : public WordSource {
  public:
   explicit LanguageWords(const solver::Language& language) : language_(language), index_(language) {}
@@ -151,21 +164,49 @@ class LanguageWords final : public WordSource {
   // neighbours that at most kMostNeighbourWords fit (a word looser than that leaves a
   // neighbour without a word too seldom to pay for the check).
   const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
-                                             const std::array<char, 26>& guesses, std::size_t limit) override;
+                                             const std::array<char, 26>& guesses, std::size_t limit,
+                                             std::string_view first = {}) override;
   static constexpr std::size_t kMostChecked = 1000;
   static constexpr std::size_t kMostNeighbourWords = 1000;
 
  private:
+  // The words that fit a coded word under `guesses` (most likely first), with each one's
+  // set of letters; all of them (`complete`) when there are at most the bound asked for.
+  struct Ids {
+    std::array<char, 26> guesses{};  // the guesses they fit, in lower case
+    std::vector<solver::WordId> ids;
+    std::vector<std::uint32_t> letters;
+    bool complete = false;
+  };
+  // The words checked pair by pair for a coded word: those of its own that passed beside
+  // `neighbours` under `guesses`, and how many words each neighbour had then (0: none, so
+  // it constrained nothing; more than kMostNeighbourWords: too loose to check beside).
+  struct Check {
+    std::array<char, 26> guesses{};
+    std::vector<std::string> neighbours;
+    Ids kept;
+    std::vector<std::size_t> neighbour_words;
+  };
   void Forget(const std::array<char, 26>& guesses);
-  // The dictionary words of a neighbour under the guesses, at most kMostNeighbourWords + 1.
-  const std::vector<solver::WordId>* NeighbourWords(const std::string& neighbour);
+  const Ids& IdsOf(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only,
+                   std::size_t bound);
+  // Brings `ids` (fitting coded_word under ids.guesses) to `guesses`, a superset of them;
+  // false when only a new search can (a guess taken back or changed, a plain letter given
+  // to two coded letters, or, with `real_only`, a word the guesses now spell whole).
+  bool Narrow(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only, Ids& ids) const;
+  // Keeps of `ids` (words fitting coded_word) those beside which `neighbour` keeps one of
+  // `near` (its own fitting words).
+  void KeepBeside(const std::string& coded_word, const std::string& neighbour, const std::vector<solver::WordId>& near,
+                  const std::array<char, 26>& guesses, Ids& ids) const;
 
   const solver::Language& language_;
   solver::CandidateIndex index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
-  std::map<std::tuple<std::string, std::vector<std::string>, std::size_t>, solver::CandidateList> checked_;
-  std::map<std::string, std::vector<solver::WordId>> neighbour_words_;
+  std::map<std::tuple<std::string, std::vector<std::string>, std::size_t, std::string>, solver::CandidateList> checked_;
+  // Kept across guesses, brought up to date as they are asked for.
+  std::map<std::pair<std::string, bool>, Ids> ids_;
+  std::map<std::string, Check> checks_;
 };
 
 }  // namespace wordloom::assist

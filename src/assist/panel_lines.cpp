@@ -97,7 +97,8 @@ std::optional<std::string> DuplicateText(const platform::BoardView& view) {
 
 // The fitting words in lines of at most `columns`, and "... N more" when not all are
 // shown, in at most `rows` lines. Lines are measured first and written once.
-std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows) {
+// With `first_marked`, the first word is in kReadingColour.
+std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns, int rows, bool first_marked) {
   const auto width = static_cast<std::size_t>(columns);
   const auto most_rows = static_cast<std::size_t>(std::max(rows, 1));
   // The line each word goes on, greedily, as far as the rows go.
@@ -147,8 +148,14 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
     }
   }
   for (auto& line : out) line.colour = kTextColour;
+  if (first_marked && !line_of.empty()) {
+    auto& first = out.front();
+    first.colours.assign(first.text.size(), kTextColour);
+    std::fill_n(first.colours.begin(), std::min(list.words.front().size(), first.text.size()), kReadingColour);
+  }
   return out;
 }
+
 
 // The other coded words that share a coded letter with word `w`, each text once.
 std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
@@ -186,6 +193,31 @@ PanelLine HintLineOf(const HintLine& hint, int columns) {
 
 }  // namespace
 
+const solver::CandidateList& WordSource::FittingBeside(const std::string& coded_word,
+                                                       const std::vector<std::string>& neighbours,
+                                                       const std::array<char, 26>& guesses, std::size_t limit,
+                                                       std::string_view first) {
+  (void)neighbours;
+  if (first.empty()) return Fitting(coded_word, guesses, limit);
+  const solver::CandidateList longer = Fitting(coded_word, guesses, std::max(limit, kFirstSought));
+  solver::CandidateList list = longer;
+  if (list.words.size() > limit) list.words.resize(limit);
+  return WithFirst(list, longer, first);
+}
+
+const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& list,
+                                                   const solver::CandidateList& longer, std::string_view first) {
+  ordered_ = list;
+  const auto at = std::find(ordered_.words.begin(), ordered_.words.end(), first);
+  if (at != ordered_.words.end()) {
+    std::rotate(ordered_.words.begin(), at, at + 1);
+  } else if (!ordered_.words.empty() && std::find(longer.words.begin(), longer.words.end(), first) != longer.words.end()) {
+    ordered_.words.pop_back();
+    ordered_.words.insert(ordered_.words.begin(), std::string(first));
+  }
+  return ordered_;
+}
+
 solver::BoardCells CellsOf(const platform::BoardView& view) {
   solver::BoardCells cells;
   cells.cipher = view.cipher;
@@ -204,14 +236,30 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
   return reading.WordAt((cell + platform::kBoardViewCells - 1) % platform::kBoardViewCells);
 }
 
+std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key) {
+  std::string word;
+  for (const char c : coded_word) {
+    const int k = solver::LetterIndex(c);
+    if (k < 0) {
+      word += c;
+      continue;
+    }
+    const char plain = key[static_cast<std::size_t>(k)];
+    if (solver::LetterIndex(plain) < 0) return "";
+    word += static_cast<char>(plain >= 'A' && plain <= 'Z' ? plain - 'A' + 'a' : plain);
+  }
+  return word;
+}
+
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words);
+                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words,
+                                  const SolverKey& solver_key) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key);
 }
 
 std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
-                                  const Verdict& verdict, NoWords no_words) {
+                                  const Verdict& verdict, NoWords no_words, const SolverKey& solver_key) {
   columns = std::max(columns, kMinimumColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -248,12 +296,17 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
       const std::size_t per_line =
           std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
-      const auto& list = words->FittingBeside(coded, Neighbours(reading, static_cast<std::size_t>(word)), reading.guesses,
-                                              per_line * static_cast<std::size_t>(word_rows));
+      const std::vector<std::string> neighbours = Neighbours(reading, static_cast<std::size_t>(word));
+      // The solver's reading first, looked for further down the list when it is not among
+      // the words that fit in the rows.
+      const std::string solver_word = solver_key ? ReadingOf(coded, *solver_key) : std::string();
+      const auto& list = words->FittingBeside(coded, neighbours, reading.guesses,
+                                              per_line * static_cast<std::size_t>(word_rows), solver_word);
       if (list.total == 0) {
         lines.push_back(Line("no dictionary word fits", kWarningColour, columns));
       } else {
-        auto word_lines = WordLines(list, columns, word_rows);
+        const bool marked = !solver_word.empty() && list.words.front() == solver_word;
+        auto word_lines = WordLines(list, columns, word_rows, marked);
         std::move(word_lines.begin(), word_lines.end(), std::back_inserter(lines));
       }
     }

@@ -1,9 +1,11 @@
 // The assistant's panel as lines of text: the letter counts with their guesses, the word
-// at the cursor with the dictionary words that fit it, the owner of a refused duplicate,
-// the progress and the hint line. Never the solution: a hint only once asked for.
+// at the cursor with the dictionary words that fit it (in solve mode the solver's reading
+// of it first), the owner of a refused duplicate, the progress and the hint line. Never a
+// letter of the solution by itself: a hint only once asked for.
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ inline constexpr std::uint8_t kUnguessedColour = 14;
 inline constexpr std::uint8_t kWarningColour = 12;
 inline constexpr std::uint8_t kHintColour = 11;
 inline constexpr std::uint8_t kSolvedColour = 10;
+// The solver's own reading of the followed word, first among its words.
+inline constexpr std::uint8_t kReadingColour = 13;
 
 // The state of the hint line.
 struct HintLine {
@@ -52,12 +56,22 @@ class WordSource {
   // The same, less the words that would leave one of `neighbours` (the other coded words
   // that share a coded letter with it) without a dictionary word: no two coded letters on
   // one plain letter. A neighbour that no dictionary word fits already constrains nothing.
+  // With `first`, that word comes first when it is among them (found at most kFirstSought
+  // words down), the others in their order.
   virtual const solver::CandidateList& FittingBeside(const std::string& coded_word,
                                                      const std::vector<std::string>& neighbours,
-                                                     const std::array<char, 26>& guesses, std::size_t limit) {
-    (void)neighbours;
-    return Fitting(coded_word, guesses, limit);
-  }
+                                                     const std::array<char, 26>& guesses, std::size_t limit,
+                                                     std::string_view first = {});
+  static constexpr std::size_t kFirstSought = 1000;
+
+ protected:
+  // `list` with `first` brought to its front (in place of its last word when it was
+  // further down `longer`, which holds more of the same words).
+  const solver::CandidateList& WithFirst(const solver::CandidateList& list, const solver::CandidateList& longer,
+                                         std::string_view first);
+
+ private:
+  solver::CandidateList ordered_;
 };
 
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
@@ -69,16 +83,25 @@ int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReadin
 // table is not there); the panel says which in their place.
 enum class NoWords { kLoading, kMissing };
 
+// The solver's key for the board (plain letter per coded letter, 0 where it has none),
+// when it has read the board as shown.
+using SolverKey = std::optional<std::array<char, 26>>;
+
 // The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
+// With `solver_key`, the solver's reading of the followed word, where it is among the
+// words listed, comes first, in kReadingColour.
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading);
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
+
+// The word `key` reads `coded_word` as ("" when a letter of it has no plain letter).
+std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);
 
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const platform::BoardView& view);

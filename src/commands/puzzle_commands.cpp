@@ -57,7 +57,7 @@ struct ResolvedTarget {
 // A file error of the target, with what is at the path when there is no access.
 std::string FileError(const ResolvedTarget& target, int error) {
   return hostfs::FileErrorLine(target.shown_name, error,
-                               error == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(target.host_path) : "");
+                               error == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(target.host_path, "puzzle file") : std::string());
 }
 
 // Nothing, with the reason said, when the name is not one F2 takes, its folder is

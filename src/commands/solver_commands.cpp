@@ -28,6 +28,13 @@ namespace {
 constexpr int kColumns = board::kBoardColumns;
 constexpr int kRows = board::kBoardRows;
 
+// A file error of the puzzle file itself: "P.CRP: is a folder, not a puzzle file (...)".
+std::string PuzzleErrorLine(const std::filesystem::path& file, int number) {
+  return hostfs::FileErrorLine(std::string_view(file.native()), number,
+                               number == hostfs::dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(file, "puzzle file")
+                                                                                : std::string());
+}
+
 // A puzzle file as read: its cell pairs and the board cells they fill.
 struct Puzzle {
   files::PuzzlePairs pairs;
@@ -59,7 +66,7 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
       return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
                     std::to_string(board::kCells) + " (240 lines)");
     if (const int number = hostfs::CheckReplaceable(file)) {
-      err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+      err << "wordloom " << command << ": " << PuzzleErrorLine(file, number) << "\n";
       return std::nullopt;
     }
   }
@@ -166,7 +173,7 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
   if (!changed) return 0;
   const int error = hostfs::ReplaceFile(file, files::EncodePuzzle(board));
   if (error != platform::dos_error::kNone) {
-    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, error) << "\n";
+    err << "wordloom " << command << ": " << PuzzleErrorLine(file, error) << "\n";
     return 2;
   }
   return 0;
@@ -182,7 +189,7 @@ bool LockForApply(std::string_view command, const std::filesystem::path& file, h
   if (missing) return true;  // the load says what is wrong
   // A file that cannot be written back is refused before anything else.
   if (const int number = hostfs::CheckReplaceable(file)) {
-    err << "wordloom " << command << ": " << hostfs::PathErrorLine(file, number) << "\n";
+    err << "wordloom " << command << ": " << PuzzleErrorLine(file, number) << "\n";
     return false;
   }
   const std::filesystem::path lock_path = real.string() + ".lock";

@@ -45,7 +45,7 @@ int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, Pu
   }
   if (number != dos_error::kNone) {
     error = hostfs::FileErrorLine(shown, number,
-                                  number == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(path) : "");
+                                  number == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(path, "puzzle file") : std::string());
     return number;
   }
   PuzzlePairs decoded;

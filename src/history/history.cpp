@@ -9,16 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "files/puzzle_file.h"
 #include "history/entry_name.h"
+#include "hostfs/errors.h"
 #include "state/state_folder.h"
 
 namespace wordloom::history {
@@ -33,37 +32,18 @@ constexpr std::string_view kTrailerStart = "\x1awordloom autosave ";
 // "\x1awordloom autosave " 16 hex digits of the sequence, ' ', 16 of the checksum, "\r\n"
 constexpr std::size_t kTrailerLength = kTrailerStart.size() + 16 + 1 + 16 + 2;
 
-// How many more bytes the history may write before a write fails as on a full disk;
-// negative: no limit.
-std::atomic<std::int64_t> write_budget{-1};
+// The history's files: plain files of the folder's own, one name each, never read
+// through a link, none larger than a puzzle file.
+constexpr hostfs::ReadRules kFileRules{kReadLimitBytes, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse,
+                                       true, true};
+// The sequence: a number and a line end.
+constexpr hostfs::ReadRules kSequenceRules{32, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse, true, true};
 
-std::string Failure(std::string_view what, const std::string& name, int error_number) {
-  return std::string(what) + " " + name + ": " + std::strerror(error_number);
-}
-
-// Writes all of `bytes` at `offset` (pwrite) or, for a negative offset, at the file's
-// position; 0, or the errno of the failure.
-int WriteAll(int fd, std::string_view bytes, off_t offset) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t piece = bytes.size() - written;
-    bool cut = false;
-    if (std::int64_t budget = write_budget.load(); budget >= 0) {
-      if (static_cast<std::uint64_t>(budget) < piece) {
-        piece = static_cast<std::size_t>(budget);
-        cut = true;
-      }
-      write_budget.fetch_sub(static_cast<std::int64_t>(piece));
-      if (piece == 0) return ENOSPC;
-    }
-    const ssize_t put = offset >= 0 ? ::pwrite(fd, bytes.data() + written, piece, offset + static_cast<off_t>(written))
-                                    : ::write(fd, bytes.data() + written, piece);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : ENOSPC;
-    written += static_cast<std::size_t>(put);
-    if (cut && written < bytes.size()) return ENOSPC;
-  }
-  return 0;
+// "cannot write NAME: the disk is full (DISK FULL 61)"
+std::string Failure(std::string_view what, std::string_view name, int number) {
+  const std::string_view detail =
+      number == hostfs::dos_error::kPathFileAccessError ? "no plain file of the history's own" : "";
+  return std::string(what) + " " + hostfs::FileErrorLine(name, number, detail);
 }
 
 std::uint64_t Checksum(std::string_view bytes, std::uint64_t sequence) {
@@ -98,33 +78,15 @@ struct FileRead {
   std::int64_t seconds = 0;  // last written
 };
 
-// A regular file of the folder with one link, at most the read limit, not followed
-// through a link.
+// A file of the folder by the history's rules.
 std::optional<FileRead> ReadAt(int fd, const std::string& name, std::string& error) {
-  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) {
-    error = Failure("cannot read", name, errno);
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-      static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) {
-    ::close(file);
-    error = name + " is not a board";
-    return std::nullopt;
-  }
   FileRead read;
-  read.seconds = info.st_mtim.tv_sec;
-  read.bytes.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t length = 0;
-  while (length < read.bytes.size()) {
-    const ssize_t got = ::read(file, read.bytes.data() + length, read.bytes.size() - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    length += static_cast<std::size_t>(got);
+  struct stat info {};
+  if (const int number = hostfs::ReadFileAt(fd, name, kFileRules, read.bytes, &info)) {
+    error = Failure("cannot read", name, number);
+    return std::nullopt;
   }
-  ::close(file);
-  read.bytes.resize(length);
+  read.seconds = info.st_mtim.tv_sec;
   return read;
 }
 
@@ -134,25 +96,30 @@ std::optional<FileRead> ReadAt(int fd, const std::string& name, std::string& err
 class FolderLock {
  public:
   FolderLock(int folder_fd, bool exclusive) {
-    fd_ = ::openat(folder_fd, kFolderLock,
-                   (exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (exclusive) {
+      error_ = hostfs::OpenInPlaceAt(folder_fd, kFolderLock, false, 0600, fd_);
+    } else {
+      fd_ = hostfs::Descriptor(::openat(folder_fd, kFolderLock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!fd_.valid()) error_ = hostfs::dos_error::FromErrno(errno);
+    }
+    if (!fd_.valid()) return;
+    while (::flock(fd_.get(), exclusive ? LOCK_EX : LOCK_SH) != 0) {
       if (errno != EINTR) {
-        ::close(std::exchange(fd_, -1));
+        error_ = hostfs::dos_error::FromErrno(errno);
+        fd_.Close();
         return;
       }
     }
   }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.valid(); }
+  // Why it is not held.
+  int error() const { return error_; }
 
  private:
-  int fd_ = -1;
+  hostfs::Descriptor fd_;
+  int error_ = hostfs::dos_error::kNone;
 };
 
 struct NamedEntry {
@@ -175,16 +142,14 @@ struct FolderNames {
 // The folder's sequence: the last place handed out; nothing when the folder has none
 // yet (or it cannot be read).
 std::optional<std::uint64_t> ReadSequence(int fd) {
-  const int file = ::openat(fd, kSequenceFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0) return std::nullopt;
-  char text[32];
-  const ssize_t got = ::pread(file, text, sizeof text, 0);
-  ::close(file);
-  if (got <= 0) return std::nullopt;
+  std::string text;
+  if (hostfs::ReadFileAt(fd, kSequenceFile, kSequenceRules, text) != hostfs::dos_error::kNone || text.empty())
+    return std::nullopt;
   std::uint64_t value = 0;
-  const char* end = text + got;
-  const auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc{} || stop == text || (stop != end && *stop != '\n')) return std::nullopt;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc{} || stop == begin || (stop != end && *stop != '\n')) return std::nullopt;
   return value;
 }
 
@@ -242,9 +207,11 @@ std::optional<std::uint64_t> TakePlace(int fd, std::string& error) {
     error = "the board history has used up its entry numbers";
     return std::nullopt;
   }
-  const int file = ::openat(fd, kSequenceFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file < 0) {
-    error = Failure("cannot write", kSequenceFile, errno);
+  // Written in place, always 13 bytes: the signal rescue (keeper.cpp) takes a place the
+  // same way, with nothing but system calls.
+  hostfs::Descriptor file;
+  if (const int number = hostfs::OpenInPlaceAt(fd, kSequenceFile, false, 0600, file)) {
+    error = Failure("cannot write", kSequenceFile, number);
     return std::nullopt;
   }
   char text[16];
@@ -252,11 +219,11 @@ std::optional<std::uint64_t> TakePlace(int fd, std::string& error) {
   std::uint64_t value = next;
   for (int i = 11; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
   text[12] = '\n';
-  int failure = WriteAll(file, std::string_view(text, 13), 0);
-  if (failure == 0 && ::fdatasync(file) != 0) failure = errno;
-  ::close(file);
+  int failure = hostfs::WriteAllAt(file.get(), std::string_view(text, 13), 0);
+  if (failure == 0 && ::fdatasync(file.get()) != 0) failure = errno;
+  if (const int closing = file.Close(); failure == 0) failure = closing;
   if (failure != 0) {
-    error = Failure("cannot write", kSequenceFile, failure);
+    error = Failure("cannot write", kSequenceFile, hostfs::dos_error::FromErrno(failure));
     return std::nullopt;
   }
   return next;
@@ -287,17 +254,7 @@ std::string SlotName(const std::string& id, int slot) {
   return AutosaveFileName(id, slot == 0 ? AutosaveFile::kFirst : AutosaveFile::kSecond);
 }
 
-std::string RandomHex() {
-  std::string out;
-  PutHex(out, RandomBits());
-  return out;
-}
-
 }  // namespace
-
-void FailWritesAfterForTesting(std::optional<std::size_t> bytes) {
-  write_budget = bytes ? static_cast<std::int64_t>(*bytes) : -1;
-}
 
 bool IsEmptyBoard(const board::Board& board) {
   for (int i = 1; i <= board::kCells; ++i) {
@@ -339,13 +296,17 @@ std::string EncodeAutosave(std::string_view puzzle, std::uint64_t sequence) {
 
 // ==== The folder ====
 
-std::optional<HistoryFolder> HistoryFolder::Open(const FolderChoice& choice, bool create, std::string& error) {
+std::optional<HistoryFolder> HistoryFolder::Open(const FolderChoice& choice, bool create, std::string& error,
+                                                 bool* missing) {
+  if (missing) *missing = false;
   std::filesystem::path path;
   if (choice) {
     path = *choice;
-    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = Failure("cannot create", path.string(), errno);
-      return std::nullopt;
+    if (create) {
+      if (const int number = hostfs::MakeFolder(path, 0700)) {
+        error = "cannot create " + hostfs::PathErrorLine(path, number);
+        return std::nullopt;
+      }
     }
   } else if (create) {
     const auto made = state::StateSubfolder("history", error);
@@ -359,44 +320,32 @@ std::optional<HistoryFolder> HistoryFolder::Open(const FolderChoice& choice, boo
     }
     path = *base / "history";
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error = Failure("cannot open", path.string(), errno);
+  hostfs::Descriptor folder;
+  if (const int number = hostfs::OpenFolder(path, hostfs::Links::kRefuse, folder)) {
+    struct stat info {};
+    const bool there = ::lstat(path.c_str(), &info) == 0;
+    if (missing) *missing = !there && errno == ENOENT;
+    error = "cannot open " + hostfs::PathErrorLine(path, number,
+                                                   there && number == hostfs::dos_error::kPathNotFound
+                                                       ? "is no folder of its own (a symbolic link, or a file)"
+                                                       : "");
     return std::nullopt;
   }
-  return HistoryFolder(fd);
-}
-
-HistoryFolder::HistoryFolder(int fd) : fd_(fd) {}
-
-HistoryFolder::HistoryFolder(HistoryFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      autosave_id_(std::move(other.autosave_id_)),
-      lock_fd_(std::exchange(other.lock_fd_, -1)),
-      slot_fd_(std::exchange(other.slot_fd_, {-1, -1})),
-      whole_(other.whole_),
-      autosave_sequence_(other.autosave_sequence_) {}
-
-HistoryFolder::~HistoryFolder() {
-  for (int slot_fd : slot_fd_) {
-    if (slot_fd >= 0) ::close(slot_fd);
-  }
-  if (lock_fd_ >= 0) ::close(lock_fd_);
-  if (fd_ >= 0) ::close(fd_);
+  return HistoryFolder(std::move(folder));
 }
 
 std::vector<Entry> HistoryFolder::List() const {
-  FolderLock lock(fd_, false);
-  const FolderNames names = ListNames(fd_);
+  FolderLock lock(folder_.get(), false);
+  const FolderNames names = ListNames(folder_.get());
   std::vector<Entry> autosaves;
   for (const auto& [id, set] : names.autosaves) {
     if (id == autosave_id_ || !set.lock) continue;
-    if (const auto newest = NewestWholeAutosave(fd_, id))
+    if (const auto newest = NewestWholeAutosave(folder_.get(), id))
       autosaves.push_back({SlotName(id, newest->slot), "autosave", newest->seconds});
   }
   for (const auto& [name, pid] : names.old_autosaves) {
     std::string ignored;
-    const auto read = ReadAt(fd_, name, ignored);
+    const auto read = ReadAt(folder_.get(), name, ignored);
     if (read && WholePuzzle(read->bytes)) autosaves.push_back({name, "autosave", read->seconds});
   }
   std::stable_sort(autosaves.begin(), autosaves.end(),
@@ -409,7 +358,7 @@ std::vector<Entry> HistoryFolder::List() const {
 bool HistoryFolder::Read(const std::string& file_name, std::string& bytes, std::string& error) const {
   // An autosave is read again from its newest whole file: its program may have moved on.
   if (const auto autosave = ParseAutosaveName(file_name); autosave && autosave->file != AutosaveFile::kLock) {
-    const auto newest = NewestWholeAutosave(fd_, autosave->id);
+    const auto newest = NewestWholeAutosave(folder_.get(), autosave->id);
     if (!newest) {
       error = file_name + " is not a board";
       return false;
@@ -417,47 +366,26 @@ bool HistoryFolder::Read(const std::string& file_name, std::string& bytes, std::
     bytes = newest->contents.puzzle;
     return true;
   }
-  auto read = ReadAt(fd_, file_name, error);
+  auto read = ReadAt(folder_.get(), file_name, error);
   if (!read) return false;
   bytes = std::move(read->bytes);
   return true;
 }
 
 std::string HistoryFolder::NewestEntryBytes() const {
-  const FolderNames names = ListNames(fd_);
+  const FolderNames names = ListNames(folder_.get());
   std::string ignored;
   if (names.entries.empty()) return "";
-  auto read = ReadAt(fd_, names.entries.front().name, ignored);
+  auto read = ReadAt(folder_.get(), names.entries.front().name, ignored);
   if (!read) return "";
   // What a load reads: an entry taken from an autosave keeps its trailer past 0x1A.
   read->bytes.resize(std::min(read->bytes.size(), read->bytes.find('\x1a')));
   return std::move(read->bytes);
 }
 
-bool HistoryFolder::WriteEntryFile(const std::string& name, std::string_view bytes, std::string& error) {
-  // Never an entry's or an autosave's name, and never one another program uses.
-  const std::string temporary = ".new-" + RandomHex();
-  const int file = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file < 0) {
-    error = Failure("cannot write", name, errno);
-    return false;
-  }
-  int failure = WriteAll(file, bytes, -1);
-  if (failure == 0 && ::fsync(file) != 0) failure = errno;
-  if (::close(file) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    error = Failure("cannot write", name, failure);
-    return false;
-  }
-  ::fsync(fd_);  // the entry's name too; best effort, its data is safe already
-  return true;
-}
-
 bool HistoryFolder::RecordLocked(std::string_view bytes, std::string_view reason, std::int64_t seconds,
                                  std::string& error) {
-  const auto place = TakePlace(fd_, error);
+  const auto place = TakePlace(folder_.get(), error);
   if (!place) return false;
   char name[kEntryNameCapacity];
   std::string encoded = EncodeReason(reason);
@@ -466,7 +394,13 @@ bool HistoryFolder::RecordLocked(std::string_view bytes, std::string_view reason
     error = "cannot name an entry";
     return false;
   }
-  if (!WriteEntryFile(name, bytes, error)) return false;
+  // A hidden file beside it takes the entry's name once it is whole and on the disk.
+  hostfs::ReplaceOptions options;
+  options.mode = 0600;
+  if (const int number = hostfs::ReplaceFileAt(folder_.get(), name, bytes, options)) {
+    error = Failure("cannot write", name, number);
+    return false;
+  }
   Prune();
   return true;
 }
@@ -474,9 +408,9 @@ bool HistoryFolder::RecordLocked(std::string_view bytes, std::string_view reason
 bool HistoryFolder::Record(const board::Board& board, std::string_view reason, std::string& error) {
   if (IsEmptyBoard(board)) return true;
   const std::string bytes = files::EncodePuzzle(board);
-  FolderLock lock(fd_, true);
+  FolderLock lock(folder_.get(), true);
   if (!lock.held()) {
-    error = Failure("cannot write", kFolderLock, errno);
+    error = Failure("cannot write", kFolderLock, lock.error());
     return false;
   }
   if (bytes == NewestEntryBytes()) return true;
@@ -486,34 +420,36 @@ bool HistoryFolder::Record(const board::Board& board, std::string_view reason, s
 }
 
 void HistoryFolder::Prune() {
-  const FolderNames names = ListNames(fd_);
-  for (std::size_t i = kKeptEntries; i < names.entries.size(); ++i) ::unlinkat(fd_, names.entries[i].name.c_str(), 0);
+  const FolderNames names = ListNames(folder_.get());
+  for (std::size_t i = kKeptEntries; i < names.entries.size(); ++i)
+    ::unlinkat(folder_.get(), names.entries[i].name.c_str(), 0);
 }
 
 // ---- This program's autosave ----
 
 bool HistoryFolder::StartAutosave(std::string& error) {
-  FolderLock lock(fd_, true);  // no other program takes in the lock file before it is locked
+  FolderLock lock(folder_.get(), true);  // no other program takes in the lock file before it is locked
   if (!lock.held()) {
-    error = Failure("cannot write", kFolderLock, errno);
+    error = Failure("cannot write", kFolderLock, lock.error());
     return false;
   }
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string id = NewAutosaveId();
     const std::string name = AutosaveFileName(id, AutosaveFile::kLock);
-    const int fd = ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      error = Failure("cannot write", name, errno);
+    hostfs::Descriptor fd;
+    const int number = hostfs::OpenInPlaceAt(folder_.get(), name, true, 0600, fd);
+    if (number == hostfs::dos_error::kFileAlreadyExists) continue;
+    if (number != hostfs::dos_error::kNone) {
+      error = Failure("cannot write", name, number);
       return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      error = Failure("cannot lock", name, errno);
-      ::close(fd);
-      ::unlinkat(fd_, name.c_str(), 0);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      error = Failure("cannot lock", name, hostfs::dos_error::FromErrno(errno));
+      fd.Close();
+      ::unlinkat(folder_.get(), name.c_str(), 0);
       return false;
     }
-    lock_fd_ = fd;
+    lock_ = std::move(fd);
     autosave_id_ = std::move(id);
     return true;
   }
@@ -522,24 +458,23 @@ bool HistoryFolder::StartAutosave(std::string& error) {
 }
 
 bool HistoryFolder::WriteAutosave(std::string_view puzzle, std::string& error) {
-  if (lock_fd_ < 0) {
+  if (!lock_.valid()) {
     error = "no autosave of this program";
     return false;
   }
   const int slot = whole_ == 0 ? 1 : 0;
+  hostfs::Descriptor& file = slots_[static_cast<std::size_t>(slot)];
   const std::string name = SlotName(autosave_id_, slot);
-  if (slot_fd_[slot] < 0) {
-    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      error = Failure("cannot write", name, errno);
+  if (!file.valid()) {
+    if (const int number = hostfs::OpenInPlaceAt(folder_.get(), name, true, 0600, file)) {
+      error = Failure("cannot write", name, number);
       return false;
     }
-    slot_fd_[slot] = fd;
   }
   const std::string bytes = EncodeAutosave(puzzle, autosave_sequence_ + 1);
   // Bytes left beyond a shorter autosave are past its trailer, which ends what is read.
-  if (const int failure = WriteAll(slot_fd_[slot], bytes, 0); failure != 0) {
-    error = Failure("cannot write", name, failure);
+  if (const int failure = hostfs::WriteAllAt(file.get(), bytes, 0); failure != 0) {
+    error = Failure("cannot write", name, hostfs::dos_error::FromErrno(failure));
     if (whole_ == slot) whole_ = -1;
     return false;
   }
@@ -550,24 +485,25 @@ bool HistoryFolder::WriteAutosave(std::string_view puzzle, std::string& error) {
 
 void HistoryFolder::RemoveAutosave() {
   for (int slot = 0; slot < 2; ++slot) {
-    if (slot_fd_[slot] < 0) continue;
-    ::close(std::exchange(slot_fd_[slot], -1));
-    ::unlinkat(fd_, SlotName(autosave_id_, slot).c_str(), 0);
+    hostfs::Descriptor& file = slots_[static_cast<std::size_t>(slot)];
+    if (!file.valid()) continue;
+    file.Close();
+    ::unlinkat(folder_.get(), SlotName(autosave_id_, slot).c_str(), 0);
   }
   whole_ = -1;
 }
 
 void HistoryFolder::EndAutosave() {
   RemoveAutosave();
-  if (lock_fd_ < 0) return;
-  ::unlinkat(fd_, AutosaveFileName(autosave_id_, AutosaveFile::kLock).c_str(), 0);
-  ::close(std::exchange(lock_fd_, -1));
+  if (!lock_.valid()) return;
+  ::unlinkat(folder_.get(), AutosaveFileName(autosave_id_, AutosaveFile::kLock).c_str(), 0);
+  lock_.Close();
 }
 
 void HistoryFolder::AdoptLeftoverAutosaves() {
-  FolderLock lock(fd_, true);
+  FolderLock lock(folder_.get(), true);
   if (!lock.held()) return;
-  const FolderNames names = ListNames(fd_);
+  const FolderNames names = ListNames(folder_.get());
   std::string newest = NewestEntryBytes();
   // Keeps `puzzle` as an "end" entry unless it is no board or the newest once more;
   // false when it could not be written (the autosave then stays for a later run).
@@ -581,7 +517,7 @@ void HistoryFolder::AdoptLeftoverAutosaves() {
   for (const auto& [id, set] : names.autosaves) {
     if (id == autosave_id_ || !set.lock) continue;  // files without their lock are left alone
     const std::string lock_name = AutosaveFileName(id, AutosaveFile::kLock);
-    const int fd = ::openat(fd_, lock_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folder_.get(), lock_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat info {};
     // A program still holds it: its autosave is its own.
@@ -590,12 +526,12 @@ void HistoryFolder::AdoptLeftoverAutosaves() {
       ::close(fd);
       continue;
     }
-    const auto whole = NewestWholeAutosave(fd_, id);
+    const auto whole = NewestWholeAutosave(folder_.get(), id);
     if (!whole || keep(whole->contents.puzzle, whole->seconds)) {
       for (int slot = 0; slot < 2; ++slot) {
-        if (set.slots[static_cast<std::size_t>(slot)]) ::unlinkat(fd_, SlotName(id, slot).c_str(), 0);
+        if (set.slots[static_cast<std::size_t>(slot)]) ::unlinkat(folder_.get(), SlotName(id, slot).c_str(), 0);
       }
-      ::unlinkat(fd_, lock_name.c_str(), 0);
+      ::unlinkat(folder_.get(), lock_name.c_str(), 0);
     }
     ::close(fd);
   }
@@ -604,9 +540,9 @@ void HistoryFolder::AdoptLeftoverAutosaves() {
   for (const auto& [name, pid] : names.old_autosaves) {
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     std::string ignored;
-    const auto read = ReadAt(fd_, name, ignored);
+    const auto read = ReadAt(folder_.get(), name, ignored);
     if (!read || !WholePuzzle(read->bytes)) continue;
-    if (keep(read->bytes, read->seconds)) ::unlinkat(fd_, name.c_str(), 0);
+    if (keep(read->bytes, read->seconds)) ::unlinkat(folder_.get(), name.c_str(), 0);
   }
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "hostfs/host_files.h"
 
 namespace wordloom::history {
 
@@ -69,16 +70,18 @@ std::string EncodeAutosave(std::string_view puzzle, std::uint64_t sequence);
 class HistoryFolder {
  public:
   // Opens the history folder; with `create`, makes it (mode 0700) as needed. Nothing,
-  // with `error`, when it cannot be had.
-  static std::optional<HistoryFolder> Open(const FolderChoice& choice, bool create, std::string& error);
+  // with `error`, when it cannot be had; `missing`, when given, then tells whether the
+  // folder (or one of its parents) is simply not there.
+  static std::optional<HistoryFolder> Open(const FolderChoice& choice, bool create, std::string& error,
+                                           bool* missing = nullptr);
   // The state folder's, made as needed.
   static std::optional<HistoryFolder> Open(std::string& error) { return Open(std::nullopt, true, error); }
-  HistoryFolder(HistoryFolder&& other) noexcept;
+  HistoryFolder(HistoryFolder&& other) noexcept = default;
   HistoryFolder& operator=(HistoryFolder&&) = delete;
-  ~HistoryFolder();
+  ~HistoryFolder() = default;
 
   // The folder's descriptor: every name below is taken relative to it.
-  int descriptor() const { return fd_; }
+  int descriptor() const { return folder_.get(); }
 
   // Newest first: the autosaves of other programs (which did not end, or still run),
   // newest first, then the entries, by their places.
@@ -113,23 +116,19 @@ class HistoryFolder {
   void AdoptLeftoverAutosaves();
 
  private:
-  explicit HistoryFolder(int fd);
+  explicit HistoryFolder(hostfs::Descriptor folder) : folder_(std::move(folder)) {}
   bool RecordLocked(std::string_view bytes, std::string_view reason, std::int64_t seconds, std::string& error);
-  bool WriteEntryFile(const std::string& name, std::string_view bytes, std::string& error);
   void Prune();
 
-  int fd_ = -1;
+  hostfs::Descriptor folder_;
   std::string autosave_id_;
-  int lock_fd_ = -1;               // this program's autosave lock, held
-  std::array<int, 2> slot_fd_{-1, -1};
+  hostfs::Descriptor lock_;  // this program's autosave lock, held
+  std::array<hostfs::Descriptor, 2> slots_;
   int whole_ = -1;
   std::uint64_t autosave_sequence_ = 0;
 };
 
-// ---- For tests ----
-
-// The writes of the history's files fail with ENOSPC once `bytes` more bytes have been
-// written (each write cut short there), as on a full disk; nothing: they never fail.
-void FailWritesAfterForTesting(std::optional<std::size_t> bytes);
+// Its files are read and written through hostfs: a test stands in for a full disk with
+// hostfs::SetWriteFaultForTesting.
 
 }  // namespace wordloom::history

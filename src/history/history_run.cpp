@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <set>
@@ -70,10 +69,11 @@ std::string HistoryLine(int number, const Entry& entry, std::string_view bytes) 
 
 int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& choice) {
   std::string error;
-  const auto folder = HistoryFolder::Open(choice, false, error);
+  bool missing = false;
+  const auto folder = HistoryFolder::Open(choice, false, error, &missing);
   if (!folder) {
     // A history that was never made holds no entries.
-    if (errno == ENOENT) return 0;
+    if (missing) return 0;
     err << "wordloom: board history: " << error << "\n";
     return 1;
   }
@@ -87,11 +87,12 @@ int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& choic
 }
 
 bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const FolderChoice& choice) {
-  const auto folder = HistoryFolder::Open(choice, false, error);
+  bool missing = false;
+  const auto folder = HistoryFolder::Open(choice, false, error, &missing);
   std::vector<Entry> entries;
   if (folder) {
     entries = folder->List();
-  } else if (errno != ENOENT) {
+  } else if (!missing) {
     return false;
   }
   if (static_cast<std::size_t>(number) > entries.size()) {

@@ -67,6 +67,12 @@ std::uint64_t FreeInodes(int folder_fd) {
   return info.f_favail;
 }
 
+std::uint64_t FreeInodes(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0 || info.f_files == 0) return std::numeric_limits<std::uint64_t>::max();
+  return info.f_favail;
+}
+
 namespace {
 
 struct Meaning {
@@ -100,14 +106,15 @@ const Meaning* MeaningOf(int number) {
 
 }  // namespace
 
-std::string_view WhyNoAccess(const std::filesystem::path& path) {
+std::string WhyNoAccess(const std::filesystem::path& path, std::string_view expected) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return "no access";
   if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) return "a symbolic link that leads nowhere";
-  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
-  if (S_ISFIFO(info.st_mode)) return "is a named pipe, not a file";
-  if (S_ISSOCK(info.st_mode)) return "is a socket, not a file";
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "is a device, not a file";
+  const auto is_not = [&](std::string_view what) { return "is " + std::string(what) + ", not a " + std::string(expected); };
+  if (S_ISDIR(info.st_mode)) return is_not("a folder");
+  if (S_ISFIFO(info.st_mode)) return is_not("a named pipe");
+  if (S_ISSOCK(info.st_mode)) return is_not("a socket");
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return is_not("a device");
   if ((info.st_mode & 0444) == 0) return "cannot be read (no read permission)";
   if ((info.st_mode & 0222) == 0) return "is read-only";
   return "no access (read-only folder, or no permission)";
@@ -130,7 +137,8 @@ std::string FileErrorLine(std::string_view shown_name, int number, std::string_v
 }
 
 std::string PathErrorLine(const std::filesystem::path& path, int number, std::string_view detail) {
-  if (detail.empty() && number == dos_error::kPathFileAccessError) detail = WhyNoAccess(path);
+  if (detail.empty() && number == dos_error::kPathFileAccessError)
+    return FileErrorLine(std::string_view(path.native()), number, WhyNoAccess(path));
   return FileErrorLine(std::string_view(path.native()), number, detail);
 }
 

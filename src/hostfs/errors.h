@@ -36,6 +36,7 @@ int CreationError(int error_number, std::uint64_t free_inodes);
 // Free inodes of the file system holding the open folder `folder_fd`, for an ordinary
 // user; a file system that does not count them has plenty.
 std::uint64_t FreeInodes(int folder_fd);
+std::uint64_t FreeInodes(const std::filesystem::path& folder);
 
 // The report of an error as the utilities menu names it: "BAD FILE DATA 62".
 std::string ErrorName(int number);
@@ -52,7 +53,8 @@ std::string FileErrorLine(std::string_view shown_name, int number, std::string_v
 std::string PathErrorLine(const std::filesystem::path& path, int number, std::string_view detail = {});
 
 // For 75: what is at `path` that cannot be read or written ("is a folder, not a file",
-// "is read-only", ...).
-std::string_view WhyNoAccess(const std::filesystem::path& path);
+// "is read-only", ...). `expected` names what should have been there: "puzzle file" makes
+// a folder "is a folder, not a puzzle file".
+std::string WhyNoAccess(const std::filesystem::path& path, std::string_view expected = "file");
 
 }  // namespace wordloom::hostfs

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -34,7 +35,57 @@ int Descriptor::Close() {
 
 namespace {
 
-std::optional<WriteFault> process_fault;
+// The process's disk as tests set it: its fault and the bytes written since.
+struct ProcessDisk {
+  std::mutex mutex;
+  std::optional<WriteFault> fault;
+  std::size_t written = 0;
+};
+ProcessDisk process_disk;
+
+// The one write-all loop: all of `bytes` at `offset` (pwrite) or, for a negative offset,
+// at the file's position.
+int WriteAllFrom(int fd, std::string_view bytes, off_t offset) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const char* from = bytes.data() + written;
+    const std::size_t left = bytes.size() - written;
+    const ssize_t put = offset >= 0 ? ::pwrite(fd, from, left, offset + static_cast<off_t>(written))
+                                    : ::write(fd, from, left);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return ENOSPC;
+    written += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// Writes a file's data, under `own` fault when given, else the process disk's.
+int WriteFileData(int fd, std::string_view bytes, off_t offset, const std::optional<WriteFault>& own) {
+  std::size_t room = bytes.size();
+  int fault_error = 0;
+  if (own) {
+    if (own->after_bytes < bytes.size()) {
+      room = own->after_bytes;
+      fault_error = own->error_number;
+    }
+  } else {
+    std::lock_guard lock(process_disk.mutex);
+    if (process_disk.fault) {
+      const std::size_t after = process_disk.fault->after_bytes;
+      const std::size_t left = after - std::min(process_disk.written, after);
+      if (left < bytes.size()) {
+        room = left;
+        fault_error = process_disk.fault->error_number;
+      }
+      process_disk.written += room;
+    }
+  }
+  if (int error_number = WriteAllFrom(fd, bytes.substr(0, room), offset)) return error_number;
+  return fault_error;
+}
 
 // The folder part of a path: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
@@ -54,6 +105,7 @@ int MissingError(int error_number, const std::filesystem::path& folder) {
 int CheckReadable(const struct stat& info, const ReadRules& rules) {
   if (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)) return kPathFileAccessError;
   if (rules.files_only && !S_ISREG(info.st_mode)) return kPathFileAccessError;
+  if (rules.single_name && S_ISREG(info.st_mode) && info.st_nlink != 1) return kPathFileAccessError;
   if (S_ISREG(info.st_mode)) {
     // Checked on the bits themselves, since open() would let the superuser through.
     if ((info.st_mode & 0444) == 0) return kPathFileAccessError;
@@ -126,13 +178,6 @@ int ReadToEnd(int fd, std::size_t expected, std::size_t max_bytes, int too_large
   return kNone;
 }
 
-int WriteWithFault(int fd, std::string_view bytes, const std::optional<WriteFault>& fault) {
-  if (!fault) return WriteAll(fd, bytes);
-  if (fault->after_bytes >= bytes.size()) return WriteAll(fd, bytes);
-  if (int error_number = WriteAll(fd, bytes.substr(0, fault->after_bytes))) return error_number;
-  return fault->error_number;
-}
-
 std::atomic<unsigned> temporary_numbers{0};
 
 // A hidden name beside `name`, unique to this process, and short enough beside any name.
@@ -190,7 +235,10 @@ int ReplaceInFolder(int folder_fd, const std::string& name, std::string_view byt
     temporary = TemporaryName(name);
     fd = Descriptor(::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              options.mode.value_or(0666) & 0777));
-    if (!fd.valid() && errno != EEXIST) return CreationError(errno, FreeInodes(folder_fd));
+    if (!fd.valid() && errno != EEXIST) {
+      const int error_number = errno;  // before the look at the disk
+      return CreationError(error_number, FreeInodes(folder_fd));
+    }
   }
   if (!fd.valid()) return kTooManyFiles;
   const auto fail = [&](int number) {
@@ -205,7 +253,7 @@ int ReplaceInFolder(int folder_fd, const std::string& name, std::string_view byt
     if (::fchmod(fd.get(), old.st_mode & 0777) != 0) return fail(FromErrno(errno));
   }
   if (replacing && ::geteuid() == 0) (void)::fchown(fd.get(), old.st_uid, old.st_gid);
-  if (int error_number = WriteWithFault(fd.get(), bytes, options.fault ? options.fault : process_fault))
+  if (int error_number = WriteFileData(fd.get(), bytes, -1, options.fault))
     return fail(FromErrno(error_number));
   if (options.sync && ::fsync(fd.get()) != 0) return fail(FromErrno(errno));
   if (int error_number = fd.Close()) return fail(FromErrno(error_number));
@@ -252,12 +300,15 @@ int ReadFile(const std::filesystem::path& path, const ReadRules& rules, std::str
                    rules.too_large, bytes);
 }
 
-int ReadFileAt(int folder_fd, const std::string& name, const ReadRules& rules, std::string& bytes) {
+int ReadFileAt(int folder_fd, const std::string& name, const ReadRules& rules, std::string& bytes,
+               struct stat* status) {
   Descriptor fd;
   struct stat info {};
   if (int error = OpenToRead(folder_fd, name.c_str(), "/", rules, fd, info)) return error;
-  return ReadToEnd(fd.get(), S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, rules.max_bytes,
-                   rules.too_large, bytes);
+  const int error = ReadToEnd(fd.get(), S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0,
+                              rules.max_bytes, rules.too_large, bytes);
+  if (error == kNone && status) *status = info;
+  return error;
 }
 
 int ReadInPieces(const std::filesystem::path& path, const ReadRules& rules, std::size_t piece_bytes,
@@ -286,33 +337,15 @@ int ReadStream(int fd, std::size_t max_bytes, int too_large, std::string& bytes)
 
 // ==== Writing ====
 
-namespace {
-
-// All of `bytes` at `offset` (pwrite) or, for a negative offset, at the file's position.
-int WriteAllFrom(int fd, std::string_view bytes, off_t offset) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const char* from = bytes.data() + written;
-    const std::size_t left = bytes.size() - written;
-    const ssize_t put = offset >= 0 ? ::pwrite(fd, from, left, offset + static_cast<off_t>(written))
-                                    : ::write(fd, from, left);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (put == 0) return ENOSPC;
-    written += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
-
-}  // namespace
-
 int WriteAll(int fd, std::string_view bytes) { return WriteAllFrom(fd, bytes, -1); }
 
-int WriteAllAt(int fd, std::string_view bytes, off_t offset) { return WriteAllFrom(fd, bytes, offset); }
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) { return WriteFileData(fd, bytes, offset, std::nullopt); }
 
-void SetWriteFaultForTesting(std::optional<WriteFault> fault) { process_fault = fault; }
+void SetWriteFaultForTesting(std::optional<WriteFault> fault) {
+  std::lock_guard lock(process_disk.mutex);
+  process_disk.fault = fault;
+  process_disk.written = 0;
+}
 
 int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, const ReplaceOptions& options) {
   std::filesystem::path target;
@@ -365,6 +398,41 @@ int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesys
   return kNone;
 }
 
+int OpenInPlaceAt(int folder_fd, const std::string& name, bool only_new, mode_t mode, Descriptor& out) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return kBadFileName;
+  // Without waiting: a pipe at the name must not hold the program up.
+  int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (only_new) flags |= O_EXCL;
+  struct stat before {};
+  const bool made_here = ::fstatat(folder_fd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  Descriptor fd(::openat(folder_fd, name.c_str(), flags, mode));
+  if (!fd.valid()) {
+    const int error_number = errno;  // before the look at the disk
+    if (error_number == EEXIST) return kFileAlreadyExists;
+    if (error_number == ELOOP || error_number == EISDIR || error_number == ENXIO) return kPathFileAccessError;
+    return CreationError(error_number, FreeInodes(folder_fd));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return kPathFileAccessError;
+  // A file that was there is read-only without a write bit, whoever runs the program, as
+  // for a replacement (one just made is this program's, whatever the umask left it).
+  if (!made_here && (info.st_mode & 0222) == 0) return kPathFileAccessError;
+  // Written to as a file: a write that cannot go on at once waits.
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return FromErrno(errno);
+  out = std::move(fd);
+  return kNone;
+}
+
+int MakeFolder(const std::filesystem::path& path, mode_t mode) {
+  if (::mkdir(path.c_str(), mode) == 0) return kNone;
+  const int error_number = errno;
+  if (error_number == EEXIST) return kNone;
+  if (error_number == ENOENT || error_number == ENOTDIR) return kPathNotFound;
+  return CreationError(error_number, FreeInodes(FolderOf(path)));
+}
+
 int OpenFolder(const std::filesystem::path& path, Links links, Descriptor& out) {
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
@@ -406,8 +474,9 @@ int FileLock::Acquire(const std::filesystem::path& lock_path) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     Descriptor fd(::openat(folder.get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!fd.valid()) {
-      if (errno == ELOOP) return kPathFileAccessError;
-      return CreationError(errno, FreeInodes(folder.get()));
+      const int error_number = errno;  // before the look at the disk
+      if (error_number == ELOOP) return kPathFileAccessError;
+      return CreationError(error_number, FreeInodes(folder.get()));
     }
     struct stat held {}, named {};
     if (::fstat(fd.get(), &held) != 0) return FromErrno(errno);

@@ -4,6 +4,7 @@
 // failure is seen. Every failure comes back as the program's error number (errors.h).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -62,6 +63,8 @@ struct ReadRules {
   // they are opened, so nothing waits on them. False for streams (a key script may be a
   // pipe): only folders are refused, and the size bound ends an endless one.
   bool files_only = true;
+  // A file with more than one name (a hard link planted beside it) is refused (75).
+  bool single_name = false;
 };
 
 // Reads the whole file at `path`. Fails with 53 (no such file), 76 (no such folder), 75
@@ -69,8 +72,10 @@ struct ReadRules {
 // when longer than rules.max_bytes (for a file, found before anything is read), and what
 // the host's errno gives. `bytes` changes only on success.
 int ReadFile(const std::filesystem::path& path, const ReadRules& rules, std::string& bytes);
-// The same for `name` in the open folder `folder_fd`.
-int ReadFileAt(int folder_fd, const std::string& name, const ReadRules& rules, std::string& bytes);
+// The same for `name` in the open folder `folder_fd`; `status`, when given, gets the
+// file's status as it was read (its times, say).
+int ReadFileAt(int folder_fd, const std::string& name, const ReadRules& rules, std::string& bytes,
+               struct stat* status = nullptr);
 
 // Reads `path` as ReadFile does, handing it to `piece` in pieces of at most
 // `piece_bytes`, in order, without holding it all; `piece` returns false to stop there.
@@ -83,19 +88,26 @@ int ReadStream(int fd, std::size_t max_bytes, int too_large, std::string& bytes)
 
 // ==== Writing ====
 
-// Writes `bytes` to `fd` in full; 0, or the errno of the write that failed.
+// Writes `bytes` to the stream `fd` (standard output, a pipe) in full; 0, or the errno of
+// the write that failed.
 int WriteAll(int fd, std::string_view bytes);
-// The same at `offset` of `fd` (pwrite), the file position left alone.
+// Writes `bytes` at `offset` of the open file `fd` (pwrite, the file position left alone)
+// in full, as a file kept open and written in place is; 0, or the errno of the write
+// that failed. The process's write fault (below) applies here as to a replacement.
 int WriteAllAt(int fd, std::string_view bytes, off_t offset);
 
-// A disk standing in for a full one, for tests: once `after_bytes` bytes of one
-// replacement's data are written, the next write fails with `error_number`.
+// A disk standing in for a full one, for tests: once `after_bytes` bytes are written,
+// the next write fails with `error_number`.
 struct WriteFault {
   std::size_t after_bytes = 0;
   int error_number = ENOSPC;
 };
-// The fault for every replacement of this process that gives none of its own; nullopt
-// turns it off.
+// The fault of the process's disk, for tests: from now on, the files this process writes
+// through this module (a replacement's data unless the replacement gives a fault of its
+// own, and every WriteAllAt), from every thread, share `after_bytes` bytes of room, as on
+// a disk that fills up: the write that would pass the room is cut there and fails with
+// `error_number`, and so does every later one. nullopt turns it off. Streams (WriteAll,
+// standard output) are left alone.
 void SetWriteFaultForTesting(std::optional<WriteFault> fault);
 
 struct ReplaceOptions {
@@ -134,6 +146,19 @@ int CheckReplaceable(const std::filesystem::path& path, Links links = Links::kFo
 // Renames `from` to `to` unless `to` exists (58), also when it appears meanwhile where
 // the host can tell. 0, or the error number.
 int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Opens the file `name` in the open folder `folder_fd` to read and write it in place (a
+// file the program keeps, written with WriteAllAt), never through a link at the name.
+// With `only_new` it is created, and anything at the name already is 58; else an
+// existing file is opened, or a new one created. Anything but a plain file with one name
+// is refused (75), and so is a file without any write permission bit, whoever runs. A new file gets `mode` (less the umask); 67 when the disk has no free
+// inode for it. 0 and `out`, or the error number.
+int OpenInPlaceAt(int folder_fd, const std::string& name, bool only_new, mode_t mode, Descriptor& out);
+
+// Makes the folder `path` with permission bits `mode` (less the umask): 0 when it is
+// made, or when something is at the name already (opening it tells whether it is a
+// folder); 76 when the folder it goes into is missing, 67 with no free inode.
+int MakeFolder(const std::filesystem::path& path, mode_t mode);
 
 // Opens the folder at `path` (a link at its last part not followed with kRefuse). 0 and
 // `out`, or the error number.

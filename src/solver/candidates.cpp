@@ -172,7 +172,8 @@ const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const 
 }
 
 std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
-                                                 std::size_t limit, std::size_t* total, bool real_only) const {
+                                                 std::size_t limit, std::size_t* total, bool real_only,
+                                                 std::vector<std::uint32_t>* letters) const {
   if (real_only && SpeltWhole(coded_word, guesses)) real_only = false;
   const std::span<const std::uint32_t> words = WordsWithPattern(Pattern(coded_word));
   const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
@@ -209,7 +210,10 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
   std::size_t fitting = 0;
   const auto take = [&](std::size_t i) {  // false once no more are wanted
     if (real_only && !language_.IsRealWord(words[i])) return true;
-    if (ids.size() < limit) ids.push_back(words[i]);
+    if (ids.size() < limit) {
+      ids.push_back(words[i]);
+      if (letters) letters->push_back(letters_[start + i]);
+    }
     ++fitting;
     return total || ids.size() < limit;
   };
@@ -245,11 +249,17 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
   } else if (!real_only) {
     fitting = words.size();  // no guess bears on the word: every word of the pattern fits
     ids.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(limit, words.size())));
+    if (letters) {
+      letters->assign(letters_.begin() + static_cast<std::ptrdiff_t>(start),
+                      letters_.begin() + static_cast<std::ptrdiff_t>(start + ids.size()));
+    }
   } else {
     // No guess bears on the word: the real words of the pattern, counted beforehand.
     fitting = real_before_[start + words.size()] - real_before_[start];
     for (std::size_t i = 0; i < words.size() && ids.size() < limit; ++i) {
-      if (language_.IsRealWord(words[i])) ids.push_back(words[i]);
+      if (!language_.IsRealWord(words[i])) continue;
+      ids.push_back(words[i]);
+      if (letters) letters->push_back(letters_[start + i]);
     }
   }
   if (total) *total = fitting;

@@ -41,8 +41,10 @@ class CandidateIndex {
  public:
   explicit CandidateIndex(const Language& language);
 
+  // `letters`, when given, gets each id's set of letters (bit k: 'a' + k), from the index.
   std::vector<WordId> CandidateIds(std::string_view coded_word, const std::array<char, 26>& guesses,
-                                   std::size_t limit, std::size_t* total = nullptr, bool real_only = false) const;
+                                   std::size_t limit, std::size_t* total = nullptr, bool real_only = false,
+                                   std::vector<std::uint32_t>* letters = nullptr) const;
   CandidateList Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
                            std::size_t limit) const;
 

@@ -31,9 +31,10 @@ bool MakePrivateFolders(const std::filesystem::path& root, const std::filesystem
   for (const auto& part : folder.lexically_relative(root)) {
     if (part == ".") continue;
     partial /= part;
-    if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    error = "cannot make " + hostfs::PathErrorLine(partial, hostfs::dos_error::FromErrno(errno));
-    return false;
+    if (const int number = hostfs::MakeFolder(partial, 0700)) {
+      error = "cannot make " + hostfs::PathErrorLine(partial, number);
+      return false;
+    }
   }
   if (!IsFolder(folder)) {
     error = folder.string() + " is not a folder";

@@ -123,6 +123,71 @@ TEST(LanguageWords, ListsOnlyWordsThatLeaveEveryNeighbourAWord) {
   }
 }
 
+// The other coded words of `words` that share a coded letter with `word`, each once.
+std::vector<std::string> NeighboursOf(const std::vector<std::string>& words, const std::string& word) {
+  std::vector<std::string> neighbours;
+  for (const std::string& other : words) {
+    if (other == word || std::find(neighbours.begin(), neighbours.end(), other) != neighbours.end()) continue;
+    if (std::any_of(other.begin(), other.end(), [&](char c) { return solver::LetterIndex(c) >= 0 && word.find(c) != std::string::npos; })) {
+      neighbours.push_back(other);
+    }
+  }
+  return neighbours;
+}
+
+// Kept across guesses, the checked lists stay those of a search made afresh at every step:
+// guesses added one by one (right and wrong), one taken back, one changed, one plain letter
+// on two coded letters, and every letter of a word guessed.
+TEST(LanguageWords, CheckedListsKeptAcrossGuessesAreThoseMadeAfresh) {
+  const auto& english = solver::EnglishLanguage();
+  LanguageWords kept(english);
+  // "the cat sat on the mat with the hat" and "a stone gathers no moss", each letter one on.
+  for (const std::string text : {"UIF DBU TBU PO UIF NBU XJUI UIF IBU", "B TUPOF HBUIFST OP NPTT"}) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      words.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    std::vector<std::array<char, 26>> steps{{}};
+    const auto add = [&](char coded, char plain) {
+      auto next = steps.back();
+      next[static_cast<std::size_t>(coded - 'A')] = plain;
+      steps.push_back(next);
+    };
+    add('U', 't');
+    add('I', 'h');
+    add('B', 'o');  // wrong
+    add('F', 'e');
+    add('B', 0);    // taken back
+    add('B', 'a');
+    add('P', 'o');
+    add('T', 's');
+    add('N', 'n');  // wrong: n for coded N, whose plain is m
+    add('N', 'm');  // changed
+    add('O', 'n');
+    add('X', 'n');  // n on two coded letters
+    add('X', 'w');
+    add('J', 'i');
+    add('D', 'c');
+    add('H', 'g');
+    add('S', 'r');
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      // Made anew at each step: all it knows is of this step's guesses.
+      LanguageWords fresh(english);
+      for (const std::string& word : words) {
+        const auto neighbours = NeighboursOf(words, word);
+        for (const std::size_t limit : {std::size_t{5}, std::size_t{200}}) {
+          const solver::CandidateList expected = fresh.FittingBeside(word, neighbours, steps[i], limit);
+          const solver::CandidateList got = kept.FittingBeside(word, neighbours, steps[i], limit);
+          EXPECT_EQ(got.total, expected.total) << word << " at step " << i;
+          EXPECT_EQ(got.words, expected.words) << word << " at step " << i;
+        }
+      }
+    }
+  }
+}
+
 // A neighbour that no dictionary word fits (a name) constrains nothing.
 TEST(LanguageWords, ANeighbourWithoutWordsConstrainsNothing) {
   LanguageWords words(solver::EnglishLanguage());
@@ -181,11 +246,15 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
     gate.set_value();
     assistant.WaitUntilReady();
     EXPECT_TRUE(assistant.Ready());
+    EXPECT_EQ(calls.load(), 1) << "once the dictionary is there";
     const auto loaded = assistant.Lines(view, 30, 25);
     EXPECT_NE(loaded[5].text, "loading the dictionary");
     EXPECT_NE(loaded[5].text.find("the"), std::string::npos) << loaded[5].text;
+    // The words listed ask for the solver's reading, which calls again once there.
+    assistant.WaitUntilReady();
+    EXPECT_EQ(calls.load(), 2);
   }
-  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(calls.load(), 2);
   release = nullptr;
 }
 
@@ -318,6 +387,42 @@ std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
   assistant.AskHint();
   assistant.WaitUntilReady();
   return assistant.Lines(view, 30, 25).back().text;
+}
+
+// In solve mode the followed word's list starts with the solver's reading of the board
+// (with the guesses as locks), in its own colour, once that reading has been made; edit
+// mode lists the words without it.
+TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  const BoardView view = GuessedView("");
+  const std::string coded = Shifted(kPlain);
+  const auto solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), true);
+  ASSERT_TRUE(solution.consistent);
+  for (const std::string plain : {"never", "put", "off", "tomorrow", "today"}) {
+    const std::size_t place = kPlain.find(plain);
+    BoardView at = view;
+    at.cursor = static_cast<int>(place) + 1;
+    assistant.Lines(at, 30, 25);
+    assistant.WaitUntilReady();
+    const auto lines = assistant.Lines(at, 30, 25);
+    const std::string coded_word = coded.substr(place, plain.size());
+    ASSERT_EQ(ReadingOf(coded_word, solution.key), plain) << "the solver reads the text right";
+    const auto heading = std::find_if(lines.begin(), lines.end(),
+                                      [&](const auto& line) { return line.text.starts_with(coded_word + " ("); });
+    ASSERT_TRUE(heading != lines.end() && heading + 1 != lines.end()) << coded_word;
+    const auto& first = *(heading + 1);
+    EXPECT_EQ(first.text.substr(0, plain.size() + 1), plain + " ") << first.text;
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(first.ColourAt(i), kReadingColour) << plain;
+    EXPECT_EQ(first.ColourAt(plain.size() + 1), kTextColour) << plain;
+  }
+  BoardView edit = view;
+  edit.screen = ProgramScreen::kEdit;
+  assistant.Lines(edit, 30, 25);
+  assistant.WaitUntilReady();
+  for (const auto& line : assistant.Lines(edit, 30, 25)) {
+    for (std::size_t i = 0; i < line.text.size(); ++i) EXPECT_NE(line.ColourAt(i), kReadingColour) << line.text;
+  }
 }
 
 // After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:

@@ -166,6 +166,58 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Follows edit and solve mode."}},
         PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}));
 
+// The key a solver might give: plain letter per coded letter, from "X=t Q=h".
+SolverKey KeyOf(std::string_view pairs) {
+  std::array<char, 26> key{};
+  for (std::size_t i = 0; i + 2 < pairs.size() + 1; i += 4) key[static_cast<std::size_t>(pairs[i] - 'A')] = pairs[i + 2];
+  return key;
+}
+
+// The solver's reading of the followed word goes first in its own colour; the other
+// words keep their order, and nothing is marked that is not listed.
+TEST(PanelLines, TheSolversReadingComesFirstAndMarked) {
+  StandInWords words;
+  words.words["XQV"] = {"and", "the", "for", "was"};
+  const BoardView view = View(ProgramScreen::kSolve, "XQV", "", 1);
+  const struct {
+    std::string name;
+    SolverKey key;
+    std::string line;
+    std::size_t marked;  // characters in the reading's colour
+  } cases[] = {
+      {"no solver reading yet", std::nullopt, "and the for was", 0},
+      {"the reading moved first", KeyOf("X=t Q=h V=e"), "the and for was", 3},
+      {"already first", KeyOf("X=a Q=n V=d"), "and the for was", 3},
+      {"a reading that is not listed", KeyOf("X=t Q=o V=e"), "and the for was", 0},
+      {"a reading with a letter missing", KeyOf("X=t Q=h"), "and the for was", 0},
+  };
+  for (const auto& c : cases) {
+    const auto lines = PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, c.key);
+    ASSERT_GE(lines.size(), 6u) << c.name;
+    EXPECT_EQ(lines[4].text, "XQV (ABC)") << c.name;
+    EXPECT_EQ(lines[5].text, c.line) << c.name;
+    for (std::size_t i = 0; i < lines[5].text.size(); ++i) {
+      EXPECT_EQ(lines[5].ColourAt(i), i < c.marked ? kReadingColour : kTextColour) << c.name << " at " << i;
+    }
+  }
+}
+
+// A reading further down the list than the rows show is brought up in place of the last
+// word shown, and "... N more" still counts the rest.
+TEST(PanelLines, TheSolversReadingIsFoundBelowTheRowsShown) {
+  StandInWords words;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) words.words["XQV"].push_back(std::string{a, b, 'z'});
+  }
+  const auto lines = PanelLines(View(ProgramScreen::kSolve, "XQV", "", 1), 30, 9, &words, HintLine{}, {},
+                                NoWords::kLoading, KeyOf("X=q Q=q V=z"));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[5].text, "qqz aaz abz acz adz aez afz");
+  EXPECT_EQ(lines[5].ColourAt(0), kReadingColour);
+  EXPECT_EQ(lines[5].ColourAt(4), kTextColour);
+  EXPECT_EQ(lines[6].text, "agz ahz aiz ajz ... 665 more");  // 676 less the 11 shown
+}
+
 TEST(PanelLines, AsksTheDictionaryWithTheBoardsGuesses) {
   StandInWords words;
   PanelLines(View(ProgramScreen::kSolve, "XQV QV", "X=t V=e", 1), 30, 25, &words, HintLine{});

@@ -226,6 +226,13 @@ TEST_F(PuzzleCommands, ForceLeavesAFileThatIsNoPuzzle) {
   EXPECT_EQ(dir.Read("Q.CRP"), "\"A\"\r\n");
 }
 
+TEST_F(PuzzleCommands, ForceLeavesAFolderOfThePuzzlesName) {
+  std::filesystem::create_directory(dir.path() / "Q.CRP");
+  EXPECT_EQ(New("Q", 1, true), 2);
+  EXPECT_EQ(err.str(), "wordloom new: Q.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75); it is left as it is\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Q.CRP"));
+}
+
 // ==== wordloom import ====
 
 TEST_F(PuzzleCommands, ImportWritesTheCodedTextInCapitalsAndKeepsNothing) {

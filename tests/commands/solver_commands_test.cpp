@@ -285,7 +285,7 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
       {large, "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"},
       {scratch_.path() / "missing.crp", "no such file (FILE NOT FOUND 53)"},
       {scratch_.path() / "nodir" / "X.CRP", "no such folder (PATH NOT FOUND 76)"},
-      {scratch_.path(), "is a folder, not a file (FILE ACCESS ERROR 75)"},
+      {scratch_.path(), "is a folder, not a puzzle file (FILE ACCESS ERROR 75)"},
   };
   for (const auto& c : files_cases) {
     for (const std::string command : {"show", "hint", "solve", "check"}) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,46 @@ TEST(HeadlessCliTest, DumpsAreNumberedAndTheFinalOneHasThePrefixAlone) {
   EXPECT_EQ(testing::TextRows(second)[5].substr(10, 2), "AB");
   // The first dump is taken once the program waits after "x": the empty edit screen.
   EXPECT_EQ(testing::TextRows(dir.Read("shot-1.txt"))[5].substr(10, 2), "  ");
+}
+
+// A dump that cannot be written is said in one line after the run, in the words of every
+// file error, and exits 1; nothing waits on a pipe put where a dump goes.
+TEST(HeadlessCliTest, DumpThatCannotBeWrittenIsOneErrorLine) {
+  struct Case {
+    const char* prefix;
+    const char* said;
+  };
+  for (const Case& c : {
+           Case{"nodir/shot", "wordloom: cannot write nodir/shot.txt: no such folder (PATH NOT FOUND 76)\n"},
+           Case{"pipe", "wordloom: cannot write pipe.txt: is a named pipe, not a file (FILE ACCESS ERROR 75)\n"},
+           Case{"kept", "wordloom: cannot write kept.png: is read-only (FILE ACCESS ERROR 75)\n"},
+       }) {
+    testing::ScratchDirectory dir;
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0600), 0);
+    dir.Write("kept.png", "a picture kept");
+    ASSERT_EQ(::chmod((dir.path() / "kept.png").c_str(), 0444), 0);
+    const auto result = RunWordloomWith("timeout 20", std::string("--headless --keys '' --dump ") + c.prefix, dir.path());
+    EXPECT_EQ(result.status, 1) << c.prefix;
+    EXPECT_EQ(result.output, c.said) << c.prefix;
+    EXPECT_EQ(dir.Read("kept.png"), "a picture kept");
+  }
+}
+
+// A dump replaces what was there whole: the new picture, never a mix of old and new.
+TEST(HeadlessCliTest, DumpReplacesAnOlderOne) {
+  testing::ScratchDirectory dir;
+  dir.Write("title.txt", std::string(100000, 'x'));
+  dir.Write("title.png", std::string(100000, 'x'));
+  ASSERT_EQ(RunWordloom("--headless --keys '' --dump title", dir.path()).status, 0);
+  EXPECT_EQ(dir.Read("title.txt").rfind("mode 320x200 ", 0), 0u);
+  EXPECT_EQ(dir.Read("title.txt").find("xxx"), std::string::npos);
+  Png png;
+  EXPECT_TRUE(ReadPng(dir.path() / "title.png", png));
+  EXPECT_EQ(png.width, 320u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"title.panel.txt", "title.png", "title.txt"}));  // nothing else left
 }
 
 TEST(HeadlessCliTest, PngIsIndexedWithColourNumbersAndThePcPalette) {
@@ -230,7 +271,11 @@ TEST(PuzzleFileArgumentTest, AnUnreadableFileIsReportedBeforeAnyScreen) {
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.crp").c_str(), 0600), 0);
   const auto pipe = RunWordloom("--headless --keys x --dump shot pipe.crp", dir.path());
   EXPECT_EQ(pipe.status, 2);
-  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a file (FILE ACCESS ERROR 75)\n");
+  EXPECT_EQ(pipe.output, "wordloom: pipe.crp: is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)\n");
+  std::filesystem::create_directory(dir.path() / "SUB.CRP");
+  const auto folder = RunWordloom("--headless --keys x --dump shot SUB.CRP", dir.path());
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.output, "wordloom: SUB.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.txt"));
   EXPECT_EQ(RunWordloom("--resume half.crp", dir.path()).status, 2);
 }

@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"missing.crp", "", "no such file (FILE NOT FOUND 53)"},
         RefusedCase{"nodir/x.crp", "", "no such folder (PATH NOT FOUND 76)"},
-        RefusedCase{"folder.crp/", "", "is a folder, not a file (FILE ACCESS ERROR 75)"},
-        RefusedCase{"pipe.crp", "", "is a named pipe, not a file (FILE ACCESS ERROR 75)"},
+        RefusedCase{"folder.crp/", "", "is a folder, not a puzzle file (FILE ACCESS ERROR 75)"},
+        RefusedCase{"pipe.crp", "", "is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)"},
         RefusedCase{"half.crp", "\"Q\"\r\n", "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
         RefusedCase{"large.crp", std::string(kMaxPuzzleFileBytes + 1, ' '),
                     "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"}),

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -21,8 +22,10 @@
 
 #include "files/puzzle_file.h"
 #include "history/entry_name.h"
+#include "history/history_run.h"
 #include "history/keeper.h"
 #include "history/state_home.h"
+#include "hostfs/host_files.h"
 
 namespace wordloom::history {
 namespace {
@@ -76,6 +79,12 @@ KeeperOptions Quiet(int ms) {
 KeeperOptions AtOnce() { return Quiet(0); }
 
 std::string ReasonOf(const std::string& name) { return ParseEntryName(name)->reason; }
+
+// The disk fills up once `bytes` more bytes are written to files (the file module's
+// fault seam); nothing: room again.
+void DiskFullAfter(std::optional<std::size_t> bytes) {
+  hostfs::SetWriteFaultForTesting(bytes ? std::optional(hostfs::WriteFault{*bytes, ENOSPC}) : std::nullopt);
+}
 
 // ==== Entries ====
 
@@ -197,6 +206,95 @@ TEST(RecordEntryTest, TwoProcessesAtOnceNeverCorruptAnEntry) {
     boards.insert(bytes);
   }
   EXPECT_EQ(boards.size(), names.size());
+}
+
+// A full disk costs the new entry only: the entry before it stays the newest and whole,
+// nothing half-written is left, and the error names the file and the disk. The room
+// runs out in the sequence (13 bytes), in the entry (1,200) or just after both.
+class FullDiskEntryTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FullDiskEntryTest, CostsTheNewEntryOnly) {
+  ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(RecordEntry(BoardWith("OLD"), "delete", error)) << error;
+  const std::size_t room = GetParam();
+  DiskFullAfter(room);
+  const bool taken = RecordEntry(BoardWith("NEW"), "end", error);
+  DiskFullAfter(std::nullopt);
+  const auto names = EntryNames(home);
+  EXPECT_TRUE(OtherNames(home).empty()) << OtherNames(home).front();
+  if (room >= 13 + 1200) {
+    EXPECT_TRUE(taken) << error;
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(files::BoardOfFile(ReadFile(home.history() / names[1])).Cipher(1), "N");
+    return;
+  }
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(error.rfind("cannot write ", 0), 0u) << error;
+  EXPECT_TRUE(error.ends_with(": the disk is full (DISK FULL 61)")) << error;
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReasonOf(names[0]), "delete");
+  EXPECT_EQ(ReadFile(home.history() / names[0]), files::EncodePuzzle(BoardWith("OLD")));
+  // With room again the next entry comes after the old one.
+  ASSERT_TRUE(RecordEntry(BoardWith("NEW"), "end", error)) << error;
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder) << error;
+  const auto listed = folder->List();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].reason, "end");
+  EXPECT_EQ(listed[1].reason, "delete");
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomLeft, FullDiskEntryTest, ::testing::Values(0, 5, 12, 13, 600, 1212, 1213));
+
+// An entry replaced by a link (a symbolic one, or a second name of another file) is
+// never read through: it is refused, and the listing goes on without it.
+TEST(RecordEntryTest, EntryThatIsALinkIsNeverReadThrough) {
+  ScratchStateHome home;
+  testing::ScratchDirectory elsewhere;
+  std::string error;
+  for (const char* coded : {"ONE", "TWO", "THREE"}) ASSERT_TRUE(RecordEntry(BoardWith(coded), "delete", error));
+  const auto names = EntryNames(home);
+  ASSERT_EQ(names.size(), 3u);
+  elsewhere.Write("secret.crp", files::EncodePuzzle(BoardWith("SECRET")));
+  fs::remove(home.history() / names[1]);
+  fs::create_symlink(elsewhere.path() / "secret.crp", home.history() / names[1]);
+  fs::copy_file(elsewhere.path() / "secret.crp", home.history() / "planted");
+  fs::remove(home.history() / names[2]);
+  fs::create_hard_link(home.history() / "planted", home.history() / names[2]);
+  auto folder = HistoryFolder::Open(error);
+  ASSERT_TRUE(folder) << error;
+  for (const std::string& name : {names[1], names[2]}) {
+    std::string bytes = "untouched";
+    EXPECT_FALSE(folder->Read(name, bytes, error)) << name;
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_EQ(error, "cannot read " + name + ": no plain file of the history's own (FILE ACCESS ERROR 75)");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(PrintHistory(out, err, home.history()), 0);
+  const std::string listing = out.str();
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1) << listing;
+  EXPECT_NE(listing.find("\tONE\t"), std::string::npos) << listing;
+  EXPECT_EQ(err.str(), "");
+}
+
+// A disk without a free inode is "too many files" for the history as for every file.
+TEST(RecordEntryTest, NoFreeInodeIs67) {
+  ScratchStateHome home;
+  const fs::path history = home.history();
+  fs::create_directories(history);
+  const auto shell = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
+  if (shell("mount -t tmpfs -o size=1m,nr_inodes=6,mode=0700 tmpfs '" + history.string() + "'") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  std::string error;
+  bool failed = false;
+  for (int n = 0; n < 10 && !failed; ++n) failed = !RecordEntry(BoardWith("E" + std::to_string(n)), "delete", error);
+  const auto others = OtherNames(home);
+  EXPECT_EQ(shell("umount '" + history.string() + "'"), 0);
+  ASSERT_TRUE(failed) << "the inode limit did not hold";
+  EXPECT_EQ(error.rfind("cannot write ", 0), 0u) << error;
+  EXPECT_TRUE(error.ends_with("(TOO MANY FILES 67)")) << error;
+  EXPECT_TRUE(others.empty());
 }
 
 // ==== The order ====
@@ -456,7 +554,7 @@ TEST_P(FullDiskTest, CutAutosaveNeverBecomesAnEntry) {
     keeper.BoardInUse(board);
     keeper.IdleMoment();
     keeper.WaitForAutosave();
-    FailWritesAfterForTesting(GetParam());
+    DiskFullAfter(GetParam());
     board.Cipher(1) = "S";
     keeper.IdleMoment();
     keeper.WaitForAutosave();
@@ -490,7 +588,7 @@ TEST(FullDiskRunTest, DiskFullFromTheStartLeavesNoEntryAtAll) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    FailWritesAfterForTesting(0);
+    DiskFullAfter(0);
     board::Board board = BoardWith("LOST");
     Keeper keeper(AtOnce());
     keeper.BoardInUse(board);
@@ -595,7 +693,7 @@ TEST_F(KeeperTest, UnchangedBoardIsNeverWrittenAgain) {
   keeper.BoardInUse(board);
   keeper.IdleMoment();
   keeper.WaitForAutosave();
-  FailWritesAfterForTesting(0);
+  DiskFullAfter(0);
   board.cursor.index = 2;  // a cursor move is no change of the cells
   for (int i = 0; i < 3; ++i) {
     keeper.IdleMoment();
@@ -608,7 +706,7 @@ TEST_F(KeeperTest, UnchangedBoardIsNeverWrittenAgain) {
   board.Cipher(1) = "Q";
   keeper.IdleMoment();
   keeper.WaitForAutosave();
-  FailWritesAfterForTesting(std::nullopt);
+  DiskFullAfter(std::nullopt);
   EXPECT_NE(keeper.error(), "");  // the changed board was written (and failed)
 }
 

@@ -69,6 +69,22 @@ int Read(const fs::path& path, const ReadRules& rules) {
   return error;
 }
 
+// Opens `name` in the folder `dir` to write in place, as a kept file is: the error number,
+// and "in place" written into it when it opened.
+int InPlace(const fs::path& dir, const std::string& name, bool only_new) {
+  Descriptor folder;
+  EXPECT_EQ(OpenFolder(dir, Links::kFollow, folder), 0);
+  Descriptor file;
+  const int error = OpenInPlaceAt(folder.get(), name, only_new, 0600, file);
+  EXPECT_EQ(file.valid(), error == 0);
+  if (error == 0) {
+    EXPECT_EQ(WriteAllAt(file.get(), "in place", 0), 0);
+  }
+  return error;
+}
+
+const ReadRules kOneNameRules{10, dos_error::kInputPastEnd, Links::kRefuse, true, true};
+
 ReplaceOptions Fault(std::size_t after, int error_number) {
   ReplaceOptions options;
   options.fault = WriteFault{after, error_number};
@@ -119,6 +135,77 @@ std::vector<FaultCase> FaultCases() {
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0), 0);
        },
        [](const fs::path& d) { return Read(d / "p.crp", kFileRules); }, dos_error::kPathFileAccessError, {"p.crp"}},
+
+      {"ReadSecondNameRefusedWhereOneIsAsked",
+       [](const fs::path& d) {
+         WriteFile(d / "p.crp", "old");
+         fs::create_hard_link(d / "p.crp", d / "planted.crp");
+       },
+       [](const fs::path& d) { return Read(d / "planted.crp", kOneNameRules); }, dos_error::kPathFileAccessError,
+       {"p.crp", "planted.crp"}},
+      {"ReadOneNameAccepted", old_file, [](const fs::path& d) { return Read(d / "p.crp", kOneNameRules); }, 0,
+       {"p.crp"}},
+
+      // ---- files written in place ----
+      {"InPlaceCreatesANewFile", nullptr, [](const fs::path& d) { return InPlace(d, "p.crp", true); }, 0, {"p.crp"},
+       [](const fs::path& d) {
+         EXPECT_EQ(Content(d / "p.crp"), "in place");
+         EXPECT_EQ(ModeOf(d / "p.crp") & 07777, 0600u);
+       }},
+      {"InPlaceOpensTheFileThere", old_file, [](const fs::path& d) { return InPlace(d, "p.crp", false); }, 0,
+       {"p.crp"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "in place"); }},
+      {"InPlaceNewRefusesAnyFileThere", old_file, [](const fs::path& d) { return InPlace(d, "p.crp", true); },
+       dos_error::kFileAlreadyExists, {"p.crp"}, old_kept},
+      {"InPlaceNewNeverFollowsALink",
+       [](const fs::path& d) {
+         WriteFile(d / "victim", "old");
+         fs::create_symlink("victim", d / "p.crp");
+       },
+       [](const fs::path& d) { return InPlace(d, "p.crp", true); }, dos_error::kFileAlreadyExists, {"p.crp", "victim"},
+       [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+      {"InPlaceNeverWritesThroughALink",
+       [](const fs::path& d) {
+         WriteFile(d / "victim", "old");
+         fs::create_symlink("victim", d / "p.crp");
+       },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError,
+       {"p.crp", "victim"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+      {"InPlaceRefusesAHardLink",
+       [](const fs::path& d) {
+         WriteFile(d / "victim", "old");
+         fs::create_hard_link(d / "victim", d / "p.crp");
+       },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError,
+       {"p.crp", "victim"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+      {"InPlaceRefusesAReadOnlyFileWhoeverRuns",
+       [](const fs::path& d) {
+         WriteFile(d / "p.crp", "old");
+         ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0444), 0);
+       },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"},
+       old_kept},
+      {"InPlaceRefusesAFifoAtOnce", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"}},
+      {"InPlaceRefusesAFolder", [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"}},
+      {"InPlaceRefusesAPath", nullptr, [](const fs::path& d) { return InPlace(d, "sub/p.crp", false); },
+       dos_error::kBadFileName, {}},
+
+      // ---- folders ----
+      {"MakeFolderMakesItPrivate", nullptr, [](const fs::path& d) { return MakeFolder(d / "f", 0700); }, 0, {"f"},
+       [](const fs::path& d) {
+         EXPECT_TRUE(S_ISDIR(ModeOf(d / "f")));
+         EXPECT_EQ(ModeOf(d / "f") & 07777, 0700u);
+       }},
+      {"MakeFolderLeavesOneThereAlone",
+       [](const fs::path& d) {
+         fs::create_directory(d / "f");
+         ASSERT_EQ(::chmod((d / "f").c_str(), 0750), 0);
+       },
+       [](const fs::path& d) { return MakeFolder(d / "f", 0700); }, 0, {"f"},
+       [](const fs::path& d) { EXPECT_EQ(ModeOf(d / "f") & 07777, 0750u); }},
+      {"MakeFolderInAMissingOne", nullptr, [](const fs::path& d) { return MakeFolder(d / "no" / "f", 0700); },
+       dos_error::kPathNotFound, {}},
 
       // ---- replaces ----
       {"ReplaceCreates", nullptr, [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, 0, {"p.crp"},
@@ -237,6 +324,48 @@ TEST_P(HostFileFault, GivesItsErrorAndLeavesTheDiskAsSaid) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostFileFault, ::testing::ValuesIn(FaultCases()),
                          [](const auto& param_info) { return std::string(param_info.param.label); });
 
+// ==== The process's disk, filling up ====
+
+// The fault seam stands for one disk: the files written through the module share its
+// room, from a replacement to a file written in place; streams are no files.
+TEST(ProcessDisk, FilesShareTheRoomOfADiskThatFillsUp) {
+  ScratchDirectory scratch;
+  const fs::path a = scratch.path() / "a.crp";
+  Descriptor folder;
+  ASSERT_EQ(OpenFolder(scratch.path(), Links::kFollow, folder), 0);
+  Descriptor kept;
+  ASSERT_EQ(OpenInPlaceAt(folder.get(), "b.crp", true, 0600, kept), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  Descriptor pipe_in(pipe_ends[0]), pipe_out(pipe_ends[1]);
+
+  SetWriteFaultForTesting(WriteFault{10, ENOSPC});
+  const int first = ReplaceFile(a, "123456");
+  const int second = WriteAllAt(kept.get(), "abcdef", 0);  // 4 bytes of room left
+  const int third = ReplaceFile(a, "x");                    // none left
+  const int fourth = WriteAllAt(kept.get(), "y", 100);
+  const int stream = WriteAll(pipe_out.get(), "stream");
+  SetWriteFaultForTesting(std::nullopt);
+
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, ENOSPC);
+  EXPECT_EQ(third, dos_error::kDiskFull);
+  EXPECT_EQ(fourth, ENOSPC);
+  EXPECT_EQ(stream, 0);
+  EXPECT_EQ(Content(a), "123456");
+  EXPECT_EQ(Content(scratch.path() / "b.crp"), "abcd");
+  EXPECT_EQ(Entries(scratch.path()), (std::vector<std::string>{"a.crp", "b.crp"}));
+  // Room again once the fault is gone, and a fault set anew starts with its own room.
+  EXPECT_EQ(ReplaceFile(a, "after"), 0);
+  SetWriteFaultForTesting(WriteFault{3, EDQUOT});
+  const int fresh = WriteAllAt(kept.get(), "xyz", 0);
+  const int over = WriteAllAt(kept.get(), "!", 3);
+  SetWriteFaultForTesting(std::nullopt);
+  EXPECT_EQ(fresh, 0);
+  EXPECT_EQ(over, EDQUOT);
+  EXPECT_EQ(Content(scratch.path() / "b.crp"), "xyzd");
+}
+
 // ==== A real small disk, where this process may mount one ====
 
 class SmallDisk : public ::testing::Test {
@@ -276,6 +405,11 @@ TEST_F(SmallDisk, NoFreeInodeIs67) {
   EXPECT_EQ(ReplaceFile(mount_point_ / "p.crp", "new"), dos_error::kTooManyFiles);
   FileLock lock;
   EXPECT_EQ(lock.Acquire(mount_point_ / "p.crp.lock"), dos_error::kTooManyFiles);
+  EXPECT_EQ(MakeFolder(mount_point_ / "folder", 0700), dos_error::kTooManyFiles);
+  Descriptor folder, file;
+  ASSERT_EQ(OpenFolder(mount_point_, Links::kFollow, folder), 0);
+  EXPECT_EQ(OpenInPlaceAt(folder.get(), "kept", true, 0600, file), dos_error::kTooManyFiles);
+  EXPECT_EQ(OpenInPlaceAt(folder.get(), "kept", false, 0600, file), dos_error::kTooManyFiles);
 }
 
 TEST(CreationError, FullDiskIs61ButNoFreeInodeIs67) {

@@ -2,9 +2,10 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <utility>
 #include <vector>
+
+#include "hostfs/host_files.h"
 
 #include "platform/cell_reader.h"
 #include "platform/cp437.h"
@@ -43,12 +44,24 @@ std::string TextDump(const platform::Screen& screen, int bells) {
   return out + "\n" + colours;
 }
 
-bool WritePng(const platform::Screen& screen, const std::string& path, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
+namespace {
+
+// libpng's output: appended to the string given as its output.
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    png_error(png, "out of memory");  // leaves by libpng's jump, never through its frames
   }
+}
+
+void NothingToFlush(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(const platform::Screen& screen, std::string& bytes, std::string& error) {
+  std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -58,11 +71,11 @@ bool WritePng(const platform::Screen& screen, const std::string& path, std::stri
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "failed writing " + path;
+    error = "cannot make the PNG";
     return false;
   }
   const auto& geometry = screen.geometry();
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &out, AppendToBytes, NothingToFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(geometry.width), static_cast<png_uint_32>(geometry.height),
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -80,7 +93,24 @@ bool WritePng(const platform::Screen& screen, const std::string& path, std::stri
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  bytes = std::move(out);
   return true;
+}
+
+bool WriteDumpFile(const std::string& path, std::string_view bytes, std::string& error) {
+  hostfs::ReplaceOptions options;
+  // A dump is made again by running its script again: not worth a flush to the disk.
+  options.sync = false;
+  if (const int number = hostfs::ReplaceFile(path, bytes, options)) {
+    error = "cannot write " + hostfs::PathErrorLine(path, number);
+    return false;
+  }
+  return true;
+}
+
+bool WritePng(const platform::Screen& screen, const std::string& path, std::string& error) {
+  std::string bytes;
+  return EncodePng(screen, bytes, error) && WriteDumpFile(path, bytes, error);
 }
 
 }  // namespace wordloom::headless

@@ -1,7 +1,5 @@
 #include "presenters/headless/headless_host.h"
 
-#include <fstream>
-
 #include "platform/board_click.h"
 #include "presenters/headless/dump.h"
 
@@ -74,15 +72,14 @@ void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffe
 void HeadlessHost::WriteDump(const platform::Screen& screen, const std::string& prefix) {
   text_dumps_.push_back(TextDump(screen, bells_));
   if (prefix.empty()) return;
-  std::ofstream text(prefix + ".txt", std::ios::binary);
-  text << text_dumps_.back();
-  if (!text) error_ = "cannot write " + prefix + ".txt";
-  std::string png_error;
-  if (!WritePng(screen, prefix + ".png", png_error)) error_ = png_error;
+  // The run's first failure is the one reported.
+  std::string error;
+  if (!WriteDumpFile(prefix + ".txt", text_dumps_.back(), error) && error_.empty()) error_ = error;
+  if (!WritePng(screen, prefix + ".png", error) && error_.empty()) error_ = error;
   if (!panel_ || !panel_lines_) return;
-  std::ofstream panel(prefix + ".panel.txt", std::ios::binary);
-  for (const auto& line : *panel_lines_) panel << line.text << '\n';
-  if (!panel) error_ = "cannot write " + prefix + ".panel.txt";
+  std::string panel;
+  for (const auto& line : *panel_lines_) panel += line.text + '\n';
+  if (!WriteDumpFile(prefix + ".panel.txt", panel, error) && error_.empty()) error_ = error;
 }
 
 void HeadlessHost::Finish(const platform::Screen& screen) {

@@ -607,12 +607,13 @@ void TerminalHost::Finish(const platform::Screen& screen) {
 
 // ---- The assistant's panel ----
 
+// The view is kept with or without the panel: a click on a board cell needs the cursor.
 bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
-  if (panel_ == nullptr) return false;
   view_ = &view;
   panel_stale_ = true;
   if (!mouse_on_ && screen_ != nullptr) {
-    // Clicks are reported once there is a board to click on (and the panel beside it).
+    // Clicks are reported once there is a board to click on, wherever the terminal can
+    // report them.
     // The release is asked for too, and dropped in HandleMouse: a report outside the mask
     // makes ncurses read on for the next input without the wait's time limit, which held
     // the program (and a hint it was showing) until the next key.

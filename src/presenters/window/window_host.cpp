@@ -184,9 +184,9 @@ bool WindowHost::Open(std::string& error) {
   SDL_StartTextInput();
 
   audio_event_ = SDL_RegisterEvents(1);
+  SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);  // a click on a board cell or the hint line
   if (panel_) {
     panel_event_ = SDL_RegisterEvents(1);
-    SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);  // a click on the hint line
     panel_->CallWhenReady(PostPanelReady, reinterpret_cast<void*>(static_cast<std::uintptr_t>(panel_event_)));
   }
 
@@ -378,8 +378,8 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
 
 // ---- The assistant's panel ----
 
+// The view is kept with or without the panel: a click on a board cell needs the cursor.
 bool WindowHost::ShowBoardView(const platform::BoardView& view) {
-  if (!panel_) return false;
   view_ = &view;
   panel_stale_ = true;
   return true;

@@ -2,7 +2,8 @@
 # The assistant's panel in the terminal: wordloom --terminal in a tmux pane of 120 x 30
 # shows the picture at the left, cell for cell as in a pane of 80 x 25, and the panel in
 # the 40 columns beside it; a click on its hint line shows a hint there and nowhere in
-# the picture; --no-assist shows no panel. Screens are read back with capture-pane -e
+# the picture; --no-assist shows no panel; a click on a board cell moves the cursor there,
+# with the panel and without it. Screens are read back with capture-pane -e
 # through terminal_capture_grid.
 #
 #   tmux_panel_test.sh WORDLOOM TERMINAL_CAPTURE_GRID
@@ -175,15 +176,21 @@ fi
 picture >"$work/hinted.grids"
 cmp -s "$work/wide.grids" "$work/hinted.grids" || fail "the hint changed the picture"
 
-# A click on a board cell moves the cursor there: the coded T of THE (cell 9, its coded
-# letter on text row 6), then a guess typed there stands above it.
-click_row=$((top + 6)) click_column=$((left + 37))
-tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
-sleep 0.1
-tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
-sleep 0.3
-press z
-wait_text $((top + 5)) $((left + 37)) "Z" 1 && echo "ok: the click on cell 9 took the guess there"
+# click_cell_9: a click on a board cell moves the cursor there: the coded T of THE (cell 9,
+# its coded letter on text row 6), then a guess typed there stands above it. The report
+# is X10's: button 1 pressed, then released, at column and row each plus 33.
+click_cell_9() {
+  local click_row=$((top + 6)) click_column=$((left + 37))
+  tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
+  sleep 0.1
+  tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((click_column + 32))) $(printf '%x' $((click_row + 32)))
+  sleep 0.3
+  # Before the click the cursor was on cell 1, and z there would stand above the Qs.
+  press z
+  wait_text $((top + 5)) $((left + 37)) "Z" 1 && echo "ok [$current]: the click on cell 9 took the guess there"
+  [ "$(text_at $((top + 5)) $((left + 21)) 13)" = "E E E E E E E" ] || fail "the guess went onto the Qs"
+}
+click_cell_9
 
 # ---- 120 x 30 with --no-assist: no panel ----
 start plain 120 30 --no-assist || exit 1
@@ -194,6 +201,11 @@ for r in $(seq 1 30); do
     *Guessed*|*Hint*|*QQQQQQQ*) fail "--no-assist shows the panel on row $r" ;;
   esac
 done
+# Clicks on the board need no panel: with --no-assist, and in a pane too narrow for it.
+click_cell_9
+start narrow-click 80 25 || exit 1
+play
+click_cell_9
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

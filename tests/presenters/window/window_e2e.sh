@@ -2,7 +2,8 @@
 # The window presenter for real: wordloom runs in its own Xvfb with a window manager, keys
 # go in through xdotool, and screenshots of the window are compared with the headless
 # picture of the same keys, sampled at the centre of every PC pixel. Also: resizing,
-# full screen, the square-pixel option, the ways out, and that an idle window sleeps.
+# full screen, the square-pixel option, the ways out, that an idle window sleeps, and that
+# a click on a board cell moves the cursor there.
 #
 #     window_e2e.sh path/to/wordloom
 #
@@ -77,8 +78,14 @@ stop_window
 rm "$work/run/wordloom.doc"
 
 start_window || exit 1
+# A click on a board cell (the coded letter of cell 2, on text row 6, column 12) moves the
+# cursor there without the panel, as its arrows do in the headless run; the o typed then
+# replaces the guess for B.
+xwd -silent -id "$window_id" >"$work/size.xwd" 2>/dev/null
+read -r click_x click_y < <(python3 "$picture" cell "$work/size.xwd" pc 6 12)
 walk solving pc 'x|key x' 'q|key q' 'b|key b' 'b|key b' '<Enter>|key Return' 'h|key h' \
-  '<Right>|key Right' 'e|key e' '<Right>|key Right' '<Right>|key Right' 'l|key l' '<Down>|key Down'
+  '<Right>|key Right' 'e|key e' '<Right>|key Right' '<Right>|key Right' 'l|key l' '<Down>|key Down' \
+  "<click 6,12>|mousemove --window $window_id $click_x $click_y click 1" 'o|key o'
 
 # ---- 3. closing the window ends the program as Esc does ----
 keys alt+F4  # openbox closes the window: SDL's close request

@@ -4,13 +4,15 @@
     window_picture.py compare SHOT.xwd REFERENCE.png REFERENCE.txt SHAPE [FAILED.png]
     window_picture.py topng SHOT.xwd OUT.png
     window_picture.py panel SHOT.xwd WIDTH HEIGHT SHAPE ROW
+    window_picture.py cell SHOT.xwd SHAPE ROW COLUMN
 
 SHAPE is "pc" (the picture fills the largest 4:3 rectangle of the window) or "square"
 (the largest whole enlargement of the picture); "pc-panel" and "square-panel" are the
 same in the share of the window that the assistant's panel leaves, the pair centred (the
 bars then are only those left of the panel). "panel" prints how many pixels right of a
 picture of WIDTH x HEIGHT are lit, and the window pixel at the middle of the panel's
-line ROW (0-based), for a click. Scaling may blend neighbouring PC
+line ROW (0-based), for a click. "cell" prints the window pixel at the middle of text cell
+ROW, COLUMN (1-based, 8 x 8 PC pixels) of a 320 x 200 picture, for a click. Scaling may blend neighbouring PC
 pixels only where a window pixel straddles their border: every window pixel that lies
 wholly inside one PC pixel must show the standard colour of that pixel's number in the
 headless PNG (number 0: the background colour from the text dump). The bars beside the
@@ -232,11 +234,20 @@ def panel(shot_path, picture_width, picture_height, shape, row):
     return 0
 
 
+def cell(shot_path, shape, row, column):
+    shot = read_xwd(shot_path)
+    left, top, width, height = picture_rect(320, 200, shot.width, shot.height, shape)
+    print(left + ((column - 1) * 8 + 4) * width // 320, top + ((row - 1) * 8 + 4) * height // 200)
+    return 0
+
+
 def main(argv):
     if len(argv) >= 5 and argv[0] == "compare":
         return compare(argv[1], argv[2], argv[3], argv[4], argv[5] if len(argv) > 5 else None)
     if len(argv) == 6 and argv[0] == "panel":
         return panel(argv[1], int(argv[2]), int(argv[3]), argv[4], int(argv[5]))
+    if len(argv) == 5 and argv[0] == "cell":
+        return cell(argv[1], argv[2], int(argv[3]), int(argv[4]))
     if len(argv) == 3 and argv[0] == "topng":
         write_png(argv[2], read_xwd(argv[1]))
         return 0
