@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The solver on held-out quotations (fortunes left out of its statistics; see
 # tools/solver/make_language.py): each encoded with a random key in which no letter stands
-# for itself and laid on the board in reading order. Reports puzzles fully solved and
-# letters right (in-process, bench/solver_bench.cpp), then times each `wordloom solve`
+# for itself and laid on the board in reading order. Reports puzzles fully solved, letters
+# right and how well the letters the solver is unsure of mark its wrong ones (in-process,
+# bench/solver_bench.cpp), then times each `wordloom solve`
 # command on one core, start-up and loading included, with the peak memory of any run.
 # With an older build as other-bin, also times its `wordloom solve` on the same puzzles,
 # each puzzle by both in turn, and tells whether the two printed the same solutions.
@@ -25,7 +26,7 @@ echo "quotations: $(wc -l <"$work/quotations.txt") ($(grep -c ' -- ' "$work/quot
 echo "not fully solved (coded text, then the solution):"
 grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -20
 echo "  ..."
-tail -1 "$work/report.txt"
+tail -2 "$work/report.txt"
 python3 - "$work" "$bin" $other <<'PY'
 import glob, os, statistics, subprocess, sys, time
 folder, binaries = sys.argv[1], sys.argv[2:]

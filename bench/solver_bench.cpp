@@ -1,11 +1,16 @@
 // Accuracy of the solver on quotations read from standard input, one a line: each is
 // encoded with a random key in which no letter stands for itself, laid on the board in
 // reading order and solved. Prints the puzzles not fully solved (with every puzzle under
-// --verbose) and a summary line.
-//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE]
+// --verbose), then how well the solver's doubt marks its wrong letters, then a summary line.
+//   wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] [--margins FILE]
 // --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command;
 // --language solves with another table file of tools/solver/make_language.py than the
-// program's own (build/language/english.wlng, found as the program finds it).
+// program's own (build/language/english.wlng, found as the program finds it);
+// --margins writes each coded letter of each puzzle as a line "MARGIN RIGHT COUNT WORDS
+// OUTSIDE ATTRIBUTION OVER_TRUE" (the margin of its doubt, natural log; RIGHT 1 or 0; its
+// count; the words holding it, of them outside the dictionary under the key found and in
+// the attribution; how much more likely the key found is than the true key), for choosing
+// the unsure margin.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
   bool verbose = false;
   std::string puzzle_folder;
   std::string language_file;
+  std::string margins_file;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
@@ -53,9 +59,12 @@ int main(int argc, char** argv) {
       puzzle_folder = argv[++i];
     } else if (arg == "--language" && i + 1 < argc) {
       language_file = argv[++i];
+    } else if (arg == "--margins" && i + 1 < argc) {
+      margins_file = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] < quotations\n");
+                   "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] [--margins FILE] "
+                   "< quotations\n");
       return 2;
     }
   }
@@ -72,6 +81,12 @@ int main(int argc, char** argv) {
   int puzzles = 0, solved = 0;
   long letters = 0, right = 0;
   std::vector<double> times_ms;
+  // The doubt: coded letters of each puzzle read wrong and right, and of them the unsure;
+  // puzzles solved or with every wrong letter unsure.
+  long wrong_letters = 0, wrong_unsure = 0, right_letters = 0, right_unsure = 0;
+  int solved_or_marked = 0;
+  std::ofstream margins;
+  if (!margins_file.empty()) margins.open(margins_file);
   while (std::getline(std::cin, line)) {
     if (line.empty() || line.size() > 120) continue;
     const std::array<int, 26> key = wordloom::bench::RandomDerangement(random);
@@ -110,22 +125,79 @@ int main(int argc, char** argv) {
       decoded += got ? got : '?';
       if (got == plain_of_cell[i]) ++cell_right;
     }
+    std::array<char, 26> true_key{};
+    for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+    // How much more likely the key found reads than the true key (0 or less when solved).
+    const double found_over_true = margins_file.empty() ? 0.0
+                                                        : solver::ScoreKey(language, reading, solution.key) -
+                                                              solver::ScoreKey(language, reading, true_key);
+    bool every_wrong_marked = true;
+    std::string unsure_letters;
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (reading.counts[c] == 0) continue;
+      const bool letter_right = solution.key[c] == true_key[c];
+      const bool unsure = solution.doubt.unsure[c];
+      if (unsure) unsure_letters += static_cast<char>('A' + c);
+      if (letter_right) {
+        ++right_letters;
+        right_unsure += unsure ? 1 : 0;
+      } else {
+        ++wrong_letters;
+        wrong_unsure += unsure ? 1 : 0;
+        every_wrong_marked = every_wrong_marked && unsure;
+      }
+      if (margins.is_open()) {
+        // With what the letter's words are under the key: how many, how many outside the
+        // dictionary, how many in the attribution, and the letter's count.
+        int words = 0, outside = 0, attribution = 0;
+        for (const solver::CodedWord& word : reading.words) {
+          if (word.text.find(static_cast<char>('A' + c)) == std::string::npos) continue;
+          ++words;
+          attribution += word.in_attribution ? 1 : 0;
+          std::string plain;
+          for (const char ch : word.text) {
+            const int k = solver::LetterIndex(ch);
+            plain += k >= 0 ? solution.key[static_cast<std::size_t>(k)] : ch;
+          }
+          std::string_view rest = plain;
+          bool known = true;
+          while (!rest.empty()) {
+            const std::size_t hyphen = rest.find('-');
+            std::string_view part = rest.substr(0, hyphen);
+            rest = hyphen == std::string_view::npos ? std::string_view{} : rest.substr(hyphen + 1);
+            while (!part.empty() && part.front() == '\'') part.remove_prefix(1);
+            while (!part.empty() && part.back() == '\'') part.remove_suffix(1);
+            if (part.ends_with("'s") && !language.Find(part)) part.remove_suffix(2);
+            if (!part.empty() && !language.Find(part)) known = false;
+          }
+          outside += known ? 0 : 1;
+        }
+        margins << solution.doubt.margin[c] << ' ' << (letter_right ? 1 : 0) << ' ' << reading.counts[c] << ' ' << words
+                << ' ' << outside << ' ' << attribution << ' ' << found_over_true << '\n';
+      }
+    }
+    if (every_wrong_marked) ++solved_or_marked;
     ++puzzles;
     letters += cell_letters;
     right += cell_right;
     if (cell_right == cell_letters) ++solved;
     if (verbose || cell_right != cell_letters) {
-      std::array<char, 26> true_key{};
-      for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
       const double true_score = solver::ScoreKey(language, reading, true_key);
       const double found_score = solver::ScoreKey(language, reading, solution.key);
-      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s\n",
+      std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s; unsure: %s%s\n",
                   cell_right == cell_letters ? "ok  " : "FAIL", cell_right, cell_letters, ms, line.c_str(),
-                  decoded.c_str(), true_score, found_score, true_score > found_score ? "SEARCH" : "MODEL");
+                  decoded.c_str(), true_score, found_score, true_score > found_score ? "SEARCH" : "MODEL",
+                  unsure_letters.empty() ? "none" : unsure_letters.c_str(),
+                  every_wrong_marked ? "" : " (a wrong letter sure)");
     }
   }
   std::sort(times_ms.begin(), times_ms.end());
   if (puzzles == 0) return 1;
+  std::printf("doubt: wrong letters unsure %ld of %ld (%.1f %%), right letters unsure %ld of %ld (%.2f %%), "
+              "puzzles solved or with every wrong letter unsure %d (%.1f %%)\n",
+              wrong_unsure, wrong_letters, wrong_letters ? 100.0 * static_cast<double>(wrong_unsure) / static_cast<double>(wrong_letters) : 0.0,
+              right_unsure, right_letters, right_letters ? 100.0 * static_cast<double>(right_unsure) / static_cast<double>(right_letters) : 0.0,
+              solved_or_marked, 100.0 * solved_or_marked / puzzles);
   std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles, solved,
               100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
               times_ms[times_ms.size() / 2], times_ms.back());

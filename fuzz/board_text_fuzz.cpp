@@ -26,6 +26,8 @@
 namespace {
 
 using namespace wordloom::puzzles;
+using wordloom::kBoardCells;
+using wordloom::kBoardColumns;
 
 [[noreturn]] void Fail(const char* what, int cell = -1) {
   std::fprintf(stderr, "board_text_fuzz: %s (cell %d)\n", what, cell);
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 1; i < kBoardCells; ++i) {
     const bool letter_here = (*cells)[static_cast<std::size_t>(i)] != " ";
     const bool letter_before = (*cells)[static_cast<std::size_t>(i - 1)] != " ";
-    if (i % kRowCells == 0 && letter_here && letter_before) Fail("a word crosses a row end", i);
+    if (i % kBoardColumns == 0 && letter_here && letter_before) Fail("a word crosses a row end", i);
   }
 
   SeededRandom random(size);

@@ -26,7 +26,7 @@
 namespace {
 
 using wordloom::board::Board;
-using wordloom::board::kCells;
+using wordloom::kBoardCells;
 using wordloom::board::kPoolSize;
 using wordloom::files::PuzzlePairs;
 
@@ -43,7 +43,7 @@ std::string Without(std::string text, std::string_view bytes) {
 // A board whose every cell and pool entry says where it is, so that a stray write shows.
 Board MarkedBoard() {
   Board board;
-  for (int i = 1; i <= kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = "C" + std::to_string(i);
     board.Answer(i) = "A" + std::to_string(i);
   }
@@ -56,7 +56,7 @@ void CheckPool(const Board& board) {
   for (int k = 1; k <= kPoolSize; ++k) {
     const std::string letter(1, static_cast<char>('a' + k - 1));
     bool held = false;
-    for (int i = 1; i <= kCells && !held; ++i) held = board.Answer(i) == letter;
+    for (int i = 1; i <= kBoardCells && !held; ++i) held = board.Answer(i) == letter;
     if (board.Pool(k) != (held ? " " : letter)) Fail("pool entry disagrees with the answers", k);
   }
 }
@@ -79,10 +79,10 @@ void CheckRoundTrip(const Board& saved) {
   PuzzlePairs pairs;
   if (wordloom::files::DecodePuzzle(wordloom::files::EncodePuzzle(saved), pairs) != 0)
     Fail("a written board does not read back");
-  if (pairs.pairs.size() != static_cast<std::size_t>(kCells)) Fail("a written board lost pairs");
+  if (pairs.pairs.size() != static_cast<std::size_t>(kBoardCells)) Fail("a written board lost pairs");
   Board loaded = MarkedBoard();
   wordloom::files::ApplyPuzzle(pairs, loaded);
-  for (int i = 1; i <= kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     if (!ComesBackAs(saved.Cipher(i), loaded.Cipher(i))) Fail("cipher cell changed on the way", i);
     if (!ComesBackAs(saved.Answer(i), loaded.Answer(i))) Fail("answer cell changed on the way", i);
   }
@@ -94,7 +94,7 @@ void CheckDecodedLoad(std::string_view bytes) {
   const int result = wordloom::files::DecodePuzzle(bytes, pairs);
   if (result == wordloom::platform::dos_error::kInputPastEnd) return;
   if (result != 0) Fail("decoding gave an error other than 62");
-  if (pairs.pairs.size() > static_cast<std::size_t>(kCells)) Fail("more than 120 pairs");
+  if (pairs.pairs.size() > static_cast<std::size_t>(kBoardCells)) Fail("more than 120 pairs");
   for (const auto& [cipher, answer] : pairs.pairs) {
     for (const std::string* value : {&cipher, &answer}) {
       if (value->find('\0') != std::string::npos) Fail("a value holds a NUL byte");
@@ -105,7 +105,7 @@ void CheckDecodedLoad(std::string_view bytes) {
   Board board = before;
   wordloom::files::ApplyPuzzle(pairs, board);
   const int loaded = static_cast<int>(pairs.pairs.size());
-  for (int i = 1; i <= kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const auto n = static_cast<std::size_t>(i - 1);
     const std::string& cipher = i <= loaded ? pairs.pairs[n].first : before.Cipher(i);
     const std::string& answer = i <= loaded ? pairs.pairs[n].second : before.Answer(i);
@@ -121,7 +121,7 @@ void CheckDecodedLoad(std::string_view bytes) {
 Board BoardFromBytes(std::string_view bytes) {
   Board board;
   std::size_t at = 0;
-  for (int i = 1; i <= 2 * kCells && at < bytes.size(); ++i) {
+  for (int i = 1; i <= 2 * kBoardCells && at < bytes.size(); ++i) {
     const std::size_t length = static_cast<unsigned char>(bytes[at++]) % 8;
     std::string text(bytes.substr(at, length));
     at += text.size();

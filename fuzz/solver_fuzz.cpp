@@ -4,10 +4,12 @@
 //
 // Checked for every input the decoder takes:
 //   - every coded letter of the text, and no other, gets a plain letter, two coded
-//     letters never the same one, and each a confidence from 0 to 1;
-//   - with locks: when the guesses fit a key, each guessed coded letter keeps its guess
-//     with confidence 1 and no conflict is named; when they don't, conflicts are named;
-//   - a hint names a coded letter of the text without a guess, and the solution's letter.
+//     letters never the same one, and each a confidence from 0 to 1, unsure exactly when
+//     its margin is below the unsure margin;
+//   - with locks: when the guesses fit a key, each guessed coded letter keeps its guess,
+//     sure, and no conflict is named; when they don't, conflicts are named;
+//   - a hint names a coded letter of the text without a guess, and the solution's letter;
+//     an unsure one only when every other letter without a guess is unsure too.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,9 @@ void CheckKey(const BoardReading& reading, const Solution& solution) {
     if (plain < 'a' || plain > 'z') Fail("a plain letter that is no lower-case letter", c);
     if (taken[static_cast<std::size_t>(plain - 'a')]) Fail("two coded letters read as one plain letter", c);
     taken[static_cast<std::size_t>(plain - 'a')] = true;
-    if (!(solution.confidence[i] >= 0.0 && solution.confidence[i] <= 1.0)) Fail("a confidence outside 0..1", c);
+    const LetterDoubt& doubt = solution.doubt;
+    if (!(doubt.confidence[i] >= 0.0 && doubt.confidence[i] <= 1.0)) Fail("a confidence outside 0..1", c);
+    if (doubt.unsure[i] != (doubt.margin[i] < kUnsureMargin)) Fail("unsure, but not by the margin", c);
   }
 }
 
@@ -75,13 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int c = 0; c < 26; ++c) {
     const auto i = static_cast<std::size_t>(c);
     if (reading.counts[i] == 0 || reading.guesses[i] == 0) continue;
-    if (locked.key[i] != reading.guesses[i] || locked.confidence[i] != 1.0) Fail("a guess not kept as a lock", c);
+    if (locked.key[i] != reading.guesses[i] || locked.doubt.unsure[i]) Fail("a guess not kept as a lock", c);
   }
-  if (const auto hint = HintFrom(reading, locked)) {
+  if (const auto hint = HintFrom(reading, locked.key, locked.doubt)) {
     const int c = LetterIndex(hint->coded);
     if (c < 0 || reading.counts[static_cast<std::size_t>(c)] == 0 || reading.guesses[static_cast<std::size_t>(c)] != 0)
       Fail("a hint for a letter that is guessed or not in the text", c);
     if (hint->plain != locked.key[static_cast<std::size_t>(c)]) Fail("a hint that is not the solution's letter", c);
+    if (locked.doubt.unsure[static_cast<std::size_t>(c)]) {
+      for (std::size_t other = 0; other < 26; ++other) {
+        if (reading.counts[other] > 0 && reading.guesses[other] == 0 && !locked.doubt.unsure[other])
+          Fail("an unsure hint while a sure letter is left", c);
+      }
+    }
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "app/run.h"
 #include "cli/command_line.h"
 #include "cli/launch.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/host_puzzle_file.h"
 #include "history/history_run.h"
 #include "hostfs/host_files.h"
@@ -60,8 +60,8 @@ int Run(int argc, char** argv) {
   // Read only when the solver, the panel or a companion command asks for it.
   solver::SetEnglishTablePath(program_files::LanguageTable());
   const auto parsed = cli::ParseCommandLine({argv + 1, argv + argc}, [](CLI::App& app, int& status) {
-    commands::AddSolverCommands(app, status);
-    commands::AddPuzzleCommands(app, status);
+    companions::AddSolverCommands(app, status);
+    companions::AddPuzzleCommands(app, status);
   });
   if (!parsed.line) {
     (parsed.message_is_error ? std::cerr : std::cout) << parsed.message;
@@ -95,7 +95,7 @@ int Run(int argc, char** argv) {
   // The history is the user's: a scripted headless run keeps none, unless it is given a
   // folder of its own.
   const bool keep_history = line.presenter != cli::PresenterRequest::kHeadless || history_folder;
-  return cli::RunOnPresenter(line, options, [&](platform::Host& host, const app::RunOptions& run) {
+  return cli::RunOnPresenter(line, options, [&](view::Presenter& host, const app::RunOptions& run) {
     if (!keep_history) return app::RunOnHost(host, std::filesystem::current_path(), run);
     history::KeeperOptions keeper;
     keeper.folder = history_folder;

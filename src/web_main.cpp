@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 #include "history/history_run.h"
 #include "presenters/web/web_host.h"
 #include "puzzles/key_store.h"
@@ -28,23 +28,23 @@ int main() {
     std::ostringstream out, err;
     int status = 2;
     if (kind == "new") {
-      commands::NewPuzzleOptions options;
+      companions::NewPuzzleOptions options;
       options.target = {folder, std::string(name), false};
-      status = commands::MakeNewPuzzle(options, out, err);
+      status = companions::MakeNewPuzzle(options, out, err);
     } else if (kind == "import" || kind == "encode") {
-      commands::ImportOptions options;
+      companions::ImportOptions options;
       options.target = {folder, std::string(name), false};
       options.text = std::string(text);
       options.encode = kind == "encode";
-      status = commands::ImportPuzzle(options, out, err);
+      status = companions::ImportPuzzle(options, out, err);
     }
     std::string answer = status == 0 ? out.str() : err.str();
     while (!answer.empty() && answer.back() == '\n') answer.pop_back();
     return (status == 0 ? "ok " : "error ") + answer;
   };
   // The kept key of a board the page coded ("New puzzle", "Import" with "plain: code it").
-  const auto kept_key = [](const platform::BoardView& view) {
-    puzzles::BoardCells cipher;
+  const auto kept_key = [](const view::BoardView& view) {
+    puzzles::TextCells cipher;
     for (std::size_t i = 0; i < cipher.size(); ++i) cipher[i] = view.cipher[i];
     const auto key = puzzles::KeptTrueKey(cipher);
     if (!key) return std::string();

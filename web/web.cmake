@@ -3,13 +3,13 @@
 # files that any web server can serve.
 set(WORDLOOM_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-wordloom_layer(wordloom_web presenters/web wordloom_platform)
+wordloom_layer(wordloom_web presenters/web wordloom_view)
 
 # "New puzzle" and "Import" on the page: `wordloom new` and `wordloom import` without
 # their command line.
-add_library(wordloom_page_commands STATIC ${CMAKE_SOURCE_DIR}/src/commands/puzzle_commands.cpp)
+add_library(wordloom_page_commands STATIC ${CMAKE_SOURCE_DIR}/src/companions/puzzle_commands.cpp)
 target_include_directories(wordloom_page_commands PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wordloom_page_commands PUBLIC wordloom_puzzles wordloom_history)
+target_link_libraries(wordloom_page_commands PUBLIC wordloom_puzzles wordloom_history wordloom_solver)
 target_compile_definitions(wordloom_page_commands PRIVATE WORDLOOM_MANUAL_FROM_BINDIR="../share/wordloom")
 
 add_executable(wordloom_page ${CMAKE_SOURCE_DIR}/src/web_main.cpp)

@@ -10,10 +10,9 @@ bool Update(std::string& kept, const std::string& current) {
   return true;
 }
 
-bool UpdateCells(const board::Board& board, platform::BoardView& view) {
-  static_assert(platform::kBoardViewCells == board::kCells);
+bool UpdateCells(const board::Board& board, view::BoardView& view) {
   bool cells_changed = false;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     cells_changed |= Update(view.cipher[k], board.Cipher(i));
     cells_changed |= Update(view.answer[k], board.Answer(i));
@@ -22,7 +21,7 @@ bool UpdateCells(const board::Board& board, platform::BoardView& view) {
   return cells_changed;
 }
 
-bool UpdateRest(const board::Program& program, platform::BoardView& view) {
+bool UpdateRest(const board::Program& program, view::BoardView& view) {
   bool changed = Update(view.refused_guess, program.refused_guess);
   if (view.screen != program.screen || view.cursor != program.board.cursor.index) {
     view.screen = program.screen;
@@ -33,12 +32,12 @@ bool UpdateRest(const board::Program& program, platform::BoardView& view) {
 }
 }  // namespace
 
-bool FillBoardView(const board::Program& program, platform::BoardView& view) {
+bool FillBoardView(const board::Program& program, view::BoardView& view) {
   const bool cells_changed = UpdateCells(program.board, view);
   return UpdateRest(program, view) || cells_changed;
 }
 
-bool BoardViewSource::operator()(platform::BoardView& view) {
+bool BoardViewSource::operator()(view::BoardView& view) {
   const board::Board& board = program_->board;
   bool cells_changed = false;
   if (seen_changes_ != board.cell_changes()) {
@@ -46,6 +45,23 @@ bool BoardViewSource::operator()(platform::BoardView& view) {
     cells_changed = UpdateCells(board, view);
   }
   return UpdateRest(*program_, view) || cells_changed;
+}
+
+void BoardViewPublisher::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  Publish();
+  presenter_.KeyboardIdle(screen, keys);
+}
+
+void BoardViewPublisher::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  Publish();
+  presenter_.AwaitKey(screen, keys);
+}
+
+void BoardViewPublisher::Publish() {
+  if (!presenter_shows_view_ || !source_) return;
+  if (!(*source_)(view_) && view_published_) return;
+  view_published_ = true;
+  presenter_shows_view_ = presenter_.ShowBoardView(view_);
 }
 
 }  // namespace wordloom::app

@@ -65,14 +65,14 @@ void HandleProgramError(board::Program& program) {
 void StartUp(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
-  program.screen = platform::ProgramScreen::kTitle;
+  program.screen = view::ProgramScreen::kTitle;
   board.answer_colour = 15;
   board.cipher_colour = 11;
   ProbeDocumentation(program);
   console.SetErrorHandler([&program] { HandleProgramError(program); });
   console.SetScreenMode(console::ScreenMode::kWorking);
   board.FillPool();
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const std::string title_character(1, kTitleText[static_cast<std::size_t>(i - 1)]);
     board.Cipher(i) = title_character;
     board.Answer(i) = title_character;
@@ -93,7 +93,7 @@ void TitleWait(board::Program& program) {
 }
 
 void EmptyBoard(board::Program& program) {
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     program.board.Cipher(i) = " ";
     program.board.Answer(i) = " ";
   }

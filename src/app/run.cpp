@@ -6,13 +6,14 @@
 
 namespace wordloom::app {
 
-int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory,
+int RunOnHost(view::Presenter& presenter, const std::filesystem::path& current_directory,
               const RunOptions& options) {
+  BoardViewPublisher host(presenter);
   platform::Machine machine(host, current_directory);
   console::Console console(machine);
   board::Program program(console);
   program.watcher = options.watcher;
-  machine.SetBoardViewSource(BoardViewSource(program));
+  host.ShowFrom(program);
   try {
     RunProgram(program, options.start_board ? &*options.start_board : nullptr);
   } catch (const platform::ProcessExit& exit) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "files/puzzle_file.h"
-#include "platform/machine.h"
+#include "view/presenter.h"
 
 namespace wordloom::app {
 
@@ -17,8 +17,8 @@ struct RunOptions {
   board::BoardWatcher* watcher = nullptr;
 };
 
-// Runs the whole program with `host` in `current_directory`; returns its exit status.
-int RunOnHost(platform::Host& host, const std::filesystem::path& current_directory,
+// Runs the whole program with `presenter` in `current_directory`; returns its exit status.
+int RunOnHost(view::Presenter& presenter, const std::filesystem::path& current_directory,
               const RunOptions& options = {});
 
 }  // namespace wordloom::app

@@ -287,6 +287,20 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
 
 Assistant::Assistant(LanguageLoader load, KeptKeyFinder kept_key) : load_(load), kept_key_(kept_key) {}
 
+void Assistant::FollowLanguage(std::string_view code) {
+  fixed_language_ = solver::FindLanguageName(code);
+  detect_language_ = fixed_language_ == nullptr;
+}
+
+const solver::Language* Assistant::Publish(const solver::LanguageName& name) {
+  const solver::Language* table = solver::FindLanguage(name);
+  if (!table) return nullptr;
+  auto& words = words_by_language_[static_cast<std::size_t>(&name - solver::kLanguages.data())];
+  if (!words) words = std::make_unique<LanguageWords>(*table);
+  words_.store(words.get(), std::memory_order_release);
+  return table;
+}
+
 Assistant::~Assistant() {
   {
     std::lock_guard lock(mutex_);
@@ -304,27 +318,83 @@ void Assistant::StartLoading() {
   loader_ = std::thread([this] { Work(); });
 }
 
-void Assistant::LoadNow() {
-  if (own_thread_ || loading_started_) return;
-  loading_started_ = true;
+// The assistant's thread: loads the language, then judges each board asked for (a board
+// with a kept plain text even without the language).
+void Assistant::Work() {
   Load();
-  JudgeWaitingJob();
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
+      if (stopping_) return;
+    }
+    RunOneJob();
+  }
 }
 
 void Assistant::Load() {
-  const solver::Language* language = load_();
-  if (language) words_ = std::make_unique<LanguageWords>(*language);
-  std::lock_guard done(mutex_);
-  if (language) {
-    language_.store(language, std::memory_order_release);
-  } else {
-    missing_.store(true, std::memory_order_release);
+  const solver::Language* language = nullptr;
+  if (fixed_language_ || detect_language_) {
+    language = Publish(fixed_language_ ? *fixed_language_ : solver::kLanguages[0]);
+  } else if ((language = load_())) {
+    words_by_language_[0] = std::make_unique<LanguageWords>(*language);
+    words_.store(words_by_language_[0].get(), std::memory_order_release);
   }
-  loaded_.notify_all();
-  if (on_ready_) on_ready_(on_ready_context_);
+  {
+    std::lock_guard done(mutex_);
+    if (language) {
+      language_.store(language, std::memory_order_release);
+    } else {
+      missing_.store(true, std::memory_order_release);
+    }
+    loaded_.notify_all();
+    if (on_ready_) on_ready_(on_ready_context_);
+  }
 }
 
-void Assistant::JudgeJob(const Job& job) {
+bool Assistant::RunOneJob() {
+  const solver::Language* language = this->language();
+  Job job;
+  {
+    std::unique_lock lock(mutex_);
+    if (!job_ && !reading_job_) return false;
+    if (!job_) {
+      // The solver's reading alone: a hint asked for goes first.
+      Job reading_job = std::move(*reading_job_);
+      reading_job_.reset();
+      working_ = true;
+      lock.unlock();
+      SolverKey key;
+      if (language) {
+        // The key alone: its doubt is not shown here.
+        const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
+        if (solution.consistent) key = solution.key;
+      }
+      lock.lock();
+      solver_key_ = key;
+      read_generation_ = reading_job.generation;
+      working_ = false;
+      loaded_.notify_all();
+      if (on_ready_) on_ready_(on_ready_context_);
+      return true;
+    }
+    job = std::move(*job_);
+    job_.reset();
+    working_ = true;
+  }
+  if (detect_language_ && language) {
+    // The language of the coded text as it now stands; English when no other table is there.
+    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+    if (detected) language_.store(language = detected, std::memory_order_release);
+  }
+  if (!job.judge) {
+    std::lock_guard done(mutex_);
+    working_ = false;
+    loaded_.notify_all();
+    if (on_ready_) on_ready_(on_ready_context_);
+    return true;
+  }
   if (kept_for_ != job.cipher) {
     kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
     kept_for_ = job.cipher;
@@ -332,7 +402,7 @@ void Assistant::JudgeJob(const Job& job) {
   std::optional<judge::Judgement> judgement;
   if (kept_) {
     judgement = judge::JudgeByKept(job.reading, *kept_);
-  } else if (const solver::Language* language = this->language()) {
+  } else if (language) {
     judgement = judge::Judge(*language, job.reading, std::nullopt);
   }
   std::lock_guard done(mutex_);
@@ -341,69 +411,20 @@ void Assistant::JudgeJob(const Job& job) {
   working_ = false;
   loaded_.notify_all();
   if (on_ready_) on_ready_(on_ready_context_);
+  return true;
+}
+
+void Assistant::LoadNow() {
+  if (own_thread_ || loading_started_) return;
+  loading_started_ = true;
+  Load();
+  JudgeWaitingJob();
 }
 
 void Assistant::JudgeWaitingJob() {
-  // As the thread takes them: the judgement first, then the solver's reading.
-  for (;;) {
-    Job job;
-    bool judging = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (!(language() || missing()) || (!job_ && !reading_job_)) return;
-      judging = job_.has_value();
-      auto& taken = judging ? job_ : reading_job_;
-      job = std::move(*taken);
-      taken.reset();
-      working_ = true;
-    }
-    if (judging) {
-      JudgeJob(job);
-    } else {
-      ReadJob(job);
-    }
+  if (own_thread_ || !(language() || missing())) return;
+  while (RunOneJob()) {
   }
-}
-
-// The assistant's thread: loads the language, then judges each board asked for (a board
-// with a kept plain text even without the language).
-void Assistant::Work() {
-  Load();
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
-      if (stopping_) return;
-      if (!job_) {
-        // The solver's reading alone: a hint asked for goes first.
-        Job reading_job = std::move(*reading_job_);
-        reading_job_.reset();
-        working_ = true;
-        lock.unlock();
-        ReadJob(reading_job);
-        continue;
-      }
-      job = std::move(*job_);
-      job_.reset();
-      working_ = true;
-    }
-    JudgeJob(job);
-  }
-}
-
-void Assistant::ReadJob(const Job& job) {
-  SolverKey key;
-  if (const solver::Language* language = this->language()) {
-    const solver::Solution solution = solver::Solve(*language, job.reading, true);
-    if (solution.consistent) key = solution.key;
-  }
-  std::lock_guard done(mutex_);
-  solver_key_ = key;
-  read_generation_ = job.generation;
-  working_ = false;
-  loaded_.notify_all();
-  if (on_ready_) on_ready_(on_ready_context_);
 }
 
 bool Assistant::Ready() {
@@ -434,7 +455,7 @@ SolverKey Assistant::CurrentReading() {
     if (read_generation_ == cells_generation_) return solver_key_;
     if (!reading_job_ || reading_job_->generation != *cells_generation_) {
       reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
-      if (own_thread_) work_.notify_all();
+      work_.notify_all();
     }
     if (own_thread_) return std::nullopt;
   }
@@ -448,14 +469,11 @@ void Assistant::AskJudgement() {
   if (!cells_generation_) return;
   {
     std::lock_guard lock(mutex_);
-    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_)) return;
-    job_ = Job{*cells_generation_, reading_, cells_.cipher};
-  }
-  if (own_thread_) {
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+    job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
     work_.notify_all();
-  } else {
-    JudgeWaitingJob();
   }
+  JudgeWaitingJob();  // without a thread: at once
 }
 
 const judge::Judgement* Assistant::CurrentJudgement() {
@@ -522,8 +540,16 @@ void Assistant::UpdateVerdict() {
   if (!judgement) return;  // asked for: the next look takes it
   const bool was_solved = verdict_.solved;
   verdict_.solved = judgement->solved;
+  verdict_.other_readings.clear();
   if (!verdict_.solved) {
     verdict_.time.clear();
+    const solver::Language* words_language = language();
+    for (const solver::CodedWord& word : reading_.words) {
+      if (!words_language) break;
+      if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key, judgement->reading.doubt)) {
+        verdict_.other_readings.emplace(word.text, *other);
+      }
+    }
   } else if (!was_solved && clock_ && cipher_changed_at_) {
     const auto seconds = static_cast<long>(clock_() - *cipher_changed_at_);
     const long hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
@@ -533,7 +559,7 @@ void Assistant::UpdateVerdict() {
   verdict_generation_ = cells_generation_;
 }
 
-void Assistant::Follow(const platform::BoardView& view) {
+void Assistant::Follow(const view::BoardView& view) {
   if (cells_generation_ == view.cells_generation) return;
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
@@ -548,6 +574,17 @@ void Assistant::Follow(const platform::BoardView& view) {
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
     reading_ = solver::ReadBoard(cells_);
+    if (detect_language_) {
+      // The language is found again on the assistant's thread (a judgement of the board as
+      // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
+      // it too.
+      {
+        std::lock_guard lock(mutex_);
+        job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
+        work_.notify_all();
+      }
+      JudgeWaitingJob();  // without a thread: at once
+    }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
@@ -555,10 +592,10 @@ void Assistant::Follow(const platform::BoardView& view) {
   }
 }
 
-const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardView& view, int columns, int rows) {
+const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
-  WordSource* words = language() ? words_.get() : nullptr;
-  const bool working = view.screen == platform::ProgramScreen::kEdit || view.screen == platform::ProgramScreen::kSolve;
+  WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
+  const bool working = view.screen == view::ProgramScreen::kEdit || view.screen == view::ProgramScreen::kSolve;
   if (working) {
     Follow(view);
     UpdateVerdict();
@@ -568,7 +605,7 @@ const std::vector<platform::PanelLine>& Assistant::Lines(const platform::BoardVi
   // per change of the cells, and shown once there. Edit mode lists words without it: every
   // key typed there changes the coded text, and a solve of a text half typed takes longer
   // than the keys come.
-  const bool listing = view.screen == platform::ProgramScreen::kSolve && words != nullptr &&
+  const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
                        FollowedWordIndex(view, reading_) >= 0;
   bool reading_known = false;
   SolverKey solver_key;

@@ -3,6 +3,7 @@
 // it (the English table missing) the panel says so in place of the words.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -17,7 +18,8 @@
 #include "assist/panel_lines.h"
 #include "judge/judgement.h"
 #include "puzzles/key_store.h"
-#include "platform/board_view.h"
+#include "solver/languages.h"
+#include "view/board_view.h"
 
 namespace wordloom::assist {
 
@@ -26,7 +28,7 @@ namespace wordloom::assist {
 // coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
 // locks), once per change of its cells while the panel lists words in solve mode, for its
 // reading of the followed word. Until that judgement or reading is there the assistant is not Ready().
-class Assistant final : public platform::PanelSource {
+class Assistant final : public view::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
   // thread. The default is English.
@@ -35,8 +37,13 @@ class Assistant final : public platform::PanelSource {
   using Clock = double (*)();
   // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
   // default looks in the state folder.
-  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::BoardCells& cipher);
+  using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  // The language the panel reads the board in: `code` ("de") when not empty, else the one
+  // its coded text is detected to be in, anew after each change of the coded text (as the
+  // companion commands detect it). Before the panel is first shown; the loader given to the
+  // constructor is then left unused.
+  void FollowLanguage(std::string_view code);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
   void SetClock(Clock clock) { clock_ = clock; }
@@ -49,7 +56,7 @@ class Assistant final : public platform::PanelSource {
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
 
-  const std::vector<platform::PanelLine>& Lines(const platform::BoardView& view, int columns, int rows) override;
+  const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -60,12 +67,10 @@ class Assistant final : public platform::PanelSource {
   void Work();
   // Loads the language (on the assistant's thread, or in LoadNow()).
   void Load();
-  struct Job;
-  // Judges `job` and keeps the judgement.
-  void JudgeJob(const Job& job);
-  // Solves `job`'s board and keeps the solver's reading.
-  void ReadJob(const Job& job);
-  // Without a thread: judges (and reads) the board asked for, once the language is there.
+  // Takes the job waiting (a judgement first, then the solver's reading) and does it;
+  // false when none waits.
+  bool RunOneJob();
+  // Without a thread: does the jobs waiting, once the language is there.
   void JudgeWaitingJob();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
   // Asks for the judgement of the board as now read, unless it is there or asked for.
@@ -82,7 +87,7 @@ class Assistant final : public platform::PanelSource {
   void UpdateHint();
   void UpdateVerdict();
   // Reads the board again when its cells have changed since the last look.
-  void Follow(const platform::BoardView& view);
+  void Follow(const view::BoardView& view);
 
   LanguageLoader load_;
   KeptKeyFinder kept_key_;
@@ -98,7 +103,8 @@ class Assistant final : public platform::PanelSource {
   struct Job {
     std::uint64_t generation = 0;
     solver::BoardReading reading;
-    puzzles::BoardCells cipher;
+    puzzles::TextCells cipher;
+    bool judge = true;  // false: only the language to be found again (the coded text changed)
   };
   std::optional<Job> job_;
   std::optional<Job> reading_job_;  // the solver's reading asked for
@@ -108,7 +114,7 @@ class Assistant final : public platform::PanelSource {
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
-  std::optional<puzzles::BoardCells> kept_for_;
+  std::optional<puzzles::TextCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
@@ -124,15 +130,22 @@ class Assistant final : public platform::PanelSource {
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
   Verdict verdict_;
   std::optional<std::uint64_t> verdict_generation_;
-  // Made on the loading thread with its index, before the language is published.
-  std::unique_ptr<WordSource> words_;
+  // Made on the loading thread with its index, before the language is published; one for
+  // each language the panel has read a board in, kept while the assistant lives.
+  std::array<std::unique_ptr<WordSource>, solver::kLanguages.size()> words_by_language_;
+  std::atomic<WordSource*> words_{nullptr};
+  // FollowLanguage(): the language asked for, or detection.
+  const solver::LanguageName* fixed_language_ = nullptr;
+  bool detect_language_ = false;
+  // On the assistant's thread: the table a board is read in and its words, published.
+  const solver::Language* Publish(const solver::LanguageName& name);
 
   // The lines last given, and what they were made from: a key that changes none of it
   // (a cursor move within a word, a refused guess repeated) costs no new lines.
   struct Made {
     std::uint64_t cells_generation = 0;
     int word = -1;
-    platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+    view::ProgramScreen screen = view::ProgramScreen::kTitle;
     std::string refused_guess;
     HintLine::State hint_state = HintLine::State::kOffered;
     char hint_coded = 0;
@@ -147,7 +160,7 @@ class Assistant final : public platform::PanelSource {
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
-  std::vector<platform::PanelLine> lines_;
+  std::vector<view::PanelLine> lines_;
 };
 
 // The words of a language that fit a coded word, from an index of the dictionary built

@@ -9,8 +9,8 @@ namespace wordloom::assist {
 
 namespace {
 
-using platform::PanelLine;
-using platform::ProgramScreen;
+using view::PanelLine;
+using view::ProgramScreen;
 
 constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
 
@@ -85,7 +85,7 @@ std::string ProgressText(const solver::BoardReading& reading) {
 
 // "T is the guess for coded Q": the coded text of the first answer cell holding the
 // refused guess, the cell the duplicate check stopped at.
-std::optional<std::string> DuplicateText(const platform::BoardView& view) {
+std::optional<std::string> DuplicateText(const view::BoardView& view) {
   if (view.refused_guess.empty()) return std::nullopt;
   for (std::size_t i = 0; i < view.answer.size(); ++i) {
     if (view.answer[i] == view.refused_guess) {
@@ -218,22 +218,22 @@ const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& 
   return ordered_;
 }
 
-solver::BoardCells CellsOf(const platform::BoardView& view) {
+solver::BoardCells CellsOf(const view::BoardView& view) {
   solver::BoardCells cells;
   cells.cipher = view.cipher;
   cells.answer = view.answer;
   return cells;
 }
 
-int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading) {
+int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& reading) {
   const int cell = view.cursor - 1;
-  if (cell < 0 || cell >= platform::kBoardViewCells) return -1;
+  if (cell < 0 || cell >= kBoardCells) return -1;
   if (view.screen == ProgramScreen::kSolve) return reading.WordAt(cell);
   if (view.screen != ProgramScreen::kEdit) return -1;
   const std::string& text = view.cipher[static_cast<std::size_t>(cell)];
   if (text.size() == 1 && solver::LetterIndex(text[0]) >= 0) return reading.WordAt(cell);
   // Typing moves the cursor on: the word just typed ends left of it.
-  return reading.WordAt((cell + platform::kBoardViewCells - 1) % platform::kBoardViewCells);
+  return reading.WordAt((cell + kBoardCells - 1) % kBoardCells);
 }
 
 std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key) {
@@ -251,16 +251,16 @@ std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& k
   return word;
 }
 
-std::vector<PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
+std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
                                   WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words,
                                   const SolverKey& solver_key) {
   return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key);
 }
 
-std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver::BoardReading& reading,
+std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
                                   const Verdict& verdict, NoWords no_words, const SolverKey& solver_key) {
-  columns = std::max(columns, kMinimumColumns);
+  columns = std::max(columns, view::kLeastPanelColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
   if (view.screen != ProgramScreen::kEdit && view.screen != ProgramScreen::kSolve) {
@@ -288,6 +288,12 @@ std::vector<PanelLine> PanelLines(const platform::BoardView& view, const solver:
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
     lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
+    if (const auto other = verdict.other_readings.find(coded); other != verdict.other_readings.end()) {
+      // The reading whole rather than its label, where both do not fit.
+      const std::string labelled = "unsure: " + other->second;
+      lines.push_back(Line(labelled.size() <= static_cast<std::size_t>(columns) ? labelled : other->second,
+                           kWarningColour, columns));
+    }
     if (!words && no_words == NoWords::kMissing) {
       lines.push_back(Line("the dictionary is missing", kWarningColour, columns));
     } else if (!words) {

@@ -4,21 +4,19 @@
 // letter of the solution by itself: a hint only once asked for.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
 
-#include "platform/board_view.h"
+#include "judge/judgement.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
-#include "judge/judgement.h"
 #include "solver/solve.h"
+#include "view/board_view.h"
 
 namespace wordloom::assist {
-
-// The panel is no narrower than this.
-inline constexpr int kMinimumColumns = 30;
 
 // Colours of the panel, PC colour numbers.
 inline constexpr std::uint8_t kTextColour = 7;
@@ -39,9 +37,13 @@ struct HintLine {
 
 // The board as the judgement found it, where that is known: "Solved!" heads the panel,
 // with how long the coded text has stood (`time`, left out when empty).
+// A fully guessed board that is not solved names, for each coded word with a letter the
+// judgement is unsure of, the word's other reading ("like (or life)"), shown under the
+// followed word.
 struct Verdict {
   bool solved = false;
   std::string time;  // "4:05", or empty
+  std::map<std::string, std::string> other_readings;  // by coded word
   friend bool operator==(const Verdict&, const Verdict&) = default;
 };
 
@@ -77,7 +79,7 @@ class WordSource {
 // The 0-based cell of the word the panel follows: in solve mode the cursor's; in edit
 // mode the one holding the cursor's cell when that is a letter, else the one left of it
 // (the word just typed). -1 when that cell is in no word.
-int FollowedWordIndex(const platform::BoardView& view, const solver::BoardReading& reading);
+int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& reading);
 
 // Why there are no dictionary words to show: it is loading, or missing (the English
 // table is not there); the panel says which in their place.
@@ -87,15 +89,15 @@ enum class NoWords { kLoading, kMissing };
 // when it has read the board as shown.
 using SolverKey = std::optional<std::array<char, 26>>;
 
-// The panel for `view`, `columns` wide (at least kMinimumColumns) and at most `rows`
+// The panel for `view`, `columns` wide (at least view::kLeastPanelColumns) and at most `rows`
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 // With `solver_key`, the solver's reading of the followed word, where it is among the
 // words listed, comes first, in kReadingColour.
-std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view, int columns, int rows,
+std::vector<view::PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
                                             NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
-std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
+std::vector<view::PanelLine> PanelLines(const view::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
                                             NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
@@ -104,6 +106,6 @@ std::vector<platform::PanelLine> PanelLines(const platform::BoardView& view,
 std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);
 
 // The board cells of a view, as the solver reads them.
-solver::BoardCells CellsOf(const platform::BoardView& view);
+solver::BoardCells CellsOf(const view::BoardView& view);
 
 }  // namespace wordloom::assist

@@ -49,7 +49,7 @@ void Board::CursorLeft() {
     cursor.y = static_cast<std::int16_t>(cursor.y - kStepY);
     if (cursor.y < kTopY) {
       cursor.y = kBottomY;
-      cursor.index = kCells;
+      cursor.index = kBoardCells;
     }
   }
 }
@@ -59,7 +59,7 @@ void Board::CursorDown() {
   cursor.y = static_cast<std::int16_t>(cursor.y + kStepY);
   if (cursor.y > kBottomY) {
     cursor.y = kTopY;
-    cursor.index = static_cast<std::int16_t>(cursor.index - kCells);
+    cursor.index = static_cast<std::int16_t>(cursor.index - kBoardCells);
   }
 }
 
@@ -68,7 +68,7 @@ void Board::CursorUp() {
   cursor.y = static_cast<std::int16_t>(cursor.y - kStepY);
   if (cursor.y < kTopY) {
     cursor.y = kBottomY;
-    cursor.index = static_cast<std::int16_t>(cursor.index + kCells);
+    cursor.index = static_cast<std::int16_t>(cursor.index + kBoardCells);
   }
 }
 

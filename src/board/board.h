@@ -9,12 +9,10 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "shape/board_shape.h"
 
 namespace wordloom::board {
 
-inline constexpr int kCells = 120;
-inline constexpr int kBoardRows = 6;
-inline constexpr int kBoardColumns = 20;
 inline constexpr int kPoolSize = 26;
 
 // The 26 letters and "{", the character after "z": the pool fill takes the letters,
@@ -79,8 +77,8 @@ class Board {
     }
   };
 
-  std::array<std::string, kCells> cipher_;
-  std::array<std::string, kCells> answer_;
+  std::array<std::string, kBoardCells> cipher_;
+  std::array<std::string, kBoardCells> answer_;
   std::array<std::string, kPoolSize> pool_;
   ChangeCount changes_;
 };

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "console/console.h"
-#include "platform/board_view.h"
+#include "view/board_view.h"
 
 namespace wordloom::board {
 
@@ -44,7 +44,7 @@ struct Program {
   BoardWatcher* watcher = nullptr;
   // The screen the program is on, and the guess solve mode refused as a duplicate at its
   // latest key (empty when it refused none): read by what is shown beside the picture.
-  platform::ProgramScreen screen = platform::ProgramScreen::kTitle;
+  view::ProgramScreen screen = view::ProgramScreen::kTitle;
   std::string refused_guess;
 };
 

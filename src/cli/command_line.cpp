@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "hostfs/host_files.h"
+#include "solver/languages.h"
 
 namespace wordloom::cli {
 
@@ -116,6 +117,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                                    "show the assistant panel beside the picture (a terminal needs 110 columns;"
                                    " else use wordloom hint, check, words)");
   auto* no_assist_flag = app.add_flag("--no-assist", no_assist, "show the picture alone");
+  app.add_option("--language", line.language,
+                 "the panel reads the board in this language: " + solver::LanguageCodes() +
+                     " (default: detected from the coded text)")
+      ->type_name("CODE")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (solver::FindLanguageName(value)) return "";
+            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+          },
+          "CODE"));
 
   keys_option->excludes(keys_file_option);
   for (auto* shown : {terminal_flag, window_flag}) {

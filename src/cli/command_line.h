@@ -34,6 +34,7 @@ struct CommandLine {
   std::optional<std::string> puzzle_file;        // FILE: a host path, as given
   HistoryRequest history;
   AssistRequest assist = AssistRequest::kWhereThereIsRoom;
+  std::string language;  // --language: the panel's language; empty: detected
 };
 
 // What parsing decided: start the program with `line`, or end at once with `status`

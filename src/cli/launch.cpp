@@ -25,7 +25,7 @@ int Fail(const std::string& message, int status) {
 }
 
 int RunHeadless(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run,
-                platform::PanelSource* panel) {
+                view::PanelSource* panel) {
   headless::HeadlessHost host(line.key_script, line.dump_prefix, panel);
   const int status = run(host, options);
   if (!host.error().empty()) return Fail(host.error(), 1);
@@ -33,7 +33,7 @@ int RunHeadless(const CommandLine& line, const app::RunOptions& options, const P
   return status;
 }
 
-int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run, platform::PanelSource* panel) {
+int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run, view::PanelSource* panel) {
 #ifdef WORDLOOM_HAVE_TERMINAL
   std::string error;
   auto host = terminal::MakeTerminalHost(error, panel);
@@ -50,7 +50,7 @@ int RunInTerminal(const app::RunOptions& options, const ProgramRunner& run, plat
 // Loads the window module and runs the program in a window. False, with `error` set,
 // when no window can be had.
 bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const ProgramRunner& run,
-                 platform::PanelSource* panel, int& status, std::string& error) {
+                 view::PanelSource* panel, int& status, std::string& error) {
   void* handle = nullptr;
   error = "no window module found";
   for (const auto& module : program_files::WindowModuleCandidates()) {
@@ -68,7 +68,7 @@ bool RunInWindow(const CommandLine& line, const app::RunOptions& options, const 
     return false;
   }
   char message[512] = "";
-  platform::Host* host = open(line.square_pixels ? 1 : 0, panel, message, sizeof message);
+  view::Presenter* host = open(line.square_pixels ? 1 : 0, panel, message, sizeof message);
   if (!host) {
     error = message;
     return false;
@@ -109,9 +109,10 @@ int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, cons
   // The assistant loads its dictionary only once a presenter shows its panel; each
   // presenter shows it where it has room.
   assist::Assistant assistant;
+  assistant.FollowLanguage(line.language);
   // Live presenters show how long a solve took; headless dumps stay the same every run.
   if (plan.first != Presenter::kHeadless) assistant.SetClock(SteadySeconds);
-  platform::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;
+  view::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;
   switch (plan.first) {
     case Presenter::kNone:
       return Fail(plan.error, 2);

@@ -15,7 +15,7 @@ Surroundings CurrentSurroundings();
 
 // Runs the whole program on a presenter's host and returns its exit status: app::RunOnHost
 // in the current directory, or a wrapper of it (one that keeps the board history).
-using ProgramRunner = std::function<int(platform::Host& host, const app::RunOptions& options)>;
+using ProgramRunner = std::function<int(view::Presenter& host, const app::RunOptions& options)>;
 
 // Shows the program as `line` asks, falling back from a window that cannot be opened to
 // the terminal, and runs it there with `run`; returns the exit status (2 when nothing can

@@ -126,7 +126,7 @@ class FieldReader {
 
 // The cells take the decoded texts over; the pairs are left empty.
 void StorePairs(PuzzlePairs& pairs, board::Board& board) {
-  const int count = std::min(static_cast<int>(pairs.pairs.size()), board::kCells);
+  const int count = std::min(static_cast<int>(pairs.pairs.size()), kBoardCells);
   for (int n = 1; n <= count; ++n) {
     auto& [cipher, answer] = pairs.pairs[static_cast<std::size_t>(n - 1)];
     board.Cipher(n) = std::move(cipher);
@@ -139,8 +139,8 @@ void StorePairs(PuzzlePairs& pairs, board::Board& board) {
 
 std::string EncodePuzzle(const board::Board& board) {
   std::string out;
-  out.reserve(board::kCells * 2 * 5);
-  for (int i = 1; i <= board::kCells; ++i) {
+  out.reserve(kBoardCells * 2 * 5);
+  for (int i = 1; i <= kBoardCells; ++i) {
     AppendField(out, board.Cipher(i));
     AppendField(out, board.Answer(i));
   }
@@ -152,7 +152,7 @@ int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
   out.more_after = false;
   FieldReader reader(bytes);
   // What lies beyond the 120th pair has no cell to go into and is ignored.
-  while (reader.MoreData() && out.pairs.size() < static_cast<std::size_t>(board::kCells)) {
+  while (reader.MoreData() && out.pairs.size() < static_cast<std::size_t>(kBoardCells)) {
     std::pair<std::string, std::string> pair;
     if (!reader.ReadField(pair.first) || !reader.ReadField(pair.second))
       return platform::dos_error::kInputPastEnd;
@@ -177,7 +177,7 @@ board::Board BoardOfFile(std::string_view bytes) {
 
 void RebuildLetterPool(board::Board& board) {
   board.FillPool();
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     for (int k = 1; k <= board::kPoolSize; ++k) {
       if (board.Pool(k) == std::as_const(board).Answer(i)) board.Pool(k) = " ";
     }

@@ -70,7 +70,7 @@ std::optional<std::uint64_t> HexValue(std::string_view text) {
 // A puzzle file that holds all 120 cells, as the program writes one.
 bool WholePuzzle(std::string_view bytes) {
   files::PuzzlePairs pairs;
-  return files::DecodePuzzle(bytes, pairs) == 0 && pairs.pairs.size() == static_cast<std::size_t>(board::kCells);
+  return files::DecodePuzzle(bytes, pairs) == 0 && pairs.pairs.size() == static_cast<std::size_t>(kBoardCells);
 }
 
 struct FileRead {
@@ -257,7 +257,7 @@ std::string SlotName(const std::string& id, int slot) {
 }  // namespace
 
 bool IsEmptyBoard(const board::Board& board) {
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     for (const std::string* cell : {&board.Cipher(i), &board.Answer(i)}) {
       if (!cell->empty() && *cell != " ") return false;
     }

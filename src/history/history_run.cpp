@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <charconv>
 #include <iostream>
 #include <set>
 
@@ -29,7 +28,7 @@ std::string LocalTime(std::int64_t seconds) {
 // characters, in UTF-8.
 std::string CodedTextStart(const board::Board& board) {
   std::string coded;
-  for (int i = 1; i <= board::kCells; ++i) coded += board::CellPicture(board.Cipher(i));
+  for (int i = 1; i <= kBoardCells; ++i) coded += board::CellPicture(board.Cipher(i));
   coded.erase(coded.find_last_not_of(' ') + 1);
   coded.resize(std::min(coded.size(), kShownCodedCharacters));
   std::string out;
@@ -38,9 +37,9 @@ std::string CodedTextStart(const board::Board& board) {
 }
 
 // Coded letters (a to z folded to capitals) with a guess in at least one of their cells.
-std::size_t GuessedLetters(const board::Board& board) {
+std::size_t CountGuessedLetters(const board::Board& board) {
   std::set<std::string> guessed;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const std::string& cipher = board.Cipher(i);
     const std::string& answer = board.Answer(i);
     if (cipher.empty() || cipher == " " || answer.empty() || answer == " ") continue;
@@ -51,20 +50,12 @@ std::size_t GuessedLetters(const board::Board& board) {
 
 }  // namespace
 
-bool ParseEntryNumber(std::string_view text, int& number) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1) return false;
-  number = value;
-  return true;
-}
-
 std::string HistoryLine(int number, const Entry& entry, std::string_view bytes) {
   const board::Board board = files::BoardOfFile(bytes);
   // A name on disk that is no UTF-8 (an earlier build's) is shown through code page 437.
   const std::string reason = platform::HostSpelling(platform::DosSpelling(entry.reason));
   return std::to_string(number) + "\t" + LocalTime(entry.seconds) + "\t" + reason + "\t" +
-         CodedTextStart(board) + "\t" + std::to_string(GuessedLetters(board));
+         CodedTextStart(board) + "\t" + std::to_string(CountGuessedLetters(board));
 }
 
 int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& choice) {
@@ -109,7 +100,7 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const
   return true;
 }
 
-int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory,
                    app::RunOptions options, KeeperOptions keeper_options) {
   int status = 0;
   std::string error;

@@ -14,9 +14,6 @@
 
 namespace wordloom::history {
 
-// The number of --resume=N: a whole number from 1; false for anything else.
-bool ParseEntryNumber(std::string_view text, int& number);
-
 // One line of --history for entry `number` (1 = newest) whose puzzle file is `bytes`:
 // number, local date and time, reason, the first 30 characters of the coded text, and
 // how many coded letters have guesses, separated by tabs.
@@ -35,7 +32,7 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error,
 // Runs the program on `host` as app::RunOnHost does, keeping the board history in
 // `keeper`'s folder; a history that could not be kept is said once on standard error
 // after the screen is given back.
-int RunWithHistory(platform::Host& host, const std::filesystem::path& current_directory,
+int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory,
                    app::RunOptions options = {}, KeeperOptions keeper = {});
 
 }  // namespace wordloom::history

@@ -15,6 +15,7 @@
 #include "history/history.h"
 #include "platform/machine.h"
 #include "platform/quiet_polls.h"
+#include "view/presenter.h"
 
 namespace wordloom::history {
 
@@ -106,9 +107,9 @@ class Keeper : public board::BoardWatcher {
 // A presenter's host that lets the keeper autosave where the presenter goes to sleep:
 // at a key wait, and at a poll that finds nothing for the second time over the same
 // picture (the moment a presenter may block until something arrives).
-class AutosavingHost : public platform::Host {
+class AutosavingHost : public view::Presenter {
  public:
-  AutosavingHost(platform::Host& inner, Keeper& keeper) : inner_(inner), keeper_(keeper) {}
+  AutosavingHost(view::Presenter& inner, Keeper& keeper) : inner_(inner), keeper_(keeper) {}
 
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
@@ -118,14 +119,14 @@ class AutosavingHost : public platform::Host {
     return inner_.AwaitKeyUntil(screen, keys, deadline);
   }
   void Finish(const platform::Screen& screen) override { inner_.Finish(screen); }
-  bool ShowBoardView(const platform::BoardView& view) override { return inner_.ShowBoardView(view); }
+  bool ShowBoardView(const view::BoardView& view) override { return inner_.ShowBoardView(view); }
 
  private:
   // Without the autosave's thread: waits for a key until the board has rested, then has
   // it written; a key first leaves it waiting for the next rest.
   void RestThenAutosave(const platform::Screen& screen, platform::TypeAheadBuffer& keys);
 
-  platform::Host& inner_;
+  view::Presenter& inner_;
   Keeper& keeper_;
   platform::QuietPolls quiet_;
 };

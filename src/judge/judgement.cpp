@@ -22,7 +22,8 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
   int letters = 0;
   for (std::size_t c = 0; c < 26; ++c) {
     if (reading.counts[c] == 0 || key.plain[c] == 0) continue;
-    judgement.reading.confidence[c] = 1.0;
+    judgement.reading.doubt.margin[c] = solver::kNoRival;
+    judgement.reading.doubt.confidence[c] = 1.0;
     ++letters;
     const char guess = reading.guesses[c];
     if (guess == 0) {
@@ -46,8 +47,8 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
                 const std::optional<puzzles::TrueKey>& kept, double margin) {
   if (kept) return JudgeByKept(reading, *kept);
   Judgement judgement;
-  judgement.reading = solver::Solve(language, reading, true);
-  const solver::Solution free = solver::Solve(language, reading, false);
+  judgement.reading = solver::Solve(language, reading, true, false);
+  const solver::Solution free = solver::Solve(language, reading, false, false);
   judgement.free_key = free.key;
   judgement.consistent = judgement.reading.consistent;
   judgement.conflicts = judgement.reading.conflicts;
@@ -86,13 +87,18 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   }
   if (!judgement.consistent) return judgement;
 
-  // Solved: every letter guessed, nothing suspect, and the guesses a reading the solver
-  // is sure of letter by letter, its own free reading among the rivals.
+  // How sure the reading is of each letter, its guesses too: judged with nothing locked,
+  // against the keys one step away, the solve's other readings and the free reading.
+  std::vector<solver::PlainKey> rivals = judgement.reading.alternatives;
+  rivals.push_back(free.key);
+  rivals.insert(rivals.end(), free.alternatives.begin(), free.alternatives.end());
+  judgement.reading.doubt = solver::DoubtOf(language, reading, judgement.reading.key, rivals);
+
+  // Solved: every letter guessed, nothing suspect, and no letter of the guesses unsure.
   if (letters > 0 && judgement.to_go == 0 && judgement.wrong_count == 0) {
-    const auto confidence = solver::KeyConfidence(language, reading, reading.guesses, free.key);
     judgement.solved = true;
     for (std::size_t c = 0; c < 26; ++c) {
-      if (reading.counts[c] > 0 && confidence[c] < solver::kSureConfidence) judgement.solved = false;
+      if (reading.counts[c] > 0 && judgement.reading.doubt.unsure[c]) judgement.solved = false;
     }
     return judgement;
   }
@@ -105,8 +111,9 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
     judgement.hint = Correction{static_cast<char>('A' + c), free.key[c], reading.guesses[c], false};
   }
   if (judgement.hint) return judgement;
-  if (const auto hint = solver::HintFrom(reading, judgement.reading)) {
-    judgement.hint = Correction{hint->coded, hint->plain, 0, IsUnclear(reading, static_cast<std::size_t>(hint->coded - 'A'))};
+  if (const auto hint = solver::HintFrom(reading, judgement.reading.key, judgement.reading.doubt)) {
+    const auto c = static_cast<std::size_t>(hint->coded - 'A');
+    judgement.hint = Correction{hint->coded, hint->plain, 0, IsUnclear(reading, c), judgement.reading.doubt.unsure[c]};
   }
   return judgement;
 }
@@ -121,6 +128,7 @@ std::string CheckLine(const Judgement& judgement) {
 std::string HintText(const Correction& correction) {
   std::string text = std::string(1, correction.coded) + " = " + correction.plain;
   if (correction.replaced_guess != 0) text += std::string(", not ") + correction.replaced_guess;
+  if (correction.unsure) text += " (unsure)";
   return text;
 }
 

@@ -28,6 +28,7 @@ struct Correction {
   char plain = 0;                 // 'h'
   char replaced_guess = 0;        // the guess it replaces ('e'), or 0
   bool replaces_unclear = false;  // it replaces differing guesses
+  bool unsure = false;            // the reading is unsure of it: no sure letter is left to give
 };
 
 struct Judgement {
@@ -37,7 +38,8 @@ struct Judgement {
   bool consistent = true;
   std::vector<std::string> conflicts;
   // The reading the board is judged by: the true key, or the solver's with the guesses as
-  // locks (empty when no key fits); its confidences mark the letters the solver is unsure of.
+  // locks (empty when no key fits). Its doubt marks the letters it is unsure of, guessed
+  // ones too (judged with nothing locked); with a kept text every letter is sure.
   solver::Solution reading;
   // Per coded letter: its guess is wrong (kept text) or suspect (solver).
   std::array<bool, 26> wrong{};
@@ -68,7 +70,8 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
 // "7 agree, 2 disagree, 11 to go".
 std::string CheckLine(const Judgement& judgement);
 
-// The panel's hint text (at most 22 characters): "P = h", or "P = h, not e".
+// The panel's hint text (at most 22 characters): "P = h", "P = h, not e", or with
+// " (unsure)" after it when no sure letter was left to give.
 std::string HintText(const Correction& correction);
 
 }  // namespace wordloom::judge

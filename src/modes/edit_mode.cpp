@@ -40,7 +40,7 @@ void DrawEditScreen(board::Program& program) {
 void RunEditMode(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
-  program.screen = platform::ProgramScreen::kEdit;
+  program.screen = view::ProgramScreen::kEdit;
 
   console.SetColour(board.cipher_colour, 0);
   board.ResetCursor();
@@ -56,7 +56,7 @@ void RunEditMode(board::Program& program) {
 
     if (key == Extended(scan::kDelete)) {
       board::ReportLoss(program, board, "delete");
-      for (int i = 1; i <= board::kCells; ++i) board.Cipher(i).clear();
+      for (int i = 1; i <= kBoardCells; ++i) board.Cipher(i).clear();
       board.ResetCursor();
       board::DrawCipherRows(console, board);
     } else if (MoveBoardCursor(board, key)) {
@@ -66,9 +66,9 @@ void RunEditMode(board::Program& program) {
     } else if (key == Character(kEnter)) {
       return;
     } else if (key == Extended(scan::kF1)) {
-      program.screen = platform::ProgramScreen::kMenu;
+      program.screen = view::ProgramScreen::kMenu;
       files::RunUtilitiesMenu(program);
-      program.screen = platform::ProgramScreen::kEdit;
+      program.screen = view::ProgramScreen::kEdit;
       DrawEditScreen(program);
       board::DrawLettersPanel(console, board);
       board::DrawCipherRows(console, board);

@@ -60,7 +60,7 @@ void ShowDocumentation(console::Console& console) {
 
 void RunInstructionsScreen(board::Program& program) {
   auto& console = program.console;
-  program.screen = platform::ProgramScreen::kInstructions;
+  program.screen = view::ProgramScreen::kInstructions;
   DrawInstructions(console);
   if (program.documentation_flag != 1) {
     console.WaitKey();
@@ -73,7 +73,7 @@ void RunInstructionsScreen(board::Program& program) {
     key = console.PollKey();
   } while (key.empty());
   if (key == kF7Key) {
-    program.screen = platform::ProgramScreen::kDocument;
+    program.screen = view::ProgramScreen::kDocument;
     ShowDocumentation(console);
   }
 }

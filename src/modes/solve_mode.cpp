@@ -20,7 +20,7 @@ constexpr int kCursorColour = 12;
 void EraseAllGuesses(board::Program& program) {
   auto& board = program.board;
   board::ReportLoss(program, board, "delete");
-  for (int i = 1; i <= board::kCells; ++i) board.Answer(i).clear();
+  for (int i = 1; i <= kBoardCells; ++i) board.Answer(i).clear();
   board.ResetCursor();
   board::DrawAnswerRows(program.console, board);
   board.FillPool();
@@ -31,7 +31,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
   auto& console = program.console;
   auto& board = program.board;
   const int index = board.cursor.index;
-  if (IsBlankCell(std::as_const(board).Cipher(index))) return;
+  if (IsEmptyOrOneSpace(std::as_const(board).Cipher(index))) return;
   if (IsExtended(key)) return console.Bell();
 
   if (FindDuplicate(board, key) != 0) {
@@ -52,7 +52,7 @@ void HandleGuess(board::Program& program, const std::string& key) {
 void RunSolveMode(board::Program& program) {
   auto& console = program.console;
   auto& board = program.board;
-  program.screen = platform::ProgramScreen::kSolve;
+  program.screen = view::ProgramScreen::kSolve;
 
   console.SetColour(board.answer_colour, 0);
   board::DrawBoardFrame(console, board.answer_colour);

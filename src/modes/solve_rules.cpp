@@ -13,11 +13,11 @@ bool OrdersAfter(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-bool IsBlankCell(std::string_view text) { return text.empty() || text == " "; }
+bool IsEmptyOrOneSpace(std::string_view text) { return text.empty() || text == " "; }
 
 int FindDuplicate(const board::Board& board, std::string_view guess) {
   if (guess == " ") return 0;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     if (board.Answer(i) == guess) return i;
   }
   return 0;
@@ -45,7 +45,7 @@ void ApplyGuess(board::Board& board, std::string guess) {
   }
   // The board shows a coded "a" and "A" alike, so they are one coded letter.
   const std::string coded_text = board::Capitals(cells.Cipher(index));
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     if (board::Capitals(cells.Cipher(i)) == coded_text) board.Answer(i) = guess;
   }
 }

@@ -1,4 +1,4 @@
-// The rules of a guess in solve mode, apart from the screen: the duplicate check, the
+// What a guess does in solve mode, apart from the screen: the duplicate check, the
 // return of the replaced guess to the letter pool, and the filling of the answer cells.
 #pragma once
 
@@ -9,8 +9,9 @@
 
 namespace wordloom::modes {
 
-// A blank cell holds one space or nothing.
-bool IsBlankCell(std::string_view text);
+// Solve mode's blank: a cell of nothing or one space holds no letter to guess. A cell of
+// two spaces is not blank here, though the solver reads it as a gap (solver::IsSpacesOnly).
+bool IsEmptyOrOneSpace(std::string_view text);
 
 // The first answer cell (1..120) holding exactly `guess`, or 0. A single space is never
 // a duplicate.

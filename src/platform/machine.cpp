@@ -1,6 +1,5 @@
 #include "platform/machine.h"
 
-
 namespace wordloom::platform {
 
 bool TypeAheadBuffer::Push(const Key& key) {
@@ -20,29 +19,18 @@ std::optional<Key> Machine::PollKey() {
   if (auto key = keys_.Take()) return key;
   // Nothing waiting: this poll returns empty-handed, and whatever the host collects now
   // is there for the next one.
-  PublishBoardView();
   host_.KeyboardIdle(screen_, keys_);
   return std::nullopt;
 }
 
 Key Machine::WaitKey() {
-  while (keys_.empty()) {
-    PublishBoardView();
-    host_.AwaitKey(screen_, keys_);
-  }
+  while (keys_.empty()) host_.AwaitKey(screen_, keys_);
   return *keys_.Take();
 }
 
 void Machine::Bell() {
   ++bells_;
   host_.Bell();
-}
-
-void Machine::PublishBoardView() {
-  if (!host_shows_view_ || !view_source_) return;
-  if (!view_source_(view_) && view_published_) return;
-  view_published_ = true;
-  host_shows_view_ = host_.ShowBoardView(view_);
 }
 
 void Machine::Exit(int status) { throw ProcessExit{status}; }

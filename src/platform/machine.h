@@ -6,10 +6,8 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
-#include "platform/board_view.h"
 #include "platform/dos_files.h"
 #include "platform/pc_keys.h"
 #include "platform/screen.h"
@@ -69,13 +67,6 @@ class Host {
 
   virtual void Bell() = 0;
 
-  // The board as it stands once the program has dealt with a key, given before the next
-  // KeyboardIdle or AwaitKey whenever it has changed. A host that shows something
-  // beside the picture returns true, and may keep the reference: the view lives as long
-  // as the machine and is brought up to date in place. The others return false and are
-  // not given it again.
-  virtual bool ShowBoardView(const BoardView& /*view*/) { return false; }
-
   // The process is ending: show the final picture and give the display back.
   virtual void Finish(const Screen& screen) = 0;
 };
@@ -102,24 +93,12 @@ class Machine {
 
   [[noreturn]] void Exit(int status);
 
-  // Where the board view given to the host comes from: brings the view up to date with
-  // the program's state and returns whether that changed it.
-  using BoardViewSource = std::function<bool(BoardView&)>;
-  void SetBoardViewSource(BoardViewSource source) { view_source_ = std::move(source); }
-
  private:
-  // Gives the host the board view when it has changed since it was last given.
-  void PublishBoardView();
-
   Host& host_;
   Screen screen_;
   TypeAheadBuffer keys_;
   DosFiles files_;
   int bells_ = 0;
-  BoardViewSource view_source_;
-  bool host_shows_view_ = true;  // until the host says otherwise
-  bool view_published_ = false;
-  BoardView view_;
 };
 
 }  // namespace wordloom::platform

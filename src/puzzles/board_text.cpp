@@ -121,7 +121,7 @@ std::string Utf8Text(std::string_view board_bytes) {
   return text;
 }
 
-std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error) {
+std::optional<TextCells> LayOut(std::string_view utf8_text, std::string& error) {
   const auto bytes = BoardBytes(utf8_text, error);
   if (!bytes) return std::nullopt;
   const auto words = Words(*bytes);
@@ -129,20 +129,20 @@ std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error)
     error = "the text has no words";
     return std::nullopt;
   }
-  BoardCells cells;
+  TextCells cells;
   cells.fill(" ");
   int next = 0;  // the next free cell, from 0; may run past the board while counting
   for (std::size_t w = 0; w < words.size(); ++w) {
     const std::string& word = words[w];
     const int length = static_cast<int>(word.size());
-    if (length > kRowCells) {
+    if (length > kBoardColumns) {
       error = "the word \"" + Utf8Text(word) + "\" has " + std::to_string(length) +
-              " characters; a row holds " + std::to_string(kRowCells);
+              " characters; a row holds " + std::to_string(kBoardColumns);
       return std::nullopt;
     }
     if (w > 0) ++next;  // the blank between two words, at the start of a row if need be
-    const int column = next % kRowCells;
-    if (column + length > kRowCells) next += kRowCells - column;
+    const int column = next % kBoardColumns;
+    if (column + length > kBoardColumns) next += kBoardColumns - column;
     for (int i = 0; i < length; ++i, ++next) {
       if (next < kBoardCells) cells[static_cast<std::size_t>(next)] = std::string(1, word[static_cast<std::size_t>(i)]);
     }
@@ -154,7 +154,7 @@ std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error)
   return cells;
 }
 
-std::string TextOfCells(const BoardCells& cells) {
+std::string TextOfCells(const TextCells& cells) {
   std::string text;
   bool blank_pending = false;
   for (const auto& cell : cells) {

@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shape/board_shape.h"
+
 namespace wordloom::puzzles {
 
-inline constexpr int kRowCells = 20;
-inline constexpr int kBoardCells = 120;
-
 // One character per cell, as code page 437 bytes; unused cells hold " ".
-using BoardCells = std::array<std::string, kBoardCells>;
+using TextCells = std::array<std::string, kBoardCells>;
 
 // The code page 437 bytes of a UTF-8 text. Nothing, with `error` naming the character and
 // its position (counted in characters from 1), for malformed UTF-8, a character code page
@@ -30,7 +29,7 @@ std::string Utf8Text(std::string_view board_bytes);
 // `error`, for a text the board cannot hold: one without words, a word longer than a
 // row, a text needing more than 120 cells (the message says how many it needs), or a
 // character refused by BoardBytes.
-std::optional<BoardCells> LayOut(std::string_view utf8_text, std::string& error);
+std::optional<TextCells> LayOut(std::string_view utf8_text, std::string& error);
 
 // The text as web pages and newspapers print it, in plain characters: typographic quotes
 // and apostrophes become " and ', dashes -, the ellipsis ..., a non-breaking (or thin)
@@ -40,6 +39,6 @@ std::string PlainTypography(std::string_view utf8_text, std::vector<std::string>
 
 // The text of the cells read in order: their words joined by one blank (code page 437).
 // The empty text and " " both count as a blank.
-std::string TextOfCells(const BoardCells& cells);
+std::string TextOfCells(const TextCells& cells);
 
 }  // namespace wordloom::puzzles

@@ -11,12 +11,13 @@ namespace {
 
 constexpr std::string_view kCodedLabel = "coded: ";
 constexpr std::string_view kPlainLabel = "plain: ";
+constexpr std::string_view kLanguageLabel = "language: ";
 // An entry holds two texts of at most 120 characters; anything much larger is not one.
 constexpr std::size_t kMaxEntryBytes = 4096;
 
 // The entry's file name: a 64-bit FNV-1a hash of the coded text. The entry repeats the
 // coded text, so two texts with the same hash are never taken for each other.
-std::string EntryName(std::string_view coded_text) {
+std::string KeyFileName(std::string_view coded_text) {
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (const char c : coded_text) {
     hash ^= static_cast<unsigned char>(c);
@@ -32,11 +33,12 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
-bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error) {
+bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error,
+                   std::string_view language) {
   std::filesystem::path folder_path;
   const auto folder = state::OpenPrivateSubfolder("keys", folder_path, error);
   if (!folder) return false;
-  // Kept in UTF-8, so that a person can read the entry.
+  // Two lines, and the language's code on a third where it is known.
   std::string entry;
   entry += kCodedLabel;
   entry += Utf8Text(coded_text);
@@ -44,8 +46,13 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   entry += kPlainLabel;
   entry += Utf8Text(plain_text);
   entry += '\n';
-  // Readable by this user alone, and never written through a link planted at its name.
-  const std::string name = EntryName(coded_text);
+  if (!language.empty()) {
+    entry += kLanguageLabel;
+    entry += language;
+    entry += '\n';
+  }
+
+  const std::string name = KeyFileName(coded_text);
   hostfs::ReplaceOptions options;
   options.links = hostfs::Links::kRefuse;
   options.mode = 0600;
@@ -56,25 +63,41 @@ bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std
   return true;
 }
 
-std::optional<std::string> KeptPlainText(std::string_view coded_text) {
+std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text) {
   const auto folder = state::StateFolder();
   if (!folder) return std::nullopt;
   std::string entry;
   const hostfs::ReadRules rules{kMaxEntryBytes, hostfs::dos_error::kOutOfMemory, hostfs::Links::kRefuse, true};
-  if (hostfs::ReadFile(*folder / "keys" / EntryName(coded_text), rules, entry)) return std::nullopt;
+  if (hostfs::ReadFile(*folder / "keys" / KeyFileName(coded_text), rules, entry)) return std::nullopt;
   const std::string_view text = entry;
   const std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos || !text.starts_with(kCodedLabel)) return std::nullopt;
   const std::string_view coded_line = text.substr(kCodedLabel.size(), line_end - kCodedLabel.size());
-  std::string_view plain_line = text.substr(line_end + 1);
-  if (!plain_line.starts_with(kPlainLabel) || !plain_line.ends_with('\n')) return std::nullopt;
-  plain_line = plain_line.substr(kPlainLabel.size(), plain_line.size() - kPlainLabel.size() - 1);
+  std::string_view rest = text.substr(line_end + 1);
+  const std::size_t plain_end = rest.find('\n');
+  if (!rest.starts_with(kPlainLabel) || plain_end == std::string_view::npos) return std::nullopt;
+  const std::string_view plain_line = rest.substr(kPlainLabel.size(), plain_end - kPlainLabel.size());
+  rest.remove_prefix(plain_end + 1);
+  KeptEntry kept;
+  if (!rest.empty()) {  // the language's line, the last
+    if (!rest.starts_with(kLanguageLabel) || !rest.ends_with('\n') ||
+        rest.find('\n') != rest.size() - 1 || rest.size() - kLanguageLabel.size() > 9)
+      return std::nullopt;
+    kept.language = std::string(rest.substr(kLanguageLabel.size(), rest.size() - kLanguageLabel.size() - 1));
+  }
   std::string error;
   const auto coded = BoardBytes(coded_line, error);
   if (!coded || *coded != coded_text) return std::nullopt;
   auto plain = BoardBytes(plain_line, error);
   if (!plain) return std::nullopt;
-  return plain;
+  kept.plain_text = std::move(*plain);
+  return kept;
+}
+
+std::optional<std::string> KeptPlainText(std::string_view coded_text) {
+  auto kept = KeptEntryOf(coded_text);
+  if (!kept) return std::nullopt;
+  return std::move(kept->plain_text);
 }
 
 std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view plain_text) {
@@ -94,7 +117,7 @@ std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view 
   return key;
 }
 
-std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher) {
+std::optional<TrueKey> KeptTrueKey(const TextCells& cipher) {
   const std::string coded_text = TextOfCells(cipher);
   const auto plain_text = KeptPlainText(coded_text);
   if (!plain_text) return std::nullopt;

@@ -15,10 +15,20 @@ namespace wordloom::puzzles {
 // Keeps `plain_text` for `coded_text` (both as TextOfCells gives them, code page 437),
 // replacing what was kept for the same coded text. False, with `error`, when the state
 // folder cannot be had or written.
-bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error);
+// `language` is the code of its language ("de"), kept beside it where given.
+bool KeepPlainText(std::string_view coded_text, std::string_view plain_text, std::string& error,
+                   std::string_view language = {});
 
 // The plain text kept for `coded_text`, if any.
 std::optional<std::string> KeptPlainText(std::string_view coded_text);
+
+// The plain text and the language's code (empty when none was kept, as by earlier builds)
+// kept for `coded_text`, if any.
+struct KeptEntry {
+  std::string plain_text;
+  std::string language;
+};
+std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text);
 
 // The true plain letter ('a'..'z') of each coded letter A..Z of a board, 0 for a letter
 // that is not in its text.
@@ -32,6 +42,6 @@ std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view 
 
 // The true key of a board whose cipher cells the program coded itself, from the kept
 // plain text; nothing for any other board.
-std::optional<TrueKey> KeptTrueKey(const BoardCells& cipher);
+std::optional<TrueKey> KeptTrueKey(const TextCells& cipher);
 
 }  // namespace wordloom::puzzles

@@ -11,12 +11,11 @@ int CellLetter(const std::string& cell) { return cell.size() == 1 ? LetterIndex(
 
 bool IsJoiner(const std::string& cell) { return cell == "'" || cell == "-"; }
 
-// A cell that separates words only as a gap: nothing, or blanks alone.
-bool IsBlank(const std::string& cell) {
+}  // namespace
+
+bool IsSpacesOnly(std::string_view cell) {
   return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
 }
-
-}  // namespace
 
 int BoardReading::WordAt(int cell) const {
   if (cell < 0 || cell >= kBoardCells) return -1;
@@ -52,7 +51,7 @@ BoardReading ReadBoard(const BoardCells& cells) {
     } else {
       if (in_word && cell == ".") reading.words.back().before_full_stop = true;
       in_word = false;
-      if (!IsBlank(cell)) broken = true;
+      if (!IsSpacesOnly(cell)) broken = true;
       if (cell == "-" && dash) attribution_start = reading.words.size() + 1;
       dash = cell == "-";
       continue;
@@ -81,7 +80,7 @@ void ReadGuesses(const BoardCells& cells, BoardReading& reading) {
   for (int i = 0; i < kBoardCells; ++i) {
     const int coded = CellLetter(cells.cipher[static_cast<std::size_t>(i)]);
     const std::string& answer = cells.answer[static_cast<std::size_t>(i)];
-    if (coded < 0 || IsBlank(answer)) continue;
+    if (coded < 0 || IsSpacesOnly(answer)) continue;
     const auto c = static_cast<std::size_t>(coded);
     const int plain = CellLetter(answer);
     if (plain < 0) {

@@ -7,14 +7,18 @@
 #include <string_view>
 #include <vector>
 
-namespace wordloom::solver {
+#include "shape/board_shape.h"
 
-inline constexpr int kBoardCells = 120;
+namespace wordloom::solver {
 
 // The 120 cipher cells and 120 answer cells in reading order (cell 1 of the board first).
 struct BoardCells {
   std::array<std::string, kBoardCells> cipher, answer;
 };
+
+// The solver's blank: a cell of nothing or of spaces alone (two spaces among them) is a gap
+// between words, no part of one. Solve mode's blank is narrower (modes::IsEmptyOrOneSpace).
+bool IsSpacesOnly(std::string_view cell);
 
 struct CodedWord {
   std::string text;        // coded letters in capitals, ' and - kept

@@ -136,7 +136,7 @@ CandidateIndex::CandidateIndex(const Language& language)
     seen_until = start + words.size();
     if (words.size() < kListedFrom || words.size() > std::numeric_limits<std::uint16_t>::max()) continue;
     const std::vector<std::size_t> firsts = FirstPlaces(pattern);
-    Listed& listed = listed_.emplace_back();
+    PatternLists& listed = listed_.emplace_back();
     listed.start = start;
     listed.begins.assign(firsts.size() * 26 + 1, 0);
     listed.places.resize(words.size() * firsts.size());
@@ -165,9 +165,9 @@ std::span<const std::uint32_t> CandidateIndex::WordsWithPattern(std::string_view
   return by_pattern_.subspan(static_cast<std::size_t>(first - by_pattern_.begin()), static_cast<std::size_t>(last - first));
 }
 
-const CandidateIndex::Listed* CandidateIndex::ListedAt(std::size_t start) const {
+const CandidateIndex::PatternLists* CandidateIndex::ListedAt(std::size_t start) const {
   const auto found = std::lower_bound(listed_.begin(), listed_.end(), start,
-                                      [](const Listed& listed, std::size_t s) { return listed.start < s; });
+                                      [](const PatternLists& listed, std::size_t s) { return listed.start < s; });
   return found != listed_.end() && found->start == start ? &*found : nullptr;
 }
 
@@ -226,7 +226,7 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
     return true;
   };
 
-  const Listed* listed = lock_count > 0 ? ListedAt(start) : nullptr;
+  const PatternLists* listed = lock_count > 0 ? ListedAt(start) : nullptr;
   if (listed) {
     // Only the words holding the guess with the fewest words in its place.
     std::size_t best = 0;

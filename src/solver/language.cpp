@@ -12,9 +12,10 @@ namespace wordloom::solver {
 
 namespace {
 
-// Version 6: a header of the generator's and packages' versions with the body's checksum, and
-// a flag byte per word at the end of the body (bit 0: a word a person would accept).
-constexpr std::uint32_t kVersion = 6;
+// Version 7: a header of the generator's and packages' versions with the body's checksum, a
+// flag byte per word (bit 0: a word a person would accept), then the words' spellings with
+// accents, the letters' shares and the held-out quotations at the end of the body.
+constexpr std::uint32_t kVersion = 7;
 // The header ("WLNG", version, body offset, text) is small; a larger offset is damage.
 constexpr std::uint32_t kMostHeaderBytes = 1 << 16;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
@@ -149,20 +150,81 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
   language.quadgrams_ = reader.Take<std::uint16_t>(kQuadgrams);
   language.pool_ = reader.Take<char>(pool_bytes);
   language.word_flags_ = reader.Take<std::uint8_t>(language.word_count_);
+  const std::uint32_t* accent_bytes = reader.Take<std::uint32_t>(1);
+  language.accent_offsets_ = accent_bytes ? reader.Take<std::uint32_t>(language.word_count_ + 1) : nullptr;
+  language.accent_pool_ = accent_bytes ? reader.Take<char>(*accent_bytes) : nullptr;
+  language.letter_logp_ = reader.Take<float>(26);
+  const std::uint32_t* quotations = reader.Take<std::uint32_t>(2);
+  const char* quotation_text = quotations ? reader.Take<char>(quotations[1]) : nullptr;
+  const std::uint32_t* patterns = reader.Take<std::uint32_t>(3);
+  if (patterns) {
+    language.pattern_count_ = patterns[0];
+    std::memcpy(&language.unseen_pattern_logp_, &patterns[2], sizeof(float));
+    language.pattern_offsets_ = reader.Take<std::uint32_t>(language.pattern_count_ + 1);
+    language.pattern_logp_ = reader.Take<float>(language.pattern_count_);
+    language.pattern_pool_ = reader.Take<char>(patterns[1]);
+  }
   if (reader.failed() || language.word_offsets_[language.word_count_] != pool_bytes ||
-      language.pair_start_[language.word_count_] != language.pair_count_) {
+      language.pair_start_[language.word_count_] != language.pair_count_ ||
+      language.accent_offsets_[language.word_count_] != *accent_bytes ||
+      language.pattern_offsets_[language.pattern_count_] != patterns[1]) {
     error = "language table is cut short";
+    return std::nullopt;
+  }
+  for (std::uint32_t i = 0; i < language.pattern_count_; ++i) {
+    if (language.pattern_offsets_[i] > language.pattern_offsets_[i + 1]) {
+      error = "language table is damaged";
+      return std::nullopt;
+    }
+  }
+  // The quotations, each ending in a NUL.
+  std::string_view rest(quotation_text, quotations[1]);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\0');
+    if (end == std::string_view::npos) break;
+    language.quotations_.push_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  if (language.quotations_.size() != quotations[0] || !rest.empty()) {
+    error = "language table's quotations are damaged";
     return std::nullopt;
   }
   for (std::uint32_t i = 0; i < language.word_count_; ++i) {
     if (language.word_offsets_[i] > language.word_offsets_[i + 1] || language.by_pattern_[i] >= language.word_count_ ||
-        language.pair_start_[i] > language.pair_start_[i + 1]) {
+        language.pair_start_[i] > language.pair_start_[i + 1] ||
+        language.accent_offsets_[i] > language.accent_offsets_[i + 1]) {
       error = "language table is damaged";
       return std::nullopt;
     }
   }
   return language;
 }
+
+std::string_view Language::Accented(WordId id) const {
+  return {accent_pool_ + accent_offsets_[id], accent_offsets_[id + 1] - accent_offsets_[id]};
+}
+
+double Language::PatternLogProbability(std::string_view pattern) const {
+  return FindPatternLogProbability(pattern).value_or(unseen_pattern_logp_);
+}
+
+std::optional<double> Language::FindPatternLogProbability(std::string_view pattern) const {
+  std::uint32_t low = 0, high = pattern_count_;
+  while (low < high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    const std::string_view at(pattern_pool_ + pattern_offsets_[mid], pattern_offsets_[mid + 1] - pattern_offsets_[mid]);
+    if (at < pattern) {
+      low = mid + 1;
+    } else if (pattern < at) {
+      high = mid;
+    } else {
+      return pattern_logp_[mid];
+    }
+  }
+  return std::nullopt;
+}
+
+double Language::LetterShareLogProbability(char letter) const { return PerLetter(letter_logp_, letter); }
 
 std::string_view Language::Word(WordId id) const {
   return {pool_ + word_offsets_[id], word_offsets_[id + 1] - word_offsets_[id]};
@@ -272,6 +334,12 @@ English& ReadEnglish() {
 }
 
 }  // namespace
+
+std::filesystem::path EnglishTablePath() {
+  English& english = TheEnglish();
+  std::lock_guard lock(english.mutex);
+  return english.path;
+}
 
 void SetEnglishTablePath(const std::filesystem::path& path) {
   English& english = TheEnglish();

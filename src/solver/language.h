@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wordloom::solver {
 
@@ -58,6 +59,21 @@ class Language {
   // Log probability of a word outside the dictionary spelt `letters` (lower case,
   // apostrophes ignored), from the letter four-grams.
   double LetterLogProbability(std::string_view letters) const;
+  // The word spelt with its accents (UTF-8, "größe" for "grosse"), when the word lists give
+  // it one spelling with accents; empty otherwise.
+  std::string_view Accented(WordId id) const;
+  // Natural log of the share of running text's words that have the pattern ("ABCA", as
+  // Pattern() gives it); a pattern the texts never show gets a small share.
+  double PatternLogProbability(std::string_view pattern) const;
+  // The table's entry for a pattern: as above for a word's; for two words side by side
+  // ("AB CB", one blank between), log p(that pattern | the first word's pattern). Nothing
+  // for a pattern the table lacks.
+  std::optional<double> FindPatternLogProbability(std::string_view pattern) const;
+  // Natural log of the letter's share of the letters of running text.
+  double LetterShareLogProbability(char letter) const;
+  // Held-out quotations for new puzzles (ASCII, letters folded, lower case); none in the
+  // English table, whose puzzles come from a table of their own.
+  const std::vector<std::string_view>& Quotations() const { return quotations_; }
 
  private:
   Language() = default;
@@ -81,6 +97,15 @@ class Language {
   const std::uint16_t* quadgrams_ = nullptr;
   const char* pool_ = nullptr;
   const std::uint8_t* word_flags_ = nullptr;
+  const std::uint32_t* accent_offsets_ = nullptr;
+  const char* accent_pool_ = nullptr;
+  const float* letter_logp_ = nullptr;
+  std::vector<std::string_view> quotations_;
+  std::uint32_t pattern_count_ = 0;
+  float unseen_pattern_logp_ = 0;
+  const std::uint32_t* pattern_offsets_ = nullptr;
+  const float* pattern_logp_ = nullptr;
+  const char* pattern_pool_ = nullptr;
 };
 
 // The file name of the English table (installed in share/wordloom/, built in
@@ -91,6 +116,8 @@ inline constexpr const char* kEnglishTableFile = "english.wlng";
 // where its own files are, before any of them. Later calls change nothing once the table
 // has been read.
 void SetEnglishTablePath(const std::filesystem::path& path);
+// What SetEnglishTablePath() named (the other languages' tables are beside it).
+std::filesystem::path EnglishTablePath();
 // The English table, mapped and read on first use (thread-safe); null when the file is
 // missing or no usable table.
 const Language* FindEnglishLanguage();

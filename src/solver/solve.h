@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/board_reading.h"
@@ -11,43 +12,72 @@
 
 namespace wordloom::solver {
 
+using PlainKey = std::array<char, 26>;  // plain letter per coded letter, 0 = none
+
+// How sure a key is of each of its letters: for each coded letter of the text, how much
+// less likely (natural log of the solver's measure) the best key found that reads the
+// letter otherwise is. The keys looked at are those one step away (two letters swapped,
+// or one given an unused letter) and the other readings the solve came upon.
+struct LetterDoubt {
+  std::array<double, 26> margin{};      // kNoRival where no other key was found, or the letter is locked
+  std::array<bool, 26> unsure{};        // margin below kUnsureMargin
+  std::array<double, 26> confidence{};  // 0..1: the share of letters right at that margin on the benchmark
+  std::array<PlainKey, 26> rival{};     // that best other key, where one was found
+};
+
+inline constexpr double kNoRival = 1e9;
+
+// A letter is unsure when a key that reads it otherwise scores within this margin of the
+// key (natural log). Chosen on bench/solver.sh (see bench/README.md).
+inline constexpr double kUnsureMargin = 3.8;
+
 struct Solution {
-  bool consistent = false;              // false: no key fits the locks
-  std::array<char, 26> key{};           // plain letter per coded letter, 0 = not in text
-  std::array<double, 26> confidence{};  // 0..1
-  std::vector<std::string> conflicts;   // e.g. "Q=e and X=e"
+  bool consistent = false;             // false: no key fits the locks
+  PlainKey key{};                      // 0 = not in text
+  LetterDoubt doubt;                   // a locked letter is sure
+  std::vector<PlainKey> alternatives;  // the search's other keys: the refined, then the rest of its beam
+  std::vector<std::string> conflicts;  // e.g. "Q=e and X=e"
 };
 
 // The most likely key for the coded text. With `keep_guesses_as_locks`, the board's
-// guesses stay as they are (a locked letter has confidence 1); when two coded letters
-// share a guess no key fits, and each such pair is named in `conflicts`.
-Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true);
+// guesses stay as they are (a locked letter is sure); when two coded letters share a guess
+// no key fits, and each such pair is named in `conflicts`. Without `with_doubt` the
+// solution's doubt is left empty (it costs about as much as the solve).
+Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks = true,
+               bool with_doubt = true);
 
-// How likely the text reads under `key` (plain letter per coded letter; natural log, up
-// to a constant): the measure Solve() maximises, with the board's guesses as locks.
+// How likely the text reads under `key` (plain letter per coded letter, 0 = none; natural
+// log, up to a constant): the measure Solve() maximises, taken with nothing locked. The
+// board's guesses are no locks here: a guessed letter standing for itself costs what any
+// letter standing for itself costs, where Solve() with the guesses as locks lets it stand
+// free. So the keys of a solve with the guesses and of one without them are scored on one
+// scale, and their difference says how much less likely the guesses make the text.
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
 
-// How sure the text reads under `key` (plain letter per coded letter) letter by letter,
-// judged as if nothing were locked: for each coded letter of the text, how much better
-// the key is than the best key one step away that reads the letter otherwise, and than
-// `rival` (another reading, such as the solver's own) where it reads the letter otherwise.
-// The same measure as Solution::confidence.
-std::array<double, 26> KeyConfidence(const Language& language, const BoardReading& reading,
-                                     const std::array<char, 26>& key, const std::array<char, 26>& rival);
+// How sure `key` is of each letter (LetterDoubt), judged as if nothing were locked: the
+// keys one step away, and each of `rivals` (other readings, such as a solve's
+// alternatives or the solve without the guesses) where it reads the letter otherwise.
+LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const PlainKey& key,
+                    const std::vector<PlainKey>& rivals);
+
+// A coded word's other reading where the doubt marks one of its letters unsure: the word as
+// `key` reads it, and as the rival key of its least sure letter reads it, as "like (or
+// life)". Nothing when every letter of the word is sure, one has no plain letter, or the
+// other reading is no word of the dictionary (a possessive's stem counts).
+std::optional<std::string> OtherReading(const Language& language, std::string_view coded_word, const PlainKey& key,
+                                        const LetterDoubt& doubt);
 
 struct Hint {
   char coded;  // 'Q'
   char plain;  // 't'
 };
 
-// The most confident letter of the solution among the coded letters without a guess;
-// nothing when every coded letter has a guess or no key fits the guesses.
+// The surest letter of the solution among the coded letters without a guess (an unsure
+// letter only when no sure one is left); nothing when every coded letter has a guess or no
+// key fits the guesses.
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading);
 
-// The same from a solution already found for the reading (with its guesses as locks).
-std::optional<Hint> HintFrom(const BoardReading& reading, const Solution& solution);
-
-// Below this confidence a solved letter is shown as uncertain.
-inline constexpr double kSureConfidence = 0.9;
+// The same from a key and its doubt already found for the reading.
+std::optional<Hint> HintFrom(const BoardReading& reading, const PlainKey& key, const LetterDoubt& doubt);
 
 }  // namespace wordloom::solver

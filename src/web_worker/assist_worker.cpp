@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "assist/assistant.h"
-#include "platform/board_view.h"
+#include "view/board_view.h"
 #include "solver/language.h"
 
 namespace {
@@ -33,7 +33,7 @@ const solver::Language* HandedOverLanguage() {
 
 // The worker has no state folder: the kept key of the board comes with its view.
 std::optional<puzzles::TrueKey> view_kept_key;
-std::optional<puzzles::TrueKey> KeptKeyOfView(const puzzles::BoardCells&) { return view_kept_key; }
+std::optional<puzzles::TrueKey> KeptKeyOfView(const puzzles::TextCells&) { return view_kept_key; }
 
 assist::Assistant& TheAssistant() {
   static assist::Assistant* assistant = [] {
@@ -68,17 +68,17 @@ std::string FromHex(std::string_view hex) {
 // The view as the web presenter writes it (web_host.cpp): screen, cursor, the cells'
 // generation and the refused guess, one a line, then the coded cells and the answers,
 // each a line of 120 hex fields separated by commas, then the board's kept key.
-platform::BoardView ReadView(std::string_view text) {
-  platform::BoardView view;
+view::BoardView ReadView(std::string_view text) {
+  view::BoardView view;
   std::istringstream in{std::string(text)};
   std::string line;
   std::getline(in, line);
   const int screen = std::atoi(line.c_str());
-  if (screen >= 0 && screen <= static_cast<int>(platform::ProgramScreen::kSolve))
-    view.screen = static_cast<platform::ProgramScreen>(screen);
+  if (screen >= 0 && screen <= static_cast<int>(view::ProgramScreen::kSolve))
+    view.screen = static_cast<view::ProgramScreen>(screen);
   std::getline(in, line);
   view.cursor = std::atoi(line.c_str());
-  if (view.cursor < 1 || view.cursor > platform::kBoardViewCells) view.cursor = 1;
+  if (view.cursor < 1 || view.cursor > static_cast<int>(view.cipher.size())) view.cursor = 1;
   std::getline(in, line);
   view.cells_generation = std::strtoull(line.c_str(), nullptr, 10);
   std::getline(in, line);

@@ -19,7 +19,7 @@ class BoardViewSourceTest : public ::testing::Test {
   platform::Machine machine_;
   console::Console console_;
   board::Program program_;
-  platform::BoardView view_;
+  view::BoardView view_;
 };
 
 TEST(BoardCellChanges, GrowWhenACellIsTakenToChangeOrTheBoardIsAssignedNotWhenRead) {
@@ -44,7 +44,7 @@ TEST(BoardCellChanges, GrowWhenACellIsTakenToChangeOrTheBoardIsAssignedNotWhenRe
 
 TEST_F(BoardViewSourceTest, GivesTheSameViewAsTheFullComparisonAfterEachChange) {
   BoardViewSource source(program_);
-  platform::BoardView full;
+  view::BoardView full;
   program_.board.Cipher(1) = "A";
   EXPECT_TRUE(source(view_)) << "the first look compares the cells";
   FillBoardView(program_, full);
@@ -66,10 +66,10 @@ TEST_F(BoardViewSourceTest, GivesTheSameViewAsTheFullComparisonAfterEachChange) 
   EXPECT_EQ(view_.cells_generation, generation) << "a cursor move changed no cell";
 
   program_.refused_guess = "e";
-  program_.screen = platform::ProgramScreen::kSolve;
+  program_.screen = view::ProgramScreen::kSolve;
   EXPECT_TRUE(source(view_));
   EXPECT_EQ(view_.refused_guess, "e");
-  EXPECT_EQ(view_.screen, platform::ProgramScreen::kSolve);
+  EXPECT_EQ(view_.screen, view::ProgramScreen::kSolve);
 
   // A cell taken to change but left as it was: compared, and found the same.
   program_.board.Answer(7) = std::as_const(program_.board).Answer(7);

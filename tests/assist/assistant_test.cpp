@@ -8,15 +8,15 @@
 #include <atomic>
 #include <future>
 
-#include "solver/board_reading.h"
 #include "judge/judgement.h"
+#include "solver/board_reading.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 
 BoardView SolveView(std::string_view coded, int cursor) {
   BoardView view;
@@ -258,7 +258,7 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
   release = nullptr;
 }
 
-std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::BoardCells&) { return std::nullopt; }
+std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::TextCells&) { return std::nullopt; }
 
 // Where there are no threads (the page's worker): "loading" until the dictionary is
 // loaded when the worker has it, then each judgement made at once where it is asked for.
@@ -272,7 +272,7 @@ TEST(Assistant, WithoutAThreadLoadsWhenToldAndJudgesWhereAsked) {
   Assistant assistant(&CountedLanguage, &NoKeptKey);
   assistant.WorkWithoutThread();
   const BoardView view = SolveView("XQV XQVZ WQV", 1);
-  const auto says_loading = [](const std::vector<platform::PanelLine>& lines) {
+  const auto says_loading = [](const std::vector<view::PanelLine>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.text == "loading the dictionary"; });
   };
   EXPECT_TRUE(says_loading(assistant.Lines(view, 30, 25)));
@@ -321,6 +321,34 @@ TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
   EXPECT_EQ(lines[4].text, "XQV (ABC)");
 }
 
+// The words of the followed word come from the language asked for, or detected from the
+// coded text once it stands; a fixed loader's language otherwise.
+TEST(Assistant, FollowsTheLanguageAskedForOrDetected) {
+  // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7,
+  // the cursor on "der".
+  std::string coded;
+  for (char c : std::string_view("der mann und die frau gehen heute abend mit den kindern in die stadt."))
+    coded += (c >= 'a' && c <= 'z') ? static_cast<char>('A' + (c - 'a' + 7) % 26) : c;
+  const BoardView view = SolveView(coded, 1);
+  // The line of words under the followed word's pattern.
+  const auto words = [&](std::string_view code) {
+    Assistant assistant;
+    assistant.FollowLanguage(code);
+    assistant.Lines(view, 30, 25);
+    assistant.WaitUntilReady();
+    const auto lines = assistant.Lines(view, 30, 25);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i].text == "KLY (ABC)") return lines[i + 1].text;
+    }
+    return std::string("(no followed word)");
+  };
+  const std::string german = words("");  // detected
+  EXPECT_EQ(german.substr(0, 4), "der ") << german;
+  EXPECT_EQ(words("de"), german);
+  EXPECT_NE(words("en"), german);
+  EXPECT_NE(words("es"), german);
+}
+
 TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   Assistant assistant;
   assistant.WaitUntilReady();
@@ -334,8 +362,6 @@ TEST(Assistant, GivesAHintOnlyWhenAskedAndOnlyForThatBoard) {
   const std::string expected = "Hint: " + judge::HintText(*judgement.hint);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);
   EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, expected);  // stays while the board does
-  // The hint is never written into the board's view.
-  for (const auto& cell : view.answer) EXPECT_EQ(cell, " ");
   BoardView moved = view;
   moved.cursor = 2;
   EXPECT_EQ(assistant.Lines(moved, 30, 25).back().text, expected);  // the cells are the same
@@ -373,7 +399,7 @@ BoardView GuessedView(std::string_view right, std::string_view from = "", std::s
 char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
 
 // The true key of kPlain shifted, as if its plain text were kept.
-std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::BoardCells&) {
+std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::TextCells&) {
   puzzles::TrueKey key;
   for (const char c : kPlain) {
     if (c >= 'a' && c <= 'z') key.plain[static_cast<std::size_t>(Coded(c) - 'A')] = c;

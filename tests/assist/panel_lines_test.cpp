@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -14,8 +16,8 @@
 namespace wordloom::assist {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 
 // A board view with `coded` in cells 1, 2, ... and each coded letter's guess from
 // `guesses` ("A=e B=t") in its answer cells; every other cell a blank.
@@ -60,7 +62,7 @@ class StandInWords : public WordSource {
   solver::CandidateList list;
 };
 
-std::vector<std::string> Texts(const std::vector<platform::PanelLine>& lines) {
+std::vector<std::string> Texts(const std::vector<view::PanelLine>& lines) {
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(line.text);
   return texts;
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Follows edit and solve mode."}},
         PanelCase{"the documentation", View(ProgramScreen::kDocument, "ABC", "", 1), {}, 25,
                   {"Follows edit and solve mode."}},
-        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}));
+        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}), ::wordloom::testing::PrintedName());
 
 // The key a solver might give: plain letter per coded letter, from "X=t Q=h".
 SolverKey KeyOf(std::string_view pairs) {
@@ -253,6 +255,7 @@ TEST(PanelLines, TheHintLineIsTheOneToClick) {
       {HintLine{HintLine::State::kLoading, {}}, "Hint: loading"},
       {HintLine{HintLine::State::kShown, {'Q', 't'}}, "Hint: Q = t"},
       {HintLine{HintLine::State::kNone, {}}, "Hint: none found"},
+      {HintLine{HintLine::State::kShown, {'M', 'f', 0, false, true}}, "Hint: M = f (unsure)"},
   };
   for (const auto& c : cases) {
     const auto lines = PanelLines(View(ProgramScreen::kSolve, "Q", "", 1), 30, 25, nullptr, c.hint);
@@ -260,6 +263,26 @@ TEST(PanelLines, TheHintLineIsTheOneToClick) {
     EXPECT_TRUE(lines.back().hint);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_FALSE(lines[i].hint) << i;
   }
+}
+
+// A fully guessed board the judgement is unsure of: the followed word's other reading
+// stands under it, and only there.
+TEST(PanelLines, TheFollowedWordShowsItsOtherReadingWhenUnsure) {
+  StandInWords words;
+  words.words = {{"SPML", {"life", "like"}}, {"PZ", {"is"}}};
+  Verdict verdict;
+  verdict.other_readings = {{"SPML", "life (or like)"}};
+  const auto view = [](int cursor) { return View(ProgramScreen::kSolve, "PZ SPML", "L=e M=f P=i S=l Z=s", cursor); };
+  EXPECT_EQ(Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, verdict)),
+            (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
+                                      "SPML (ABCD)", "unsure: life (or like)", "life like", "", "Hint: click here"}));
+  // A reading too long for its label beside it goes without it.
+  Verdict longer;
+  longer.other_readings = {{"SPML", "liveliest (or likeliest)"}};
+  EXPECT_EQ(Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, longer))[6], "liveliest (or likeliest)");
+  EXPECT_EQ(Texts(PanelLines(view(1), 30, 25, &words, HintLine{}, verdict)),
+            (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
+                                      "PZ (AB)", "is", "", "Hint: click here"}));
 }
 
 TEST(PanelLines, NoLineIsWiderThanThePanel) {

@@ -86,7 +86,7 @@ class BoardDrawingTest : public ::testing::Test {
  protected:
   BoardDrawingTest() : machine_(host_, "/nonexistent"), console_(machine_) {
     console_.SetScreenMode(console::ScreenMode::kWorking);
-    for (int i = 1; i <= kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       board_.Cipher(i) = " ";
       board_.Answer(i) = " ";
     }

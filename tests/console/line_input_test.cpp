@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presenters/headless/key_script.h"
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/screen_text.h"
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{",", nullptr},                      // an empty value, then more
                       ValueCase{"abc,", nullptr},                   // a trailing comma
                       ValueCase{"\"a,b\",c", nullptr},              // a second value after quotes
-                      ValueCase{"\"\"", ""}));                      // an empty quoted value
+                      ValueCase{"\"\"", ""}), ::wordloom::testing::PrintedName());                      // an empty quoted value
 
 TEST(TakeInputValueTest, BlanksInFrontIncludeTabAndLineFeed) {
   EXPECT_EQ(TakeInputValue("\t\n abc"), "abc");
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"abc<Esc>x", "x"},
                       EditCase{"<Bksp><Del><Left>ab<Right><Right>c", "abc"},  // nothing at the ends
                       EditCase{"abc<Home><Bksp><End><Del>", "abc"},
-                      EditCase{"<#130><#225>", "\x82\xe1"}));  // codes typed with Alt
+                      EditCase{"<#130><#225>", "\x82\xe1"}), ::wordloom::testing::PrintedName());  // codes typed with Alt
 
 TEST_F(LineInputTest, EveryInputStartsInOverwriteMode) {
   // Insert is switched on for the refused entry; the new input overwrites again.
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"<S-F12>", 1}, KeyCase{"<C-a>", 1}, KeyCase{"<Tab>", 1},
                       // The function keys alone are passed over in silence.
                       KeyCase{"<F1>", 0}, KeyCase{"<F10>", 0}, KeyCase{"<F11>", 0},
-                      KeyCase{"<F12>", 0}));
+                      KeyCase{"<F12>", 0}), ::wordloom::testing::PrintedName());
 
 TEST_F(LineInputTest, LineOf255CharactersTakesNoFurtherCharacter) {
   const std::string full(255, 'a');

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "app/run.h"
-#include "platform/board_view.h"
 #include "platform/pc_keys.h"
 #include "support/fake_host.h"
 #include "support/headless_run.h"
+#include "view/board_view.h"
 
 namespace wordloom::testing {
 namespace {
 
-using platform::BoardView;
-using platform::ProgramScreen;
+using view::BoardView;
+using view::ProgramScreen;
 namespace scan = platform::scan;
 
 class ViewingHost : public FakeHost {

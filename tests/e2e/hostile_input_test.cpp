@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/quiet_polls.h"
 #include "presenters/headless/key_script.h"
+#include "support/case_name.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
 
@@ -102,7 +103,7 @@ ProgramRun RunInProcess(std::string_view script, const fs::path& directory) {
   run.dumps = host.dumps;
   for (int row = 1; row <= platform::kTextRows; ++row)
     run.rows.push_back(testing::ScreenRow(machine.screen(), row));
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     run.cells.cipher.push_back(program.board.Cipher(i));
     run.cells.answer.push_back(program.board.Answer(i));
   }
@@ -308,7 +309,7 @@ TEST_P(OneByteFileTest, IsRefusedAsAnIncompletePairOrIsNoDataAtAll) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, OneByteFileTest, ::testing::Range(0, 256));
+INSTANTIATE_TEST_SUITE_P(Bytes, OneByteFileTest, ::testing::Range(0, 256), ::wordloom::testing::PrintedName());
 
 // 10 MB in one quoted field, a file far larger than any board: every cell is drawn whole
 // on every redraw, so the load refuses it as bad data rather than let each key take
@@ -632,7 +633,7 @@ TEST_P(EveryCodeTest, AtThePromptIsANameAKeyWithoutMeaningOrTheBreak) {
   EXPECT_TRUE(files.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, EveryCodeTest, ::testing::Range(0, 256));
+INSTANTIATE_TEST_SUITE_P(Codes, EveryCodeTest, ::testing::Range(0, 256), ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom

@@ -10,6 +10,7 @@
 #include "app/run.h"
 #include "presenters/headless/headless_host.h"
 #include "presenters/headless/key_script.h"
+#include "support/case_name.h"
 #include "support/headless_run.h"
 
 namespace wordloom {
@@ -143,7 +144,7 @@ TEST_P(InstructionsOtherKeyTest, WithTheDocumentOfferF7AndOtherKeysStartEditMode
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InstructionsOtherKeyTest,
-                         ::testing::Values("a", "<Left>", "<Enter>", "<F1>", "<Esc>"));
+                         ::testing::Values("a", "<Left>", "<Enter>", "<F1>", "<Esc>"), ::wordloom::testing::PrintedName());
 
 struct ViewerCase {
   const char* name;

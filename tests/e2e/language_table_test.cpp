@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"
@@ -117,7 +117,7 @@ TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "wordloom words: the language table " +
                             (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
-                            " is unusable (not a language table of version 6); rebuild or reinstall\n");
+                            " is unusable (not a language table of version 7); rebuild or reinstall\n");
 }
 
 TEST(ProgramLanguageTable, WithoutItTheProgramRunsAndThePanelSaysSo) {

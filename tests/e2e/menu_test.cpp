@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
 
@@ -141,7 +142,7 @@ TEST_P(MenuExitKeyTest, LeavesTheMenuAndEditModeGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuExitKeyTest,
-                         ::testing::Values("<F1>", "<Esc>", "<Enter>", "a", "<F6>", "<Up>"));
+                         ::testing::Values("<F1>", "<Esc>", "<Enter>", "a", "<F6>", "<Up>"), ::wordloom::testing::PrintedName());
 
 // ---- The name dialog ----
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DialogCase{"<F2>", "SAVE CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
         DialogCase{"<F3>", "LOAD CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
-        DialogCase{"<F4>", "DELETE CRYPTO FILE -", "........?.eeeeee.bbbbbb.bbbb.b.?........"}));
+        DialogCase{"<F4>", "DELETE CRYPTO FILE -", "........?.eeeeee.bbbbbb.bbbb.b.?........"}), ::wordloom::testing::PrintedName());
 
 struct NameCase {
   const char* typed;
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
                                            NameCase{"abcdefghijk", nullptr},  // longer still
                                            NameCase{"abcdefg", "ABCDEFG.CRP"},
                                            NameCase{"q", "Q.CRP"},
-                                           NameCase{"  abc  ", "ABC.CRP"}));
+                                           NameCase{"  abc  ", "ABC.CRP"}), ::wordloom::testing::PrintedName());
 
 TEST(MenuFlowTest, CommaInTheNameAsksAgainBelow) {
   ScratchDirectory dir;
@@ -384,7 +385,7 @@ TEST_P(DirectoryScreenTest, ListsThePuzzleFilesTwoToARow) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, DirectoryScreenTest,
                          ::testing::Values(DirectoryCase{1, 10}, DirectoryCase{2, 11},
-                                           DirectoryCase{3, 11}));
+                                           DirectoryCase{3, 11}), ::wordloom::testing::PrintedName());
 
 TEST(MenuFlowTest, DirectoryWithoutPuzzleFilesShowsTheReportAndGoesOn) {
   ScratchDirectory dir;

@@ -1,5 +1,5 @@
 // The whole program driven by a long stream of random keys, in a scratch directory, with
-// the rules that must hold at every moment checked each time the program waits for a
+// what must hold at every moment checked each time the program waits for a
 // key. The stream leans towards the keys the modes and the menu use; names are typed
 // into the menu's prompt, and now and then the session ends with Esc, a "q" typed ahead,
 // or Ctrl-C at the prompt, and a new run starts in the same directory.
@@ -56,7 +56,7 @@ long FromEnvironment(const char* name, long fallback) {
   return std::strtol(text, nullptr, 10);
 }
 
-// ==== Board state, as the rules speak of it ====
+// ==== Board state, as the program keeps it ====
 
 struct BoardState {
   std::vector<std::string> cipher, answer, pool;
@@ -64,7 +64,7 @@ struct BoardState {
 
   static BoardState Of(const board::Board& board) {
     BoardState state;
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       state.cipher.push_back(board.Cipher(i));
       state.answer.push_back(board.Answer(i));
     }
@@ -91,7 +91,7 @@ bool PoolMatchesAnswers(const BoardState& s) {
 // guess belonging to one coded text only. A guess then returns exactly the letter that
 // leaves the board and takes exactly the one that comes onto it. (Edit mode can break
 // this by retyping coded cells under their guesses, and a load by what the file holds;
-// the rules then return or keep letters by the cursor cell alone.)
+// the program then returns or keeps letters by the cursor cell alone.)
 // A coded text as solve mode compares it: a to z folded to capitals.
 std::string FoldedCode(std::string text) {
   for (char& c : text) {
@@ -437,7 +437,7 @@ class SessionHost : public platform::Host {
         if (!(state == before)) Fail("the title or the instructions changed the board", screen);
         return;
       }
-      for (int i = 0; i < board::kCells; ++i) {
+      for (int i = 0; i < kBoardCells; ++i) {
         if (state.cipher[static_cast<std::size_t>(i)] != " " ||
             state.answer[static_cast<std::size_t>(i)] != " ")
           return Fail("after the title a cell does not hold one blank", screen);
@@ -561,7 +561,7 @@ class SessionHost : public platform::Host {
         if (std::none_of(state.cipher.begin(), state.cipher.end(), HasEndOfData) &&
             std::none_of(state.answer.begin(), state.answer.end(), HasEndOfData)) {
           Pairs pairs;
-          for (int i = 0; i < board::kCells; ++i)
+          for (int i = 0; i < kBoardCells; ++i)
             pairs.emplace_back(state.cipher[static_cast<std::size_t>(i)],
                                state.answer[static_cast<std::size_t>(i)]);
           expected_load_[*file] = std::move(pairs);
@@ -607,7 +607,7 @@ class SessionHost : public platform::Host {
       return written == read || (written == "X" && read == "\"");
     };
     const BoardState& before = previous_->state;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(board::kCells); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kBoardCells); ++i) {
       const bool from_file = i < pairs.size();
       const std::string& cipher = from_file ? pairs[i].first : before.cipher[i];
       const std::string& answer = from_file ? pairs[i].second : before.answer[i];

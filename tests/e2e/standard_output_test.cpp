@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "commands/puzzle_bytes.h"
+#include "companions/puzzle_bytes.h"
 #include "history/history.h"
 #include "history/state_home.h"
 #include "support/headless_run.h"
@@ -24,7 +24,7 @@ TEST_P(FullOutputTest, IsAnErrorWithOneLine) {
   dir.Write("P.CRP", testing::PuzzleBytes("AOL JHA ZHA VU AOL THA"));
   // One entry for --history to list.
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) board.Cipher(i) = board.Answer(i) = " ";
+  for (int i = 1; i <= kBoardCells; ++i) board.Cipher(i) = board.Answer(i) = " ";
   board.Cipher(1) = "Q";
   std::string error;
   ASSERT_TRUE(history::RecordEntry(board, "end", error)) << error;

@@ -35,7 +35,7 @@ std::string BlankLines(int count) {
 // The board the title screen leaves: every cell one blank.
 board::Board BlankBoard() {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) board.Cipher(i) = board.Answer(i) = " ";
+  for (int i = 1; i <= kBoardCells; ++i) board.Cipher(i) = board.Answer(i) = " ";
   board.FillPool();
   return board;
 }
@@ -70,7 +70,7 @@ board::Board FourCellBoard() {
 }
 
 void ExpectSameCells(const board::Board& actual, const board::Board& expected) {
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     EXPECT_EQ(actual.Cipher(i), expected.Cipher(i)) << "cipher cell " << i;
     EXPECT_EQ(actual.Answer(i), expected.Answer(i)) << "answer cell " << i;
   }
@@ -296,7 +296,7 @@ TEST(RoundTripTest, BoardOfEveryKindOfCellComesBackWhole) {
   const std::vector<std::string> kinds = {"",   " ",  ",",    "\"",  "X",  "x",     "\x07",
                                           "\n", "\r", "\xB0", "abc", "a,b", "a\"b", "Z"};
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = kinds[static_cast<std::size_t>(i) % kinds.size()];
     board.Answer(i) = kinds[static_cast<std::size_t>(i * 7 + 3) % kinds.size()];
   }
@@ -312,7 +312,7 @@ TEST(RoundTripTest, LfOnlyCopyOfAWrittenFileLoadsAsTheOriginal) {
   const std::vector<std::string> kinds = {"",   " ",   ",",   "\"",  "X",   "x",  "\x07", "\n",
                                           "\r", "\xB0", "abc", "a,b", "a\"b", "\"ab", "  a  "};
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = kinds[static_cast<std::size_t>(i) % kinds.size()];
     board.Answer(i) = kinds[static_cast<std::size_t>(i * 7 + 3) % kinds.size()];
   }
@@ -384,7 +384,7 @@ TEST(RebuildLetterPoolTest, OnlyWholeLowerCaseLettersCount) {
 
 TEST(ApplyPuzzleTest, FewerPairsReplaceOnlyTheFirstCellsAndTheCursorStays) {
   board::Board board = BlankBoard();
-  for (int i = 1; i <= board::kCells; ++i) board.Cipher(i) = board.Answer(i) = "o";
+  for (int i = 1; i <= kBoardCells; ++i) board.Cipher(i) = board.Answer(i) = "o";
   board.CursorDown();
   board.CursorRight();
   const board::BoardCursor cursor = board.cursor;

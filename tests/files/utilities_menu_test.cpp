@@ -11,6 +11,7 @@
 
 #include "app/program_flow.h"
 #include "presenters/headless/key_script.h"
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
@@ -29,7 +30,7 @@ class UtilitiesMenuTest : public ::testing::Test {
   UtilitiesMenuTest() : machine_(host_, scratch_.path()), console_(machine_), program_(console_) {
     console_.SetErrorHandler([this] { app::HandleProgramError(program_); });
     console_.SetScreenMode(console::ScreenMode::kWorking);
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       program_.board.Cipher(i) = " ";
       program_.board.Answer(i) = " ";
     }
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{70, "PERMISSION DENIED 70"},
                       ReportCase{74, "CROSS-DISK RENAME 74"},
                       ReportCase{75, "FILE ACCESS ERROR 75"}, ReportCase{76, "PATH NOT FOUND 76"},
-                      ReportCase{99, "FILE ERROR 99"}));
+                      ReportCase{99, "FILE ERROR 99"}), ::wordloom::testing::PrintedName());
 
 TEST_F(UtilitiesMenuTest, ErrorOutsideAFileOperationStillEndsTheProgram) {
   // A failed save first, so that the menu has set and dropped its file-operation mark.

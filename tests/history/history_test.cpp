@@ -1,6 +1,8 @@
 #include "history/history.h"
 
 #include <gtest/gtest.h>
+
+#include "support/case_name.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +37,7 @@ using testing::ScratchStateHome;
 
 board::Board BoardWith(std::string_view coded, std::string_view guesses = "") {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = " ";
     board.Answer(i) = " ";
   }
@@ -111,7 +113,7 @@ TEST(RecordEntryTest, EntryIsThePuzzleFileOfTheBoardPrivateInAPrivateFolder) {
 TEST(RecordEntryTest, EmptyBoardIsNeverAnEntry) {
   ScratchStateHome home;
   board::Board board;  // every cell empty
-  for (int i = 1; i <= board::kCells; i += 2) board.Cipher(i) = " ";
+  for (int i = 1; i <= kBoardCells; i += 2) board.Cipher(i) = " ";
   std::string error;
   EXPECT_TRUE(RecordEntry(board, "end", error));
   EXPECT_TRUE(EntryNames(home).empty());
@@ -579,7 +581,7 @@ TEST_P(FullDiskTest, CutAutosaveNeverBecomesAnEntry) {
   EXPECT_EQ(pairs.pairs.size(), 120u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234));
+INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234), ::wordloom::testing::PrintedName());
 
 TEST(FullDiskRunTest, DiskFullFromTheStartLeavesNoEntryAtAll) {
   ScratchStateHome home;
@@ -810,7 +812,7 @@ TEST_F(KeeperTest, SignalTurnsTheAutosaveIntoTheEndEntry) {
 
 // The autosave waits for the moment a presenter would sleep: a key wait, or a second
 // empty poll over the same picture.
-class CountingHost : public platform::Host {
+class CountingHost : public view::Presenter {
  public:
   int idle_calls = 0, await_calls = 0;
   void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer&) override { ++idle_calls; }
@@ -850,7 +852,7 @@ TEST_F(KeeperTest, HostAutosavesWherePresentersSleepAndOnlyThere) {
 
 // A presenter's host with a wait that has a limit: at each such wait either a key comes
 // first (true) or the wait lasts until its limit (false).
-class RestingHost : public platform::Host {
+class RestingHost : public view::Presenter {
  public:
   std::deque<bool> key_first;
   int timed_waits = 0, await_calls = 0;

@@ -1,6 +1,8 @@
 // The moments at which the whole program takes entries into the board history.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -64,7 +66,7 @@ int RunWithHistoryOn(std::string_view script, const fs::path& directory) {
 // A puzzle file whose cells 1 to 4 hold `coded` and every other cell " ".
 std::string PuzzleOf(std::string_view coded) {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = i <= static_cast<int>(coded.size()) ? std::string(1, coded[static_cast<std::size_t>(i - 1)]) : " ";
     board.Answer(i) = " ";
   }
@@ -177,7 +179,7 @@ TEST_P(MountedStateTest, ProgramGoesOnAndSaysSoOnceAfterTheRun) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"));
+INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"), ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::history

@@ -30,7 +30,7 @@ TEST_F(EditModeTest, StoresEveryCharacterExactlyAsTypedAndMovesRight) {
   EXPECT_EQ(board().Cipher(10), " ");
   EXPECT_EQ(board().cursor.index, 10);
   // Edit mode never touches the guesses or the pool.
-  for (int i = 1; i <= board::kCells; ++i) EXPECT_EQ(board().Answer(i), " ");
+  for (int i = 1; i <= kBoardCells; ++i) EXPECT_EQ(board().Answer(i), " ");
   for (int k = 1; k <= board::kPoolSize; ++k) EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
   EXPECT_EQ(host_.bells, 0);
 }
@@ -51,7 +51,7 @@ TEST_F(EditModeTest, DeleteEmptiesEveryCipherCellAndKeepsTheGuesses) {
   Type("xyz");
   Press(scan::kDelete);
   EXPECT_EQ(RunEdit(), Ended::kOutOfKeys);
-  for (int i = 1; i <= board::kCells; ++i) EXPECT_EQ(board().Cipher(i), "") << "cell " << i;
+  for (int i = 1; i <= kBoardCells; ++i) EXPECT_EQ(board().Cipher(i), "") << "cell " << i;
   EXPECT_EQ(board().Answer(7), "e");
   EXPECT_EQ(board().Answer(8), " ");
   EXPECT_EQ(board().cursor, board::BoardCursor{});
@@ -96,7 +96,7 @@ TEST_P(EditModeBellTest, SoundsTheBellAndChangesNothing) {
   Press(GetParam().key);
   EXPECT_EQ(Run(RunEditMode), Ended::kOutOfKeys);
   EXPECT_EQ(host_.bells, 1);
-  for (int i = 1; i <= board::kCells; ++i) ASSERT_EQ(board().Cipher(i), " ") << "cell " << i;
+  for (int i = 1; i <= kBoardCells; ++i) ASSERT_EQ(board().Cipher(i), " ") << "cell " << i;
   EXPECT_EQ(board().cursor, board::BoardCursor{});
   EXPECT_TRUE(BoxOnlyAt(1));
 }
@@ -131,7 +131,7 @@ TEST_P(EditModeMoveTest, MovesTheCursorFromCell1AndMovesTheBox) {
   EXPECT_EQ(board().cursor.index, GetParam().to_index);
   EXPECT_TRUE(BoxOnlyAt(GetParam().to_index));
   EXPECT_EQ(host_.bells, 0);
-  for (int i = 1; i <= board::kCells; ++i) ASSERT_EQ(board().Cipher(i), " ") << "cell " << i;
+  for (int i = 1; i <= kBoardCells; ++i) ASSERT_EQ(board().Cipher(i), " ") << "cell " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "board/program.h"
 #include "console/console.h"
 #include "platform/pc_keys.h"
+#include "support/case_name.h"
 #include "support/fake_host.h"
 #include "support/headless_run.h"
 #include "support/screen_text.h"
@@ -107,7 +108,7 @@ TEST_P(WithoutDocumentationTest, ShowsNoF7LineAndAnyKeyEndsTheScreen) {
 }
 
 // Only 1 means that the documentation is there.
-INSTANTIATE_TEST_SUITE_P(Flags, WithoutDocumentationTest, ::testing::Values(0.0, 2.0, 0.5));
+INSTANTIATE_TEST_SUITE_P(Flags, WithoutDocumentationTest, ::testing::Values(0.0, 2.0, 0.5), ::wordloom::testing::PrintedName());
 
 TEST_F(InstructionsScreenTest, DrawsInItsColours) {
   Run(1, {platform::CharacterKey('a')});

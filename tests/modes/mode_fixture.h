@@ -22,7 +22,7 @@ class ModeTest : public ::testing::Test {
 
   ModeTest() : machine_(host_, "/nonexistent"), console_(machine_), program_(console_) {
     console_.SetScreenMode(console::ScreenMode::kWorking);
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       board().Cipher(i) = " ";
       board().Answer(i) = " ";
     }

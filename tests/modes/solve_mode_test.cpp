@@ -90,7 +90,7 @@ TEST_F(SolveModeTest, DeleteEmptiesEveryGuessRefillsThePoolAndKeepsTheCode) {
   Type("q");
   Press(scan::kDelete);
   EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
-  for (int i = 1; i <= board::kCells; ++i) ASSERT_EQ(board().Answer(i), "") << "cell " << i;
+  for (int i = 1; i <= kBoardCells; ++i) ASSERT_EQ(board().Answer(i), "") << "cell " << i;
   for (int k = 1; k <= board::kPoolSize; ++k) EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
   EXPECT_EQ(board().Cipher(2), "b");
   EXPECT_EQ(board().cursor, board::BoardCursor{});

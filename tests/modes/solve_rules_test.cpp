@@ -15,7 +15,7 @@ using Cells = std::map<int, std::string>;  // cell index -> text; cells not name
 // `answers` written over it.
 board::Board MakeBoard(const Cells& cipher, const Cells& answers) {
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = " ";
     board.Answer(i) = " ";
   }
@@ -58,12 +58,12 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
 // ---- Blank cells ----
 
 TEST(BlankCellTest, OnlyOneSpaceOrNothingIsBlank) {
-  EXPECT_TRUE(IsBlankCell(""));
-  EXPECT_TRUE(IsBlankCell(" "));
-  EXPECT_FALSE(IsBlankCell("  "));
-  EXPECT_FALSE(IsBlankCell("x"));
-  EXPECT_FALSE(IsBlankCell(std::string(1, '\0')));
-  EXPECT_FALSE(IsBlankCell("\xff"));
+  EXPECT_TRUE(IsEmptyOrOneSpace(""));
+  EXPECT_TRUE(IsEmptyOrOneSpace(" "));
+  EXPECT_FALSE(IsEmptyOrOneSpace("  "));
+  EXPECT_FALSE(IsEmptyOrOneSpace("x"));
+  EXPECT_FALSE(IsEmptyOrOneSpace(std::string(1, '\0')));
+  EXPECT_FALSE(IsEmptyOrOneSpace("\xff"));
 }
 
 // ---- Duplicate check ----
@@ -173,7 +173,7 @@ TEST_P(ApplyGuessTest, FillsEveryCellOfTheCodedTextAndKeepsThePoolInStep) {
   ApplyGuess(board, c.guess);
 
   const board::Board untouched = MakeBoard(c.cipher, c.answers);
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     const auto it = c.expected_answers.find(i);
     const std::string expected = it != c.expected_answers.end() ? it->second : untouched.Answer(i);
     EXPECT_EQ(board.Answer(i), expected) << "answer cell " << i;

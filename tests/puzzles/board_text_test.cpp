@@ -9,7 +9,7 @@ namespace wordloom::puzzles {
 namespace {
 
 // The cells as six rows of 20 characters, each cell one character.
-std::vector<std::string> Rows(const BoardCells& cells) {
+std::vector<std::string> Rows(const TextCells& cells) {
   std::vector<std::string> rows;
   for (int row = 0; row < 6; ++row) {
     std::string text;
@@ -127,7 +127,7 @@ TEST(BoardBytes, TakesCodePage437Characters) {
 }
 
 TEST(TextOfCells, JoinsWordsAcrossRowsAndEmptyCells) {
-  BoardCells cells;
+  TextCells cells;
   cells.fill(" ");
   cells[18] = "A";
   cells[19] = "B";

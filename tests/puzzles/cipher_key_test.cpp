@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace wordloom::puzzles {
 namespace {
@@ -33,6 +35,33 @@ TEST(RandomKey, SameSeedSameKeyOtherSeedsOtherKeys) {
     keys.insert(key);
   }
   EXPECT_EQ(keys.size(), 50u);
+}
+
+// The keys a seed gives on every machine. They were worked out apart from this code, by a
+// model of the algorithm in a few lines of Python: std::mt19937_64 as the standard defines
+// it (the model gives its 10000th draw from the default seed, 9981545732273789042, as the
+// standard says), draws of 0..n-1 that throw back those at or above the last whole
+// multiple of n, the alphabet shuffled from its last letter down (letter i swapped with
+// one of 0..i), and shuffled afresh until no letter stands for itself: seed 1 takes two
+// shuffles, seed 7 four.
+TEST(RandomKey, GivesTheKeyOfTheSeedOnEveryMachine) {
+  std::mt19937_64 engine;
+  engine.discard(9999);
+  EXPECT_EQ(engine(), 9981545732273789042u);
+  const struct {
+    std::uint64_t seed;
+    std::string_view key;
+  } cases[] = {
+      {1, "XSHVNGRPTIYQKLJMECWFDZABOU"},
+      {7, "XWKFDQSGATLBIRUZHNPOVMCEJY"},
+      {2026, "YDTUZQBFAOXNSRIGPHWVLJKEMC"},
+  };
+  for (const auto& c : cases) {
+    SeededRandom random(c.seed);
+    EXPECT_EQ(Letters(RandomKey(random)), c.key) << "seed " << c.seed;
+  }
+  SeededRandom random(1);
+  EXPECT_EQ(Encode("Hello, world!", RandomKey(random)), "PNQQJ, AJCQV!");
 }
 
 TEST(IsDerangement, RefusesFixedLettersRepeatsAndNonLetters) {

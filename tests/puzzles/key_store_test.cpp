@@ -11,11 +11,11 @@
 namespace wordloom::puzzles {
 namespace {
 
-BoardCells Cells(std::string_view text) {
+TextCells Cells(std::string_view text) {
   std::string error;
   auto cells = LayOut(text, error);
   EXPECT_TRUE(cells) << error;
-  return cells.value_or(BoardCells{});
+  return cells.value_or(TextCells{});
 }
 
 std::filesystem::path OnlyEntry(const std::filesystem::path& keys) {
@@ -46,6 +46,44 @@ TEST(KeyStore, EntryIsReadableTextInThePrivateKeysFolder) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "coded: \xc3\xa9T\xc3\xa9\nplain: \xc3\xa9" "a\xc3\xa9\n");
   EXPECT_EQ(KeptPlainText("\x82T\x82"), std::optional<std::string>("\x82" "a\x82"));
+}
+
+TEST(KeyStore, TheLanguageIsKeptOnAThirdLineAndEarlierEntriesHaveNone) {
+  testing::ScratchStateHome home;
+  std::string error;
+  ASSERT_TRUE(KeepPlainText("QEB ZXQ", "die katze", error, "de")) << error;
+  const auto keys = home.home() / "wordloom" / "keys";
+  std::ifstream in(OnlyEntry(keys), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "coded: QEB ZXQ\nplain: die katze\nlanguage: de\n");
+  auto kept = KeptEntryOf("QEB ZXQ");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->plain_text, "die katze");
+  EXPECT_EQ(kept->language, "de");
+  EXPECT_EQ(KeptPlainText("QEB ZXQ"), std::optional<std::string>("die katze"));
+
+  // An entry of two lines (no language kept) still reads; a damaged third line does not.
+  const struct {
+    std::string_view bytes;
+    bool reads;
+  } cases[] = {
+      {"coded: QEB ZXQ\nplain: the cat\n", true},
+      {"coded: QEB ZXQ\nplain: the cat\nlanguage: en\n", true},
+      {"coded: QEB ZXQ\nplain: the cat\nlanguage: en", false},
+      {"coded: QEB ZXQ\nplain: the cat\nlang: en\n", false},
+      {"coded: QEB ZXQ\nplain: the cat\nlanguage: en\nmore\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes));
+    std::ofstream(OnlyEntry(keys), std::ios::binary | std::ios::trunc) << c.bytes;
+    kept = KeptEntryOf("QEB ZXQ");
+    EXPECT_EQ(kept.has_value(), c.reads);
+    if (kept) {
+      EXPECT_EQ(kept->plain_text, "the cat");
+    }
+  }
+  std::ofstream(OnlyEntry(keys), std::ios::binary | std::ios::trunc) << "coded: QEB ZXQ\nplain: the cat\n";
+  EXPECT_EQ(KeptEntryOf("QEB ZXQ")->language, "");
 }
 
 TEST(KeyStore, AnEntryForAnotherCodedTextIsNotTaken) {
@@ -147,7 +185,7 @@ TEST(KeyOfTexts, RefusesTextsThatDifferButForLetters) {
 TEST(KeptTrueKey, FromTheBoardsCipherCells) {
   testing::ScratchStateHome home;
   std::string error;
-  const BoardCells coded = Cells("QEB ZXQ");
+  const TextCells coded = Cells("QEB ZXQ");
   ASSERT_TRUE(KeepPlainText(TextOfCells(coded), "the cat", error)) << error;
   const auto key = KeptTrueKey(coded);
   ASSERT_TRUE(key);

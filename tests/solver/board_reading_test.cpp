@@ -26,6 +26,24 @@ TEST(Pattern, NamesLettersInOrderOfFirstAppearance) {
   for (const auto& c : cases) EXPECT_EQ(Pattern(c.coded), c.pattern) << c.coded;
 }
 
+TEST(IsSpacesOnly, IsTheSolversGapBetweenWords) {
+  const struct {
+    std::string_view cell;
+    bool gap;
+  } cases[] = {
+      {"", true}, {" ", true}, {"  ", true}, {"   ", true},
+      {"A", false}, {" A", false}, {"-", false}, {std::string_view("\0", 1), false}, {"\t", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSpacesOnly(c.cell), c.gap) << '[' << c.cell << ']';
+  // A two-space cell parts two words, as one space does.
+  BoardCells cells;
+  for (auto& cell : cells.cipher) cell = " ";
+  cells.cipher[0] = "A";
+  cells.cipher[1] = "  ";
+  cells.cipher[2] = "B";
+  EXPECT_EQ(WordTexts(ReadBoard(cells)), (std::vector<std::string>{"A", "B"}));
+}
+
 TEST(ReadBoard, CountsEachCodedLetterInEitherCase) {
   const BoardReading reading = ReadBoard(CellsFromText("XqQx, ab 7 Q"));
   std::array<int, 26> expected{};

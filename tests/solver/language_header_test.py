@@ -23,7 +23,7 @@ class Header(unittest.TestCase):
         data = make_language.table(BODY, VERSIONS, GENERATOR)
         self.assertEqual(data[:4], b"WLNG")
         version, body_offset = struct.unpack_from("<II", data, 4)
-        self.assertEqual(version, 6)
+        self.assertEqual(version, 7)
         self.assertEqual(body_offset % 8, 0)
         self.assertEqual(data[body_offset:], BODY)
         text = data[12:body_offset].rstrip(b"\0").decode("ascii")
@@ -88,7 +88,7 @@ class Staleness(unittest.TestCase):
     def test_a_missing_file_or_an_old_table(self):
         with open(self.path, "wb") as f:
             f.write(b"WLNG" + struct.pack("<IIIII", 4, 0, 0, 0, 0))
-        self.assertEqual(self.reasons(), ["it is no language table of version 6"])
+        self.assertEqual(self.reasons(), ["it is no language table of version 7"])
         os.remove(self.path)
         self.assertEqual(self.reasons(), ["it is missing"])
 

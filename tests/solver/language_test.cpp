@@ -13,11 +13,12 @@ namespace wordloom::solver {
 namespace {
 
 // A language table of one word, "a", laid out by hand as the generator lays out its
-// files: "WLNG", version 6, the body's offset, the header's text padded with NULs to a
+// files: "WLNG", version 7, the body's offset, the header's text padded with NULs to a
 // multiple of 8, then the body (counts, arrays each aligned to its item size, the pool).
 class TinyTable {
  public:
-  explicit TinyTable(std::string text = kGoodText) : text_(std::move(text)) {}
+  explicit TinyTable(std::string text = kGoodText, std::uint32_t quotation_count = 1)
+      : text_(std::move(text)), quotation_count_(quotation_count) {}
   static constexpr const char* kGoodText =
       "generator sha256 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
       "package wamerican 2020.12.07-2\n"
@@ -25,7 +26,7 @@ class TinyTable {
 
   // The file's bytes, 8-aligned; `version` and `body_offset` (0: where the text ends,
   // rounded up to 8) as given.
-  std::span<const std::byte> Bytes(std::uint32_t version = 6, std::uint32_t body_offset = 0) {
+  std::span<const std::byte> Bytes(std::uint32_t version = 7, std::uint32_t body_offset = 0) {
     std::string file = "WLNG";
     const std::uint32_t offset = body_offset ? body_offset : static_cast<std::uint32_t>((12 + text_.size() + 7) / 8 * 8);
     Append(file, version);
@@ -33,7 +34,7 @@ class TinyTable {
     file += text_;
     file.resize(std::max<std::size_t>(file.size(), offset), '\0');
     file.resize(offset, '\0');
-    file += Body();
+    file += Body(quotation_count_);
     storage_.assign((file.size() + 7) / 8, 0);
     std::memcpy(storage_.data(), file.data(), file.size());
     return std::as_bytes(std::span(storage_)).first(file.size());
@@ -44,7 +45,7 @@ class TinyTable {
   static void Append(std::string& out, T value, std::size_t count = 1) {
     for (std::size_t i = 0; i < count; ++i) out.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  static std::string Body() {
+  static std::string Body(std::uint32_t quotation_count) {
     std::string body;
     for (std::uint32_t count : {1u, 1u, 0u, 0u}) Append(body, count);  // words, pool bytes, pairs, triples
     Append<std::uint32_t>(body, 0);
@@ -61,9 +62,27 @@ class TinyTable {
     Append<std::uint16_t>(body, 256, 27 * 27 * 27 * 27);  // four-grams
     body += 'a';                                    // pool
     body += '\0';                                   // word flags: not a real word
+    body.resize((body.size() + 3) / 4 * 4, '\0');
+    Append<std::uint32_t>(body, 2);                 // accent bytes
+    Append<std::uint32_t>(body, 0);
+    Append<std::uint32_t>(body, 2);                 // accent offsets
+    body += "\xc3\xa1";                              // "a" with its accent
+    body.resize((body.size() + 3) / 4 * 4, '\0');
+    Append<float>(body, -4.0f, 26);                 // letter shares
+    Append<std::uint32_t>(body, quotation_count);
+    Append<std::uint32_t>(body, 4);
+    body += std::string("a b\0", 4);               // one quotation
+    Append<std::uint32_t>(body, 1);                 // patterns
+    Append<std::uint32_t>(body, 1);                 // their bytes
+    Append<float>(body, -9.0f);                     // an unseen pattern
+    Append<std::uint32_t>(body, 0);
+    Append<std::uint32_t>(body, 1);                 // pattern offsets
+    Append<float>(body, -0.5f);                     // pattern log p
+    body += 'A';                                    // the pattern pool, the last byte
     return body;
   }
   std::string text_;
+  std::uint32_t quotation_count_;
   std::vector<std::uint64_t> storage_;
 };
 
@@ -77,6 +96,22 @@ TEST(LanguageTable, ReadsATableWithItsHeader) {
   EXPECT_EQ(language->WordLogProbability(0), -1.0);
   EXPECT_EQ(language->StartBonus(0), 0.25);
   EXPECT_FALSE(language->IsRealWord(0));
+  EXPECT_EQ(language->Accented(0), "\xc3\xa1");
+  EXPECT_EQ(language->LetterShareLogProbability('q'), -4.0);
+  ASSERT_EQ(language->Quotations().size(), 1u);
+  EXPECT_EQ(language->Quotations()[0], "a b");
+  EXPECT_EQ(language->PatternLogProbability("A"), -0.5);
+  EXPECT_EQ(language->PatternLogProbability("AB"), -9.0);
+  EXPECT_FALSE(language->FindPatternLogProbability("AB"));
+}
+
+TEST(LanguageTable, RefusesQuotationsThatDisagreeWithTheirCount) {
+  for (const std::uint32_t count : {0u, 2u}) {
+    TinyTable table(TinyTable::kGoodText, count);
+    std::string error;
+    EXPECT_FALSE(Language::FromBytes(table.Bytes(), error)) << count;
+    EXPECT_EQ(error, "language table's quotations are damaged");
+  }
 }
 
 TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
@@ -90,18 +125,19 @@ TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
   } cases[] = {
       {"version 4", TinyTable::kGoodText, 4, 0},
       {"version 5", TinyTable::kGoodText, 5, 0},
-      {"a body offset out of line", TinyTable::kGoodText, 6, 204},
-      {"a body offset past the end", TinyTable::kGoodText, 6, 1u << 24},
-      {"a body offset inside the prefix", TinyTable::kGoodText, 6, 8},
-      {"no checksum", generator + "package wamerican 2020.12.07-2\n", 6, 0},
-      {"no generator", "package wamerican 2020.12.07-2\n" + checksum, 6, 0},
-      {"a short checksum", generator + "checksum sha256 fedcba98\n", 6, 0},
-      {"a line after the checksum", generator + checksum + "package wamerican 1\n", 6, 0},
-      {"a package without a version", generator + "package wamerican\n" + checksum, 6, 0},
-      {"an unknown line", generator + "made on tuesday\n" + checksum, 6, 0},
-      {"no line end before the padding", generator + checksum.substr(0, checksum.size() - 1), 6, 0},
-      {"a control character", generator + "package wamerican 1\t2\n" + checksum, 6, 0},
-      {"bytes in the padding", generator + checksum + std::string("\0x", 2), 6, 0},
+      {"version 6", TinyTable::kGoodText, 6, 0},
+      {"a body offset out of line", TinyTable::kGoodText, 7, 204},
+      {"a body offset past the end", TinyTable::kGoodText, 7, 1u << 24},
+      {"a body offset inside the prefix", TinyTable::kGoodText, 7, 8},
+      {"no checksum", generator + "package wamerican 2020.12.07-2\n", 7, 0},
+      {"no generator", "package wamerican 2020.12.07-2\n" + checksum, 7, 0},
+      {"a short checksum", generator + "checksum sha256 fedcba98\n", 7, 0},
+      {"a line after the checksum", generator + checksum + "package wamerican 1\n", 7, 0},
+      {"a package without a version", generator + "package wamerican\n" + checksum, 7, 0},
+      {"an unknown line", generator + "made on tuesday\n" + checksum, 7, 0},
+      {"no line end before the padding", generator + checksum.substr(0, checksum.size() - 1), 7, 0},
+      {"a control character", generator + "package wamerican 1\t2\n" + checksum, 7, 0},
+      {"bytes in the padding", generator + checksum + std::string("\0x", 2), 7, 0},
   };
   for (const auto& c : cases) {
     TinyTable table(c.text);

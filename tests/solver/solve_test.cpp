@@ -48,8 +48,8 @@ TEST(Solve, SolvesAQuotationWithANameOutsideTheDictionary) {
   ASSERT_TRUE(solution.consistent);
   EXPECT_EQ(Decoded(solution, coded), plain);
   for (std::size_t c = 0; c < 26; ++c) {
-    EXPECT_GE(solution.confidence[c], 0.0);
-    EXPECT_LE(solution.confidence[c], 1.0);
+    EXPECT_GE(solution.doubt.confidence[c], 0.0);
+    EXPECT_LE(solution.doubt.confidence[c], 1.0);
   }
   // Letters outside the text get no plain letter.
   EXPECT_EQ(solution.key[static_cast<std::size_t>(LetterIndex(Encode('z')))], 0);
@@ -74,7 +74,7 @@ TEST(Solve, ALoneLetterBeforeAFullStopIsAnAbbreviationNotAWord) {
 TEST(Solve, KeepsGuessesAsLocksEvenWhenWrong) {
   const std::string plain = "the secret of getting ahead is getting started. -- mark twain";
   const std::string coded = EncodeText(plain);
-  // "s" is guessed wrongly as "q"; the lock stands, with full confidence.
+  // "s" is guessed wrongly as "q"; the lock stands, and the solve is sure of it.
   std::string answers = Answers(coded, plain, "t");
   for (std::size_t i = 0; i < plain.size(); ++i) {
     if (plain[i] == 's') answers[i] = 'q';
@@ -86,7 +86,9 @@ TEST(Solve, KeepsGuessesAsLocksEvenWhenWrong) {
   const auto t = static_cast<std::size_t>(LetterIndex(Encode('t')));
   EXPECT_EQ(locked.key[s], 'q');
   EXPECT_EQ(locked.key[t], 't');
-  EXPECT_EQ(locked.confidence[s], 1.0);
+  EXPECT_FALSE(locked.doubt.unsure[s]);
+  EXPECT_EQ(locked.doubt.margin[s], kNoRival);
+  EXPECT_EQ(locked.doubt.confidence[s], 1.0);
   // Without locks the guesses are ignored.
   const Solution free = Solve(EnglishLanguage(), reading, false);
   EXPECT_EQ(Decoded(free, coded), plain);
@@ -120,6 +122,49 @@ TEST(Solve, AnEmptyBoardIsConsistentWithAnEmptyKey) {
   const Solution solution = Solve(EnglishLanguage(), ReadBoard(BoardCells{}));
   EXPECT_TRUE(solution.consistent);
   EXPECT_EQ(solution.key, (std::array<char, 26>{}));
+}
+
+// "else's life" against "else's like": the f stands once, and the two words compete.
+constexpr std::string_view kLifeOrLike = "your time is limited, so don't waste it living someone else's life -- steve jobs";
+
+TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
+  const std::string coded = EncodeText(kLifeOrLike);
+  const BoardReading reading = ReadBoard(CellsFromText(coded));
+  const Solution solution = Solve(EnglishLanguage(), reading);
+  ASSERT_EQ(Decoded(solution, coded), kLifeOrLike);
+  const auto f = static_cast<std::size_t>(LetterIndex(Encode('f')));
+  EXPECT_TRUE(solution.doubt.unsure[f]);
+  EXPECT_LT(solution.doubt.margin[f], kUnsureMargin);
+  EXPECT_EQ(OtherReading(EnglishLanguage(), EncodeText("life"), solution.key, solution.doubt), "life (or like)");
+  // A word of sure letters has no other reading; "else's" holds no f.
+  for (const char sure : std::string_view("yourtm")) {
+    EXPECT_FALSE(solution.doubt.unsure[static_cast<std::size_t>(LetterIndex(Encode(sure)))]) << sure;
+  }
+  EXPECT_EQ(OtherReading(EnglishLanguage(), EncodeText("your"), solution.key, solution.doubt), std::nullopt);
+  EXPECT_EQ(OtherReading(EnglishLanguage(), EncodeText("else's"), solution.key, solution.doubt), std::nullopt);
+  // The same doubt for the key given from outside, against the same rivals.
+  const LetterDoubt again = DoubtOf(EnglishLanguage(), reading, solution.key, solution.alternatives);
+  EXPECT_TRUE(again.unsure[f]);
+  EXPECT_EQ(again.unsure, solution.doubt.unsure);
+}
+
+TEST(Doubt, TheHintGivesASureLetterBeforeAnUnsureOne) {
+  const std::string coded = EncodeText(kLifeOrLike);
+  // Every letter guessed but f (unsure) and g (sure): g comes first.
+  std::string letters;
+  for (const char c : kLifeOrLike) {
+    if (LetterIndex(c) >= 0 && c != 'f' && c != 'g' && letters.find(c) == std::string::npos) letters += c;
+  }
+  const std::optional<Hint> first = NextHint(EnglishLanguage(), ReadBoard(CellsFromText(coded, Answers(coded, kLifeOrLike, letters))));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->coded, Encode('g'));
+  EXPECT_EQ(first->plain, 'g');
+  // With g guessed too, only the unsure f is left to give.
+  const std::optional<Hint> last =
+      NextHint(EnglishLanguage(), ReadBoard(CellsFromText(coded, Answers(coded, kLifeOrLike, letters + "g"))));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->coded, Encode('f'));
+  EXPECT_EQ(last->plain, 'f');
 }
 
 TEST(NextHint, GivesAnUnguessedLetterOfTheSolution) {

@@ -1,4 +1,4 @@
-// A host for unit tests: keys are handed in ahead, the picture is only kept.
+// A presenter for unit tests: keys are handed in ahead, the picture is only kept.
 #pragma once
 
 #include <deque>
@@ -6,10 +6,11 @@
 
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "view/presenter.h"
 
 namespace wordloom::testing {
 
-class FakeHost : public platform::Host {
+class FakeHost : public view::Presenter {
  public:
   // Keys offered one at a time, each only after the program found the buffer empty.
   std::deque<platform::Key> keys;

@@ -326,9 +326,12 @@ async function main() {
     // The same board saved by the headless run, and `wordloom hint` on it.
     const cliHint = execFileSync(wordloom, ['hint', path.join(headless('xHELLO WORLD<Enter><Right>q<Enter><F1><F2>B<Enter>').folder, 'B.CRP')],
                                  { env: { ...process.env, XDG_STATE_HOME: path.join(hintFolder, 'state') }, encoding: 'utf8' });
-    const told = /^E = ([a-z])$/m.exec(cliHint);
-    check(told && hintLine === 'Hint: E = ' + told[1] + ', not q',
-          'a click on the hint line shows the hint wordloom hint gives (' + hintLine + ')');
+    // The panel's line is the command's first line, with what the command says below it
+    // (a guess replaced, a letter unsure) in brief.
+    const told = cliHint.split('\n')[0];
+    const rest = hintLine.slice(('Hint: ' + told).length);
+    check(/^[A-Z] = [a-z]$/.test(told) && hintLine.startsWith('Hint: ' + told) && /^(|, not [a-z]| \(unsure\))$/.test(rest),
+          'a click on the hint line shows the hint wordloom hint gives (' + hintLine + '; ' + told + ')');
     await page.setViewportSize({ width: 600, height: 900 });
     await page.waitForFunction(() => document.getElementById('panel').getBoundingClientRect().top >=
                                      document.getElementById('screen').getBoundingClientRect().bottom - 1, null,

@@ -58,6 +58,30 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
     u8 word_flags[word_count]            bit 0: a word a person would accept in a candidate list
                                          (an entry of the word lists, not an acronym, an
                                          abbreviation without a vowel or a rare list's name)
+    u32 accent_bytes
+    u32 accent_offsets[word_count + 1]   into the accents' pool: the word spelt with its accents
+                                         (UTF-8), empty when it has none or the lists give more
+                                         than one spelling
+    accent pool
+    f32 letter_logp[26]                  natural log of each letter's share of the texts' letters
+    u32 quotation_count, u32 quotation_bytes
+    quotations                           each ending in a NUL: held-out quotations (ASCII, letters
+                                         folded) for new puzzles; none in the English table
+    u32 pattern_count, u32 pattern_bytes, f32 unseen_pattern_logp
+    u32 pattern_offsets[pattern_count + 1]  into the patterns' pool, sorted by bytes
+    f32 pattern_logp[pattern_count]      natural log of the pattern's share of the texts' words
+                                         (0.9 of it) and of the lists' words (0.1); for the
+                                         pattern of two words side by side ("AB CB", fewer
+                                         than 12 characters), of p(that pattern | the first
+                                         word's pattern); for a pattern and a blank ("AB "),
+                                         of the share a pair the table lacks keeps of the
+                                         second word's own
+    pattern pool
+
+The other languages (--language de, es, it, pt: german.wlng, ...) are made the same way from
+their own word lists and fortunes (FOREIGN below), without a word-triple model: their pairs
+come from their texts alone, and they hold no triples. Their letters with accents are folded
+to the base letters (ß to ss) before anything is counted, as newspapers code them.
 """
 import argparse
 import collections
@@ -73,6 +97,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import zlib
 
 import sphinx_lm
@@ -80,8 +105,9 @@ import sphinx_lm
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The cache that every build of the checkout shares (build/PRESET/ beside it).
 OUTPUT = os.path.join(ROOT, "build", "language", "english.wlng")
-# 6: the header of package versions and checksum, and the words' flags at the end of the body.
-VERSION = 6
+# 7: the words' spellings with accents, the letters' shares and the held-out quotations of
+# the other languages at the end of the body.
+VERSION = 7
 # What the table is made from: the Debian packages whose files the script reads
 # (fortunes-min holds some of the fortunes, bible-kjv-text the text that `bible` prints).
 PACKAGES = ["wamerican-small", "wamerican", "wamerican-large", "wamerican-huge", "fortunes", "fortunes-min",
@@ -97,6 +123,7 @@ DICTS = [  # file, pseudo-count for a word of that class that the corpora never 
 HUGE = "/usr/share/dict/american-english-huge"
 FORTUNES = "/usr/share/games/fortunes"
 SKIPPED_FORTUNE_FILES = {"art", "ascii-art"}
+ENGLISH_FORTUNE_PACKAGES = ["fortunes", "fortunes-min", "fortune-anarchism", "fortunes-bofh-excuses"]
 # Fortune files of other packages: statistics only, never benchmark quotations.
 EXTRA_FORTUNE_FILES = {"anarchism": 1.0, "bofh-excuses": 1.0}
 DICTD = "/usr/share/dictd"
@@ -139,14 +166,31 @@ PAIR_CODE_BITS = 14
 PAIR_SCALE = 512
 PAIR_OFFSET = 12
 TRIPLE_SCALE = 1024
+# The words' patterns ("ABCA" for "that") in running text, for telling the languages apart
+# by a coded text's word shapes: the texts' shares, mixed with the word lists'.
+PATTERN_TEXT_SHARE = 0.9
+PATTERN_UNSEEN_COUNT = 0.3
+# Pairs of words of fewer characters than this together, seen at least this often; the
+# Witten-Bell weight of the kinds of pairs after a word's pattern.
+PAIR_PATTERN_LENGTH = 12
+PAIR_PATTERN_MIN_COUNT = 2
+PAIR_PATTERN_SPREAD = 1.0
+
+
+def package_files(packages):
+    """The paths of the files that the Debian `packages` install (dpkg's list)."""
+    result = subprocess.run(["dpkg-query", "-L", *packages], capture_output=True, text=True, check=True)
+    return {line for line in result.stdout.splitlines() if line.startswith("/")}
 
 
 def fortunes(extra=False):
     """Every fortune of the fortunes package (or, with `extra`, of the other fortune
-    packages) as (file, text), in a fixed order."""
+    packages) as (file, text), in a fixed order. Only the files of the English packages:
+    other languages' fortune packages put files into the same folder."""
+    english = package_files(ENGLISH_FORTUNE_PACKAGES)
     for path in sorted(glob.glob(os.path.join(FORTUNES, "*"))):
         name = os.path.basename(path)
-        if "." in name or name in SKIPPED_FORTUNE_FILES or not os.path.isfile(path):
+        if "." in name or name in SKIPPED_FORTUNE_FILES or not os.path.isfile(path) or path not in english:
             continue
         if (name in EXTRA_FORTUNE_FILES) != extra:
             continue
@@ -513,10 +557,324 @@ def build():
     out += pool
     real = real_words()
     out += bytes(1 if w in real else 0 for w in words)
-    while len(out) % 4:
-        out += b"\0"
+    out += trailing_sections(len(out), words, {}, letter_log_probabilities(counts), [], counts, pairs)
     print(f"{sum(1 for w in words if w in real)} of the words are real words", file=sys.stderr)
     print(f"{len(words)} words, {len(pair_list)} word pairs, {len(triple_list)} triples, {len(out)} bytes", file=sys.stderr)
+    return bytes(out)
+
+
+def letter_log_probabilities(counts):
+    """Natural log of each letter's share of the letters of the counted words."""
+    letters = collections.Counter()
+    for w, c in counts.items():
+        for ch in w:
+            if "a" <= ch <= "z":
+                letters[ch] += c
+    total = sum(letters.values()) + 26
+    return [math.log((letters[ch] + 1) / total) for ch in "abcdefghijklmnopqrstuvwxyz"]
+
+
+def pattern_log_probabilities(counts, words, pairs):
+    """{pattern: natural log of its share of running text's words}, and the log share of a
+    pattern that neither the texts nor the word lists show. The texts' shares are mixed with
+    the lists' (each word once): a small corpus leaves many of a language's patterns unseen,
+    and a pattern is no likelier in a language because its texts are few."""
+    text = collections.Counter()
+    for w, c in counts.items():
+        text[pattern(w)] += c
+    listed = collections.Counter(pattern(w) for w in words)
+    text_total, list_total = sum(text.values()), sum(listed.values())
+    shares = {}
+    for p in set(text) | set(listed):
+        share = PATTERN_TEXT_SHARE * text[p] / text_total + (1 - PATTERN_TEXT_SHARE) * listed[p] / list_total
+        shares[p] = math.log(share)
+    # Two words side by side ("AB CB" for "de la"): which letters they share tells related
+    # languages apart. For pairs of short words, log p(second's pattern, shared letters |
+    # first's pattern), the texts' pairs mixed with the second word's pattern alone by how
+    # much the texts show after the first (Witten-Bell); and under the first's pattern and a
+    # blank ("AB "), the log share the pattern alone keeps, for a pair the table lacks.
+    joint = collections.Counter()
+    for (a, b), c in pairs.items():
+        if len(a) + len(b) < PAIR_PATTERN_LENGTH:
+            joint[pattern(a + " " + b)] += c
+    firsts, kinds = collections.Counter(), collections.Counter()
+    for p, c in joint.items():
+        firsts[p.split(" ")[0]] += c
+        kinds[p.split(" ")[0]] += 1
+    alone = {f: kinds[f] * PAIR_PATTERN_SPREAD / (firsts[f] + kinds[f] * PAIR_PATTERN_SPREAD) for f in firsts}
+    pair_shares = {}
+    for p, c in joint.items():
+        first, second = p.split(" ")
+        if c >= PAIR_PATTERN_MIN_COUNT:
+            # The second word's own pattern: its letters named afresh.
+            own = math.exp(shares.get(pattern(second.lower()), math.log(PATTERN_UNSEEN_COUNT / list_total)))
+            pair_shares[p] = math.log((1 - alone[first]) * c / firsts[first] + alone[first] * own)
+    for f in firsts:
+        if firsts[f] >= PAIR_PATTERN_MIN_COUNT:
+            pair_shares[f + " "] = math.log(alone[f])
+    shares.update(pair_shares)
+    return shares, math.log((1 - PATTERN_TEXT_SHARE) * PATTERN_UNSEEN_COUNT / list_total)
+
+
+def trailing_sections(start, words, accents, letter_logp, quotations, counts, pairs):
+    """The body's end: each word's spelling with accents (empty where it has none or the
+    lists spell it more than one way), the letters' shares, and the held-out quotations
+    that new puzzles are made from (none for English, whose puzzles have their own table)."""
+    out = bytearray()
+    while (start + len(out)) % 4:
+        out += b"\0"
+    pool = bytearray()
+    offsets = []
+    for w in words:
+        offsets.append(len(pool))
+        pool += accents.get(w, "").encode()
+    offsets.append(len(pool))
+    out += struct.pack("<I", len(pool))
+    out += struct.pack("<%dI" % len(offsets), *offsets)
+    out += pool
+    while (start + len(out)) % 4:
+        out += b"\0"
+    out += struct.pack("<26f", *letter_logp)
+    text = b"".join(q.encode("ascii") + b"\0" for q in quotations)
+    out += struct.pack("<II", len(quotations), len(text))
+    out += text
+    while (start + len(out)) % 4:
+        out += b"\0"
+    shares, unseen = pattern_log_probabilities(counts, words, pairs)
+    patterns = sorted(shares, key=lambda p: p.encode())
+    pool = bytearray()
+    offsets = []
+    for p in patterns:
+        offsets.append(len(pool))
+        pool += p.encode()
+    offsets.append(len(pool))
+    out += struct.pack("<IIf", len(patterns), len(pool), unseen)
+    out += struct.pack("<%dI" % len(offsets), *offsets)
+    out += struct.pack("<%df" % len(patterns), *(shares[p] for p in patterns))
+    out += pool
+    while (start + len(out)) % 4:
+        out += b"\0"
+    return bytes(out)
+
+
+# ---- the other languages: German, Spanish, Italian, Portuguese ----
+
+class Foreign:
+    def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised):
+        self.code, self.name, self.file = code, name, file
+        self.lists = lists                        # word lists, every entry a word
+        self.fortune_packages = fortune_packages  # the texts
+        self.packages = [package for package, _ in lists] + fortune_packages
+        self.one_letter_words = one_letter_words  # the lists hold every letter; these are words
+        self.names_capitalised = names_capitalised  # a capital in the lists marks a name (not in German)
+
+
+FOREIGN = {f.code: f for f in [
+    Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
+    Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True),
+    Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
+    Foreign("pt", "Portuguese", "portuguese.wlng",
+            [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
+            ["fortunes-br"], "aeo", True),
+]}
+# The count a word of the list gets beside its count in the texts.
+FOREIGN_LIST_PRIOR = 1.0
+FOREIGN_MOST_WORDS = (1 << PAIR_ID_BITS) - 2048
+# Fortune files that hold no prose, and the offensive section of the Spanish package.
+FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
+# Marks that have a plain ASCII stand-in on a board.
+PUNCTUATION_FOLDS = str.maketrans({"\u201e": '"', "\u201c": '"', "\u201d": '"', "\u00ab": '"', "\u00bb": '"',
+                                   "\u2018": "'", "\u2019": "'", "\u201a": "'", "\u00b4": "'", "\u2013": "-",
+                                   "\u2014": "--", "\u2026": "...", "\u00a0": " ", "\u00bf": "", "\u00a1": ""})
+LETTER_FOLDS = {"\u00df": "ss", "\u1e9e": "ss", "\u00e6": "ae", "\u0153": "oe", "\u00f8": "o", "\u0142": "l",
+                "\u0111": "d", "\u00f0": "d", "\u00fe": "th"}
+
+
+def fold(text):
+    """The text in lower case with its letters' accents taken off (ß to ss, æ to ae), and
+    typographic marks as their ASCII stand-ins; what has no stand-in stays."""
+    text = text.lower().translate(PUNCTUATION_FOLDS)
+    text = "".join(LETTER_FOLDS.get(c, c) for c in text)
+    return "".join(c for c in unicodedata.normalize("NFD", text) if not unicodedata.combining(c))
+
+
+def foreign_fortunes(language):
+    """(file, text) of every fortune of the language's packages, in a fixed order (a file
+    that two paths reach is read once)."""
+    seen = set()
+    for path in sorted(package_files(language.fortune_packages)):
+        if not path.startswith(FORTUNES + "/") or path.endswith((".dat", ".u8")) or FOREIGN_SKIPPED.search(path):
+            continue
+        real = os.path.realpath(path)
+        if real in seen or not os.path.isfile(real):
+            continue
+        seen.add(real)
+        with open(real, encoding="utf-8", errors="replace") as f:
+            for text in f.read().split("\n%\n"):
+                text = text.strip("%\n")
+                if text.strip():
+                    yield os.path.relpath(path, FORTUNES), text
+
+
+def foreign_quotation(text):
+    """A fortune as a one-line quotation with its letters folded (see quotation()), or None."""
+    folded = fold(text)
+    if any(ord(c) > 126 for c in folded):
+        return None
+    return quotation(folded)
+
+
+def foreign_held_out_quotations(language):
+    return sorted({q for _, text in foreign_fortunes(language) if held_out(text) for q in [foreign_quotation(text)] if q},
+                  key=lambda q: (zlib.crc32(q.encode()), q))
+
+
+def build_foreign(language):
+    counts = collections.Counter()
+    pairs = collections.Counter()
+    grams = collections.Counter()
+    edges = collections.Counter()
+    names = collections.Counter()
+    initials = collections.Counter()
+    abbreviations = collections.Counter()
+    spelt = collections.defaultdict(collections.Counter)  # folded word: its spellings in the texts
+    for _, text in foreign_fortunes(language):
+        if held_out(text):
+            continue
+        lines = text.split("\n")
+        m = re.match(r"^\s*--\s*(.+?)\s*$", lines[-1])
+        if m:
+            name = fold(re.split(r"[,(\[]", m.group(1))[0])
+            names.update(WORD_RE.findall(name))
+            initials.update(re.findall(r"\b([a-z])\.", name))
+            text = "\n".join(lines[:-1])
+        for w in re.findall(r"[^\W\d_]+", text.lower()):
+            if fold(w) != w:
+                spelt[fold(w)][w] += 1
+        text = fold(text)
+        abbreviations.update(re.findall(r"(?<![a-z'])([a-z])\.", text))
+        for part in PART_RE.split(text):
+            words = WORD_RE.findall(part)
+            if words:
+                edges[("<", words[0])] += 1
+                edges[(words[-1], ">")] += 1
+        for clause in CLAUSE_RE.split(text):
+            words = WORD_RE.findall(clause)
+            for i, w in enumerate(words):
+                counts[w] += 1
+                if i:
+                    pairs[(words[i - 1], w)] += 1
+                padded = "   " + w.replace("'", "") + " "
+                for k in range(len(padded) - 3):
+                    grams[padded[k:k + 4]] += 1
+
+    prior, real, name_prior = {}, set(language.one_letter_words), {}
+    listed = collections.defaultdict(set)  # folded word: its spellings in the lists
+    for _, path in language.lists:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                entry = line.strip()
+                w = fold(entry)
+                if not entry or not WORD_RE.fullmatch(w):
+                    continue
+                listed[w].add(entry.lower())
+                prior.setdefault(w, FOREIGN_LIST_PRIOR)
+                if len(entry) > 1 and entry.isupper():
+                    continue  # an acronym
+                if language.names_capitalised and entry[0].isupper():
+                    name_prior.setdefault(w, 1.0)
+                    continue
+                if (len(w) > 1 or w in language.one_letter_words) and VOWELS & set(w) and not ROMAN_RE.fullmatch(w):
+                    real.add(w)
+    for w, c in counts.items():  # frequent words of the texts that the lists lack
+        if w not in prior and c >= 3 and len(w) > 1:
+            prior[w] = 0.1
+    for w, c in names.items():
+        if w not in prior and c >= 2 and len(w) > 1:
+            prior[w] = 0.1
+    for c in "abcdefghijklmnopqrstuvwxyz":
+        if c not in language.one_letter_words:
+            prior.pop(c, None)
+    # The pairs' entries hold 2^18 ids: past that, the longest of the words the texts never
+    # use go (German's compounds; a word outside the table is still read by its letters).
+    unused = sorted((w for w in prior if counts[w] == 0), key=lambda w: (-len(w), w))
+    for w in unused[:max(0, len(prior) - FOREIGN_MOST_WORDS)]:
+        del prior[w]
+    mass = {w: counts[w] + p for w, p in prior.items()}
+    total = sum(mass.values())
+    words = sorted(prior, key=lambda w: w.encode())
+    ids = {w: i for i, w in enumerate(words)}
+    uni = {w: mass[w] / total for w in words}
+    logp = [math.log(uni[w]) for w in words]
+    name_mass = {w: names.get(w, 0) + name_prior.get(w, 0.0) + 0.01 * mass[w] / total * 1e4 for w in words}
+    name_total = sum(name_mass.values())
+    name_logp = [math.log(name_mass[w] / name_total) for w in words]
+    by_pattern = sorted(range(len(words)), key=lambda i: (pattern(words[i]).encode(), -logp[i], words[i]))
+
+    pair_list = []
+    for (a, b), c in pairs.items():
+        if c >= 1 and a in ids and b in ids:
+            bonus = math.log(TEXT_PAIR_LAMBDA * c / mass[a] + (1 - TEXT_PAIR_LAMBDA) * uni[b]) - math.log(uni[b])
+            pair_list.append(((ids[a] << 32) | ids[b], bonus))
+    pair_list.sort()
+    pair_miss = [math.log(1 - TEXT_PAIR_LAMBDA)] * len(words)
+    part_count = sum(c for (a, _), c in edges.items() if a == "<")
+    start_bonus = [math.log(EDGE_LAMBDA * edges[("<", w)] / part_count + (1 - EDGE_LAMBDA) * uni[w]) - math.log(uni[w])
+                   for w in words]
+    end_bonus = [math.log(EDGE_LAMBDA * edges[(w, ">")] / part_count + (1 - EDGE_LAMBDA) * uni[w]) - math.log(uni[w])
+                 for w in words]
+    # A word's accents: the one spelling the lists give it, else the one the texts give it.
+    accents = {}
+    for w in words:
+        spellings = listed.get(w) or set(spelt.get(w, {}))
+        if len(spellings) == 1 and next(iter(spellings)) != w:
+            accents[w] = next(iter(spellings))
+
+    letters = "abcdefghijklmnopqrstuvwxyz "
+    context = collections.Counter()
+    for g, c in grams.items():
+        context[g[:3]] += c
+    quad = []
+    for i in range(27 ** 4):
+        g = "".join(letters[(i // 27 ** k) % 27] for k in (3, 2, 1, 0))
+        p = (grams.get(g, 0) + 0.01) / (context.get(g[:3], 0) + 0.27)
+        quad.append(min(65535, int(round(-math.log(p) * 256))))
+
+    pool = bytearray()
+    offsets = []
+    for w in words:
+        offsets.append(len(pool))
+        pool += w.encode()
+    offsets.append(len(pool))
+    out = bytearray()
+    if len(words) > 1 << PAIR_ID_BITS:
+        raise SystemExit("too many words for the pairs' entries")
+    out += struct.pack("<IIII", len(words), len(pool), len(pair_list), 0)
+    out += struct.pack("<%dI" % len(offsets), *offsets)
+    out += struct.pack("<%df" % len(logp), *logp)
+    out += struct.pack("<%df" % len(name_logp), *name_logp)
+    out += struct.pack("<%dI" % len(by_pattern), *by_pattern)
+    pair_start = [0] * (len(words) + 1)
+    for key, _ in pair_list:
+        pair_start[(key >> 32) + 1] += 1
+    for i in range(len(words)):
+        pair_start[i + 1] += pair_start[i]
+    out += struct.pack("<%dI" % len(pair_start), *pair_start)
+    out += struct.pack("<%dI" % len(pair_list), *((key & 0xFFFFFFFF) << PAIR_CODE_BITS | pair_code(b) for key, b in pair_list))
+    out += struct.pack("<%df" % len(pair_miss), *pair_miss)
+    out += struct.pack("<%df" % len(start_bonus), *start_bonus)
+    out += struct.pack("<%df" % len(end_bonus), *end_bonus)
+    initial_total = sum(initials.values()) + 26
+    out += struct.pack("<26f", *(math.log((initials[c] + 1) / initial_total) for c in "abcdefghijklmnopqrstuvwxyz"))
+    abbreviation_total = sum(abbreviations.values()) + 26
+    out += struct.pack("<26f", *(math.log((abbreviations[c] + 1) / abbreviation_total) for c in "abcdefghijklmnopqrstuvwxyz"))
+    out += struct.pack("<%dH" % len(quad), *quad)
+    out += pool
+    out += bytes(1 if w in real else 0 for w in words)
+    quotations = foreign_held_out_quotations(language)
+    out += trailing_sections(len(out), words, accents, letter_log_probabilities(counts), quotations, counts, pairs)
+    print(f"{language.name}: {len(words)} words ({sum(1 for w in words if w in real)} real, {len(accents)} with accents), "
+          f"{len(pair_list)} word pairs, {len(quotations)} held-out quotations, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
 
 
@@ -542,11 +900,11 @@ def generator_digest(sources=GENERATOR_SOURCES):
     return digest.hexdigest()
 
 
-def table(body, versions, generator):
+def table(body, versions, generator, packages=PACKAGES):
     """The table file's bytes: the header recording `generator` (a digest of the script's
-    sources) and the packages' `versions`, then the body with its checksum."""
+    sources) and the `packages`' `versions`, then the body with its checksum."""
     lines = ["generator sha256 " + generator]
-    lines += ["package %s %s" % (name, versions[name]) for name in PACKAGES]
+    lines += ["package %s %s" % (name, versions[name]) for name in packages]
     lines.append("checksum sha256 " + hashlib.sha256(body).hexdigest())
     text = "".join(line + "\n" for line in lines).encode("ascii")
     body_offset = (12 + len(text) + 7) // 8 * 8
@@ -577,7 +935,7 @@ def read_header(data):
     return generator, packages, checksum, data[body_offset:]
 
 
-def stale_reasons(path, versions, generator):
+def stale_reasons(path, versions, generator, packages=PACKAGES):
     """Why the table at `path` is not the one this generator makes from the packages
     installed (`versions`, from installed_versions()); empty when it is."""
     try:
@@ -592,13 +950,13 @@ def stale_reasons(path, versions, generator):
     reasons = []
     if made_by != generator:
         reasons.append("another version of the generator made it")
-    for name in PACKAGES:
+    for name in packages:
         if name not in versions:
             reasons.append("%s is not installed" % name)
         elif made_from.get(name) != versions[name]:
             reasons.append("it was made from %s %s, and %s %s is installed"
                            % (name, made_from.get(name, "(none)"), name, versions[name]))
-    for name in sorted(set(made_from) - set(PACKAGES)):
+    for name in sorted(set(made_from) - set(packages)):
         reasons.append("it was made from %s, which it no longer reads" % name)
     if hashlib.sha256(body).hexdigest() != checksum:
         reasons.append("its checksum does not match its contents")
@@ -617,13 +975,13 @@ def write_atomically(path, data):
     os.replace(f.name, path)
 
 
-def required_versions():
+def required_versions(packages=PACKAGES):
     """The installed packages' versions; exits with a word on how to install them when some
     are missing."""
     if shutil.which("dpkg-query") is None:
         raise SystemExit("make_language.py: dpkg-query is missing: the table is made from Debian packages")
-    versions = installed_versions()
-    missing = [name for name in PACKAGES if name not in versions]
+    versions = installed_versions(packages)
+    missing = [name for name in packages if name not in versions]
     if missing:
         raise SystemExit("make_language.py: the table is made from Debian packages that are not installed: %s "
                          "(scripts/install-deps.sh installs them)" % " ".join(missing))
@@ -637,31 +995,42 @@ def main():
     modes.add_argument("--verify", action="store_true", help="exit 1 when the table is out of date (from its header)")
     modes.add_argument("--check", action="store_true", help="exit 1 when the table differs from a new one")
     modes.add_argument("--quotations", type=int, metavar="N")
-    parser.add_argument("--output", default=OUTPUT, help="the table file (default: %(default)s)")
+    parser.add_argument("--language", default="en", choices=["en", *FOREIGN],
+                        help="the language of the table (default: en, English)")
+    parser.add_argument("--output", help="the table file (default: build/language/english.wlng, german.wlng, ...)")
     args = parser.parse_args()
+    foreign = FOREIGN.get(args.language)
+    packages = foreign.packages if foreign else PACKAGES
+    if args.output is None:
+        args.output = os.path.join(os.path.dirname(OUTPUT), foreign.file) if foreign else OUTPUT
+    make = (lambda: build_foreign(foreign)) if foreign else build
     if args.quotations is not None:
         # Half with an attribution, half without, in the order of their checksums.
-        found = sorted({q for _, text in fortunes() if held_out(text) for q in [quotation(text)] if q},
-                       key=lambda q: (zlib.crc32(q.encode()), q))
+        if foreign:
+            found = foreign_held_out_quotations(foreign)
+        else:
+            found = sorted({q for _, text in fortunes() if held_out(text) for q in [quotation(text)] if q},
+                           key=lambda q: (zlib.crc32(q.encode()), q))
         signed = [q for q in found if " -- " in q]
         unsigned = [q for q in found if " -- " not in q]
         chosen = []
         for pair in zip(signed, unsigned):
             chosen.extend(pair)
-        for q in chosen[:args.quotations]:
+        rest = signed[len(unsigned):] + unsigned[len(signed):]  # the longer list's rest, when one runs out
+        for q in (chosen + rest)[:args.quotations]:
             print(q)
         return 0
     if args.verify:
         if shutil.which("dpkg-query") is None:
             print("make_language.py: dpkg-query is missing; the table's packages are not checked", file=sys.stderr)
             return 77
-        reasons = stale_reasons(args.output, installed_versions(), generator_digest())
+        reasons = stale_reasons(args.output, installed_versions(packages), generator_digest(), packages)
         if reasons:
             print("%s is out of date: %s; rebuild it (cmake --build build/default, or tools/solver/make_language.py)"
                   % (args.output, "; ".join(reasons)), file=sys.stderr)
             return 1
         return 0
-    versions = required_versions()
+    versions = required_versions(packages)
     generator = generator_digest()
     if args.check:
         try:
@@ -669,20 +1038,21 @@ def main():
                 current = f.read()
         except FileNotFoundError:
             current = None
-        if table(build(), versions, generator) != current:
+        if table(make(), versions, generator, packages) != current:
             print(f"{args.output} is out of date (or missing)", file=sys.stderr)
             return 1
         return 0
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
-    # One maker at a time: the builds of every preset share the file.
-    with open(os.path.join(os.path.dirname(os.path.abspath(args.output)), ".lock"), "w") as lock:
+    # One maker of a table at a time: the builds of every preset share the file.
+    with open(os.path.abspath(args.output) + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if args.if_stale:
-            reasons = stale_reasons(args.output, versions, generator)
+            reasons = stale_reasons(args.output, versions, generator, packages)
             if not reasons:
                 return 0
-            print("%s: made anew (about 2 minutes): %s" % (args.output, "; ".join(reasons)), file=sys.stderr)
-        write_atomically(args.output, table(build(), versions, generator))
+            print("%s: made anew (%s): %s" % (args.output, "a minute or so" if foreign else "about 2 minutes",
+                                              "; ".join(reasons)), file=sys.stderr)
+        write_atomically(args.output, table(make(), versions, generator, packages))
     return 0
 
 

@@ -1,27 +1,27 @@
 #include "presenters/headless/headless_host.h"
 
-#include "platform/board_click.h"
 #include "presenters/headless/dump.h"
+#include "view/board_click.h"
 
 namespace wordloom::headless {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
-                           platform::PanelSource* panel)
+                           view::PanelSource* panel)
     : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)), panel_(dump_prefix_.empty() ? nullptr : panel) {
   for (const ScriptStep& step : steps_) has_clicks_ = has_clicks_ || std::holds_alternative<ScriptClick>(step);
 }
 
 // The panel follows every key, as it does beside a live picture; a scripted run waits
 // for the dictionary, so that the same keys always give the same panel.
-bool HeadlessHost::ShowBoardView(const platform::BoardView& view) {
+bool HeadlessHost::ShowBoardView(const view::BoardView& view) {
   view_ = &view;
   if (!panel_) return has_clicks_;
   panel_->WaitUntilReady();
-  panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+  panel_lines_ = &panel_->Lines(view, view::kLeastPanelColumns, kPanelRows);
   // The lines may have asked for more (the board's judgement): wait for it too.
   if (!panel_->Ready()) {
     panel_->WaitUntilReady();
-    panel_lines_ = &panel_->Lines(view, kPanelColumns, kPanelRows);
+    panel_lines_ = &panel_->Lines(view, view::kLeastPanelColumns, kPanelRows);
   }
   return true;
 }
@@ -48,9 +48,9 @@ void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffe
     // As the live presenters do: the arrows from the cursor to the clicked cell, typed
     // one after another; a click anywhere else types nothing.
     std::vector<platform::Key> arrows;
-    if (view_ && (view_->screen == platform::ProgramScreen::kEdit || view_->screen == platform::ProgramScreen::kSolve)) {
-      if (const auto cell = platform::BoardCellAt(click->row - 1, click->column - 1)) {
-        arrows = platform::CursorKeysTo(view_->cursor, *cell);
+    if (view_ && (view_->screen == view::ProgramScreen::kEdit || view_->screen == view::ProgramScreen::kSolve)) {
+      if (const auto cell = view::BoardCellAt(click->row - 1, click->column - 1)) {
+        arrows = view::CursorKeysTo(view_->cursor, *cell);
       }
     }
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_));

@@ -9,28 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_view.h"
 #include "platform/machine.h"
 #include "platform/quiet_polls.h"
 #include "presenters/headless/key_script.h"
+#include "view/board_view.h"
+#include "view/presenter.h"
 
 namespace wordloom::headless {
 
-class HeadlessHost : public platform::Host {
+class HeadlessHost : public view::Presenter {
  public:
   // `dump_prefix` empty: no files; the final text dump goes to `final_text` only. With
   // `panel` and a prefix, each dump also writes the panel beside the picture as text
-  // (PREFIX.panel.txt), kPanelColumns x kPanelRows.
+  // (PREFIX.panel.txt), view::kLeastPanelColumns x kPanelRows.
   HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
-               platform::PanelSource* panel = nullptr);
+               view::PanelSource* panel = nullptr);
 
-  static constexpr int kPanelColumns = 30;
   static constexpr int kPanelRows = 25;
 
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void Bell() override { ++bells_; }
-  bool ShowBoardView(const platform::BoardView& view) override;
+  bool ShowBoardView(const view::BoardView& view) override;
   void Finish(const platform::Screen& screen) override;
 
   // Every dump written so far, in order, the final one last.
@@ -55,10 +55,10 @@ class HeadlessHost : public platform::Host {
   std::vector<std::string> text_dumps_;
   std::string error_;
   platform::Screen final_screen_;
-  platform::PanelSource* panel_ = nullptr;
-  const std::vector<platform::PanelLine>* panel_lines_ = nullptr;
+  view::PanelSource* panel_ = nullptr;
+  const std::vector<view::PanelLine>* panel_lines_ = nullptr;
   // The board as last shown, for clicks (followed only when the script has clicks or a panel).
-  const platform::BoardView* view_ = nullptr;
+  const view::BoardView* view_ = nullptr;
   bool has_clicks_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include "presenters/terminal/terminal_keys.h"
 #include "presenters/terminal/terminal_layout.h"
 #include "presenters/terminal/terminal_panel.h"
+#include "view/presenter.h"
 
 // ncursesw declares its wide-character calls only when asked to, before its header.
 #define NCURSES_WIDECHAR 1
@@ -196,9 +197,9 @@ constexpr int kPanelLoadingPollMs = 50;
 // How far along a row a blank looks for the character whose colour it takes.
 constexpr int kBlankLookAhead = 4;
 
-class TerminalHost final : public platform::Host {
+class TerminalHost final : public view::Presenter {
  public:
-  explicit TerminalHost(platform::PanelSource* panel) : decoder_({}), panel_(panel) {}
+  explicit TerminalHost(view::PanelSource* panel) : decoder_({}), panel_(panel) {}
   ~TerminalHost() override { Close(); }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -211,7 +212,7 @@ class TerminalHost final : public platform::Host {
     if (screen_ != nullptr) beep();
   }
   void Finish(const platform::Screen& screen) override;
-  bool ShowBoardView(const platform::BoardView& view) override;
+  bool ShowBoardView(const view::BoardView& view) override;
 
  private:
   void Close();
@@ -253,9 +254,9 @@ class TerminalHost final : public platform::Host {
   bool can_underline_ = true;
   bool hides_cursor_ = true;
   KeyDecoder decoder_;
-  platform::PanelSource* panel_ = nullptr;
-  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
-  std::vector<platform::PanelLine> panel_lines_;
+  view::PanelSource* panel_ = nullptr;
+  const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  std::vector<view::PanelLine> panel_lines_;
   std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
   bool panel_stale_ = true;     // the lines are to be asked for again
   bool panel_loading_ = false;  // the panel says the dictionary is loading
@@ -269,7 +270,7 @@ class TerminalHost final : public platform::Host {
   bool mouse_on_ = false;
   TerminalFrame shown_frame_;
   std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
-  std::vector<platform::PanelLine> shown_panel_lines_;  // the lines they show
+  std::vector<view::PanelLine> shown_panel_lines_;  // the lines they show
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -443,12 +444,12 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
     shown_panel_.assign(static_cast<std::size_t>(place.columns * place.rows), TerminalCell{});
     shown_panel_lines_.clear();
   }
-  static const platform::PanelLine kNoLine{};
-  const auto line_of = [](const std::vector<platform::PanelLine>& lines, int row) -> const platform::PanelLine& {
+  static const view::PanelLine kNoLine{};
+  const auto line_of = [](const std::vector<view::PanelLine>& lines, int row) -> const view::PanelLine& {
     return static_cast<std::size_t>(row) < lines.size() ? lines[static_cast<std::size_t>(row)] : kNoLine;
   };
   for (int row = 0; row < place.rows; ++row) {
-    const platform::PanelLine& line = line_of(panel_lines_, row);
+    const view::PanelLine& line = line_of(panel_lines_, row);
     if (known && line == line_of(shown_panel_lines_, row)) continue;
     const auto cells = ComposePanel({line}, PanelPlace{place.column, place.columns, 1});
     for (int column = 0; column < place.columns; ++column) {
@@ -608,7 +609,7 @@ void TerminalHost::Finish(const platform::Screen& screen) {
 // ---- The assistant's panel ----
 
 // The view is kept with or without the panel: a click on a board cell needs the cursor.
-bool TerminalHost::ShowBoardView(const platform::BoardView& view) {
+bool TerminalHost::ShowBoardView(const view::BoardView& view) {
   view_ = &view;
   panel_stale_ = true;
   if (!mouse_on_ && screen_ != nullptr) {
@@ -652,7 +653,7 @@ void TerminalHost::HandleMouse() {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error, platform::PanelSource* panel) {
+std::unique_ptr<view::Presenter> MakeTerminalHost(std::string& error, view::PanelSource* panel) {
   auto host = std::make_unique<TerminalHost>(panel);
   if (!host->Open(error)) return nullptr;
   return host;

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/board_view.h"
+#include "view/board_view.h"
+#include "view/presenter.h"
 
 namespace wordloom::terminal {
 
@@ -20,7 +21,7 @@ namespace wordloom::terminal {
 // out (RowLeftOut). While the terminal is too small for it, a message says so and keys
 // wait, except Esc and Ctrl-C, which end the program. With `panel`, a terminal of at
 // least 110 columns shows the assistant's panel beside the picture.
-std::unique_ptr<platform::Host> MakeTerminalHost(std::string& error,
-                                                 platform::PanelSource* panel = nullptr);
+std::unique_ptr<view::Presenter> MakeTerminalHost(std::string& error,
+                                                 view::PanelSource* panel = nullptr);
 
 }  // namespace wordloom::terminal

@@ -16,7 +16,7 @@ TerminalLayout LayOutTerminal(int columns, int rows, bool panel_wanted) {
     // Picture, a gap of up to two columns and the panel of up to kMostPanelColumns, the
     // pair centred across the width (the odd column to spare goes right of it).
     const int room = columns - kPictureColumns;
-    const int gap = std::min(kMostPanelGap, room - kLeastPanelColumns);
+    const int gap = std::min(kMostPanelGap, room - view::kLeastPanelColumns);
     const int panel_columns = std::min(kMostPanelColumns, room - gap);
     const int left = (columns - kPictureColumns - gap - panel_columns) / 2;
     layout.picture.top = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "view/board_view.h"
 
 namespace wordloom::terminal {
 
@@ -25,9 +26,8 @@ inline constexpr int kPictureColumns = 80;
 inline constexpr int kFullPictureRows = 25;
 inline constexpr int kLeastPictureRows = 24;
 // A panel beside the picture needs a terminal this wide (30 columns beside the picture's
-// 80); the picture then stands at the top left and the panel right beside it.
-inline constexpr int kLeastColumnsWithPanel = 110;
-inline constexpr int kLeastPanelColumns = kLeastColumnsWithPanel - kPictureColumns;
+// 80, 110 in all); the picture then stands at the top left and the panel right beside it.
+inline constexpr int kLeastColumnsWithPanel = kPictureColumns + view::kLeastPanelColumns;
 inline constexpr int kMostPanelColumns = 40;
 inline constexpr int kMostPanelGap = 2;
 

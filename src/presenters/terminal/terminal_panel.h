@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/board_view.h"
 #include "platform/pc_keys.h"
 #include "presenters/terminal/terminal_frame.h"
 #include "presenters/terminal/terminal_layout.h"
+#include "view/board_view.h"
 
 namespace wordloom::terminal {
 
@@ -24,17 +24,17 @@ std::optional<PanelPlace> PlacePanel(int columns, int rows);
 
 // The panel's cells, row-major, place.columns x place.rows: each line's characters in
 // their colours on black, blank cells after them and below the last line.
-std::vector<TerminalCell> ComposePanel(const std::vector<platform::PanelLine>& lines,
+std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines,
                                        const PanelPlace& place);
 
 // The arrow keys that a click at terminal cell (row, column), 0-based, stands for: a
 // board cell in edit or solve mode, reached from the cursor; nothing for any other click.
 // `left_out` is the text row the picture leaves out (1-based), 0 for none.
-std::vector<platform::Key> ClickOnBoard(const TerminalLayout& layout, int left_out, const platform::BoardView& view,
+std::vector<platform::Key> ClickOnBoard(const TerminalLayout& layout, int left_out, const view::BoardView& view,
                                         int row, int column);
 
 // True when a click at terminal cell (row, column), 0-based, lands on the hint line.
-bool ClickAsksHint(const std::vector<platform::PanelLine>& lines, const PanelPlace& place, int row,
+bool ClickAsksHint(const std::vector<view::PanelLine>& lines, const PanelPlace& place, int row,
                    int column);
 
 }  // namespace wordloom::terminal

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_click.h"
+#include "view/board_click.h"
 #include "platform/quiet_polls.h"
 #include "presenters/web/web_keys.h"
 
@@ -55,7 +55,7 @@ void AppendHex(std::string& out, const std::string& bytes) {
 // screen's number, the cursor, the cells' generation and the refused guess, one a line,
 // then the coded cells and the answers, each a line of hex fields separated by commas
 // (the board's kept key follows, on a line of its own).
-std::string ViewText(const platform::BoardView& view) {
+std::string ViewText(const view::BoardView& view) {
   std::string text = std::to_string(static_cast<int>(view.screen)) + "\n" + std::to_string(view.cursor) + "\n" +
                      std::to_string(view.cells_generation) + "\n";
   AppendHex(text, view.refused_guess);
@@ -72,7 +72,7 @@ std::string ViewText(const platform::BoardView& view) {
 using platform::Screen;
 using platform::TypeAheadBuffer;
 
-class WebHost final : public platform::Host {
+class WebHost final : public view::Presenter {
  public:
   WebHost(PageRequest request, KeptKeyOfView kept_key)
       : request_(std::move(request)), kept_key_(std::move(kept_key)) {}
@@ -121,7 +121,7 @@ class WebHost final : public platform::Host {
   void Bell() override { wordloom_bell(); }
 
   // Kept for clicks on the board: which screen, and where the cursor is.
-  bool ShowBoardView(const platform::BoardView& view) override {
+  bool ShowBoardView(const view::BoardView& view) override {
     view_ = &view;
     // Looked up again only when the coded cells change.
     if (kept_key_ && (!kept_for_ || kept_for_->cipher != view.cipher)) {
@@ -174,9 +174,9 @@ class WebHost final : public platform::Host {
   void Click(const char* cell_text) {
     int row = -1, column = -1;
     if (std::sscanf(cell_text, "%d,%d", &row, &column) != 2 || !view_) return;
-    if (view_->screen != platform::ProgramScreen::kEdit && view_->screen != platform::ProgramScreen::kSolve) return;
-    if (const auto cell = platform::BoardCellAt(row, column)) {
-      for (const platform::Key& arrow : platform::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(arrow);
+    if (view_->screen != view::ProgramScreen::kEdit && view_->screen != view::ProgramScreen::kSolve) return;
+    if (const auto cell = view::BoardCellAt(row, column)) {
+      for (const platform::Key& arrow : view::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(arrow);
     }
   }
 
@@ -214,11 +214,11 @@ class WebHost final : public platform::Host {
 
   PageRequest request_;
   KeptKeyOfView kept_key_;
-  std::optional<platform::BoardView> kept_for_;
+  std::optional<view::BoardView> kept_for_;
   std::string kept_;
   std::vector<char> request_text_ = std::vector<char>(kMaxRequestText);
   KeyTranslator translator_;
-  const platform::BoardView* view_ = nullptr;
+  const view::BoardView* view_ = nullptr;
   std::deque<platform::Key> click_keys_;
   platform::QuietPolls quiet_;
   bool shown_ = false;
@@ -227,7 +227,7 @@ class WebHost final : public platform::Host {
 
 }  // namespace
 
-std::unique_ptr<platform::Host> MakeWebHost(PageRequest request, KeptKeyOfView kept_key) {
+std::unique_ptr<view::Presenter> MakeWebHost(PageRequest request, KeptKeyOfView kept_key) {
   return std::make_unique<WebHost>(std::move(request), std::move(kept_key));
 }
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/board_view.h"
+#include "view/board_view.h"
+#include "view/presenter.h"
 #include "platform/machine.h"
 
 namespace wordloom::web {
@@ -23,9 +24,9 @@ using PageRequest = std::function<std::string(std::string_view kind, std::string
 // The true key of the board's coded cells where the program coded them itself and kept
 // the plain text (26 plain letters for A to Z, '.' for a letter without one), else empty:
 // the assistant's worker cannot read the program's files, so it is sent with the view.
-using KeptKeyOfView = std::function<std::string(const platform::BoardView& view)>;
+using KeptKeyOfView = std::function<std::string(const view::BoardView& view)>;
 
-std::unique_ptr<platform::Host> MakeWebHost(PageRequest request, KeptKeyOfView kept_key = nullptr);
+std::unique_ptr<view::Presenter> MakeWebHost(PageRequest request, KeptKeyOfView kept_key = nullptr);
 
 // Tells the page that the program has ended with `status`.
 void ProgramEnded(int status);

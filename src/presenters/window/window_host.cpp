@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_click.h"
 #include "presenters/window/bell_tone.h"
 #include "presenters/window/idle_gate.h"
 #include "presenters/window/window_keys.h"
 #include "presenters/window/window_panel.h"
+#include "view/board_click.h"
+#include "view/presenter.h"
 
 namespace wordloom::window {
 
@@ -56,9 +57,35 @@ void PostPanelReady(void* event_type) {
   SDL_PushEvent(&event);
 }
 
-class WindowHost final : public platform::Host {
+// A streaming texture of 0xAARRGGBB pixels (SDL has no paletted textures: the 16 colours
+// are expanded into it), made anew only when the size asked for changes.
+class StreamingTexture {
  public:
-  WindowHost(PixelShape shape, platform::PanelSource* panel) : shape_(shape), panel_(panel) {}
+  // Makes the texture `width` x `height` unless it is so already; true when it made it
+  // anew (its pixels are then to be drawn), or tried to. get() is null when that failed.
+  bool Fit(SDL_Renderer* renderer, int width, int height) {
+    if (texture_ && width == width_ && height == height_) return false;
+    Drop();
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    width_ = width;
+    height_ = height;
+    return true;
+  }
+  void Drop() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  SDL_Texture* get() const { return texture_; }
+
+ private:
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+class WindowHost final : public view::Presenter {
+ public:
+  WindowHost(PixelShape shape, view::PanelSource* panel) : shape_(shape), panel_(panel) {}
   ~WindowHost() override { Close(); }
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -69,7 +96,7 @@ class WindowHost final : public platform::Host {
   void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) override;
   void Bell() override;
   void Finish(const Screen& screen) override;
-  bool ShowBoardView(const platform::BoardView& view) override;
+  bool ShowBoardView(const view::BoardView& view) override;
 
  private:
   // Each returns whether keys were typed into `keys`.
@@ -95,9 +122,7 @@ class WindowHost final : public platform::Host {
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  StreamingTexture texture_;
   bool texture_current_ = false;  // the texture holds the picture of texture_generation_
   std::uint64_t texture_generation_ = 0;
   bool repaint_ = true;  // the window needs drawing even though the picture is the same
@@ -113,17 +138,15 @@ class WindowHost final : public platform::Host {
   Uint64 last_bell_ms_ = 0;
   Uint32 audio_event_ = 0;
 
-  platform::PanelSource* panel_ = nullptr;
-  const platform::BoardView* view_ = nullptr;  // the machine's, kept up to date
-  std::vector<platform::PanelLine> panel_lines_;
+  view::PanelSource* panel_ = nullptr;
+  const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  std::vector<view::PanelLine> panel_lines_;
   PanelLayout panel_layout_;  // as last drawn
   PictureLayout picture_layout_;  // as last drawn, and its text grid
   int picture_columns_ = 0;
   int picture_rows_ = 0;
   bool panel_stale_ = true;   // the lines are to be asked for again
-  SDL_Texture* panel_texture_ = nullptr;
-  int panel_texture_width_ = 0;
-  int panel_texture_height_ = 0;
+  StreamingTexture panel_texture_;
   Uint32 panel_event_ = 0;
 };
 
@@ -199,10 +222,8 @@ bool WindowHost::Open(std::string& error) {
 void WindowHost::Close() {
   CloseAudio();
   if (panel_) panel_->CallWhenReady(nullptr, nullptr);
-  if (panel_texture_) SDL_DestroyTexture(panel_texture_);
-  panel_texture_ = nullptr;
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
+  panel_texture_.Drop();
+  texture_.Drop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -291,11 +312,9 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
       return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture's contents went with the device: make it afresh.
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
+      texture_.Drop();
       texture_current_ = false;
-      if (panel_texture_) SDL_DestroyTexture(panel_texture_);
-      panel_texture_ = nullptr;
+      panel_texture_.Drop();
       panel_stale_ = true;
       repaint_ = true;
       return false;
@@ -343,35 +362,27 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
 
   const int width = geometry.width * layout.factor;
   const int height = geometry.height * layout.factor;
-  if (!texture_ || width != texture_width_ || height != texture_height_) {
-    // SDL has no paletted textures: the 16 colours are expanded into ARGB.
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    texture_width_ = width;
-    texture_height_ = height;
-    texture_current_ = false;
-    if (!texture_) return;
-  }
+  if (texture_.Fit(renderer_, width, height)) texture_current_ = false;
+  if (!texture_.get()) return;
   if (!texture_current_ || changed) {
     void* pixels = nullptr;
     int pitch_bytes = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch_bytes) != 0) return;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch_bytes) != 0) return;
     ExpandPicture(screen, layout.factor, static_cast<std::uint32_t*>(pixels),
                   pitch_bytes / static_cast<int>(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(texture_);
+    SDL_UnlockTexture(texture_.get());
     texture_generation_ = screen.generation();
     texture_current_ = true;
   }
   // Repeated pixels stay sharp. The last step, a shrink to the PC screen's shape, is
   // filtered, so that PC pixels of one size don't come out in two sizes.
   const bool exact = layout.target.width == width && layout.target.height == height;
-  SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(texture_.get(), exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 
   const SDL_Rect target{layout.target.x, layout.target.y, layout.target.width, layout.target.height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, texture_.get(), nullptr, &target);
   if (panel_shown) DrawPanel(with_panel);
   SDL_RenderPresent(renderer_);
 }
@@ -379,7 +390,7 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
 // ---- The assistant's panel ----
 
 // The view is kept with or without the panel: a click on a board cell needs the cursor.
-bool WindowHost::ShowBoardView(const platform::BoardView& view) {
+bool WindowHost::ShowBoardView(const view::BoardView& view) {
   view_ = &view;
   panel_stale_ = true;
   return true;
@@ -392,32 +403,25 @@ void WindowHost::DrawPanel(const PanelLayout& layout) {
   panel_layout_ = layout;
   const int width = layout.columns * kPanelGlyphWidth * layout.factor;
   const int height = layout.rows * kPanelGlyphHeight * layout.factor;
-  if (!panel_texture_ || width != panel_texture_width_ || height != panel_texture_height_) {
-    if (panel_texture_) SDL_DestroyTexture(panel_texture_);
-    panel_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       width, height);
-    panel_texture_width_ = width;
-    panel_texture_height_ = height;
-    panel_stale_ = true;
-    if (!panel_texture_) return;
-  }
+  if (panel_texture_.Fit(renderer_, width, height)) panel_stale_ = true;
+  if (!panel_texture_.get()) return;
   if (panel_stale_ || resized) {
     panel_lines_ = panel_->Lines(*view_, layout.columns, layout.rows);
     panel_stale_ = false;
     void* pixels = nullptr;
     int pitch_bytes = 0;
-    if (SDL_LockTexture(panel_texture_, nullptr, &pixels, &pitch_bytes) != 0) return;
+    if (SDL_LockTexture(panel_texture_.get(), nullptr, &pixels, &pitch_bytes) != 0) return;
     const auto glyphs = DrawPanelPixels(panel_lines_, layout.columns, layout.rows);
     ExpandColourNumbers(glyphs.data(), layout.columns * kPanelGlyphWidth, layout.rows * kPanelGlyphHeight,
                         layout.factor, static_cast<std::uint32_t*>(pixels),
                         pitch_bytes / static_cast<int>(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(panel_texture_);
+    SDL_UnlockTexture(panel_texture_.get());
   }
   // Shrunk as the picture is: sharp when exact, filtered otherwise.
   const bool exact = layout.target.width == width && layout.target.height == height;
-  SDL_SetTextureScaleMode(panel_texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(panel_texture_.get(), exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   const SDL_Rect target{layout.target.x, layout.target.y, layout.target.width, layout.target.height};
-  SDL_RenderCopy(renderer_, panel_texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, panel_texture_.get(), nullptr, &target);
 }
 
 // A click on a board cell in edit or solve mode types the arrows that take the cursor
@@ -431,12 +435,12 @@ bool WindowHost::Click(int window_x, int window_y, TypeAheadBuffer& keys) {
   if (window_width <= 0 || window_height <= 0) return false;
   const int x = window_x * output_width / window_width, y = window_y * output_height / window_height;
   int row = 0, column = 0;
-  if (view_ && (view_->screen == platform::ProgramScreen::kEdit || view_->screen == platform::ProgramScreen::kSolve) &&
+  if (view_ && (view_->screen == view::ProgramScreen::kEdit || view_->screen == view::ProgramScreen::kSolve) &&
       TextCellAt(picture_layout_, picture_columns_, picture_rows_, x, y, row, column)) {
-    if (const auto cell = platform::BoardCellAt(row, column)) {
+    if (const auto cell = view::BoardCellAt(row, column)) {
       // The arrows wait in the buffer; more than it holds would be lost, so a far cell is
       // reached over several clicks' worth of keys only as the buffer empties.
-      for (const Key& key : platform::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(key);
+      for (const Key& key : view::CursorKeysTo(view_->cursor, *cell)) click_keys_.push_back(key);
       return MoveClickKeys(keys);
     }
   }
@@ -543,7 +547,7 @@ bool DisplayAvailable() {
   return false;
 }
 
-std::unique_ptr<platform::Host> OpenWindowHost(const WindowOptions& options, std::string& error) {
+std::unique_ptr<view::Presenter> OpenWindowHost(const WindowOptions& options, std::string& error) {
   auto host = std::make_unique<WindowHost>(options.shape, options.panel);
   if (!host->Open(error)) return nullptr;
   return host;

@@ -62,26 +62,29 @@ WindowSize InitialWindowSize(int picture_width, int picture_height, int display_
   return size_at(factor);
 }
 
-void ExpandPicture(const platform::Screen& screen, int factor, std::uint32_t* out,
-                   int pitch_pixels) {
+void ExpandColourNumbers(const std::uint8_t* pixels, int width, int height, int factor, std::uint32_t* out,
+                         int pitch_pixels, int background) {
   std::array<std::uint32_t, 16> argb{};
   for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0xFF000000u | platform::kPcPalette[i];
-  argb[0] = 0xFF000000u | platform::kPcPalette[static_cast<std::size_t>(screen.background() & 15)];
-
-  const auto& geometry = screen.geometry();
-  const std::uint8_t* source = screen.pixels().data();
-  const auto row_bytes = static_cast<std::size_t>(geometry.width * factor) * sizeof(std::uint32_t);
-  for (int y = 0; y < geometry.height; ++y) {
+  argb[0] = 0xFF000000u | platform::kPcPalette[static_cast<std::size_t>(background & 15)];
+  const auto row_bytes = static_cast<std::size_t>(width * factor) * sizeof(std::uint32_t);
+  for (int y = 0; y < height; ++y) {
     std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * factor * pitch_pixels;
     std::uint32_t* pixel = first;
-    for (int x = 0; x < geometry.width; ++x) {
-      const std::uint32_t colour = argb[*source++ & 15];
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t colour = argb[*pixels++ & 15];
       for (int i = 0; i < factor; ++i) *pixel++ = colour;
     }
     for (int copy = 1; copy < factor; ++copy) {
       std::memcpy(first + static_cast<std::ptrdiff_t>(copy) * pitch_pixels, first, row_bytes);
     }
   }
+}
+
+void ExpandPicture(const platform::Screen& screen, int factor, std::uint32_t* out, int pitch_pixels) {
+  const auto& geometry = screen.geometry();
+  ExpandColourNumbers(screen.pixels().data(), geometry.width, geometry.height, factor, out, pitch_pixels,
+                      screen.background());
 }
 
 }  // namespace wordloom::window

@@ -56,8 +56,14 @@ inline constexpr WindowSize kMinimumWindowSize{320, 240};
 WindowSize InitialWindowSize(int picture_width, int picture_height, int display_width,
                              int display_height, PixelShape shape);
 
-// Writes the picture enlarged `factor` times as 0xAARRGGBB pixels into `out`, whose rows
-// are `pitch_pixels` apart. Colour number 0 is shown in the screen's background colour.
+// Writes `width` x `height` colour numbers enlarged `factor` times as 0xAARRGGBB pixels
+// into `out`, whose rows are `pitch_pixels` apart; colour number 0 is shown in PC colour
+// `background` (black unless given).
+void ExpandColourNumbers(const std::uint8_t* pixels, int width, int height, int factor, std::uint32_t* out,
+                         int pitch_pixels, int background = 0);
+
+// ExpandColourNumbers for the picture: colour number 0 is shown in the screen's background
+// colour.
 void ExpandPicture(const platform::Screen& screen, int factor, std::uint32_t* out,
                    int pitch_pixels);
 

@@ -12,7 +12,7 @@ namespace wordloom::window {
 namespace {
 constexpr int kWorkingWidth = 320;
 constexpr int kWorkingHeight = 200;
-constexpr int kPanelWidth = kPanelColumns * kPanelGlyphWidth;  // in working-mode pixels
+constexpr int kPanelWidth = view::kLeastPanelColumns * kPanelGlyphWidth;  // in working-mode pixels
 }  // namespace
 
 PanelLayout LayOutWithPanel(int picture_width, int picture_height, int output_width, int output_height,
@@ -37,7 +37,7 @@ PanelLayout LayOutWithPanel(int picture_width, int picture_height, int output_wi
   layout.target.x = left + frame.width;
   layout.target.y = frame.y;
   const long long free_width = output_width - layout.target.x - left;
-  layout.columns = std::max<int>(kPanelColumns, static_cast<int>(free_width * kWorkingWidth / std::max(1LL, glyph_width)));
+  layout.columns = std::max<int>(view::kLeastPanelColumns, static_cast<int>(free_width * kWorkingWidth / std::max(1LL, glyph_width)));
   layout.rows = std::max<int>(1, static_cast<int>((output_height - frame.y) * static_cast<long long>(kWorkingHeight) /
                                                   std::max(1LL, glyph_height)));
   layout.target.width = static_cast<int>(layout.columns * glyph_width / kWorkingWidth);
@@ -58,7 +58,7 @@ WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, Pix
   return size;
 }
 
-std::vector<std::uint8_t> DrawPanelPixels(const std::vector<platform::PanelLine>& lines, int columns,
+std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns,
                                           int rows) {
   const int width = columns * kPanelGlyphWidth;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * rows * kPanelGlyphHeight), 0);
@@ -97,24 +97,6 @@ int PanelRowAt(const PanelLayout& layout, int x, int y) {
   const PixelRect& t = layout.target;
   if (x < t.x || x >= t.x + t.width || y < t.y || y >= t.y + t.height || t.height <= 0) return -1;
   return static_cast<int>(static_cast<long long>(y - t.y) * layout.rows / t.height);
-}
-
-void ExpandColourNumbers(const std::uint8_t* pixels, int width, int height, int factor, std::uint32_t* out,
-                         int pitch_pixels) {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0xFF000000u | platform::kPcPalette[i];
-  const auto row_bytes = static_cast<std::size_t>(width * factor) * sizeof(std::uint32_t);
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * factor * pitch_pixels;
-    std::uint32_t* pixel = first;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t colour = argb[*pixels++ & 15];
-      for (int i = 0; i < factor; ++i) *pixel++ = colour;
-    }
-    for (int copy = 1; copy < factor; ++copy) {
-      std::memcpy(first + static_cast<std::ptrdiff_t>(copy) * pitch_pixels, first, row_bytes);
-    }
-  }
 }
 
 }  // namespace wordloom::window

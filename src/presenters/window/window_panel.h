@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/board_view.h"
 #include "presenters/window/window_layout.h"
+#include "view/board_view.h"
 
 namespace wordloom::window {
 
-// The panel is at least this many glyphs wide.
-inline constexpr int kPanelColumns = 30;
+// The panel is at least view::kLeastPanelColumns glyphs wide.
 inline constexpr int kPanelGlyphWidth = 8;
 inline constexpr int kPanelGlyphHeight = 14;
 
@@ -31,7 +30,7 @@ struct PanelLayout {
 
 // Picture and panel side by side in an output of output_width x output_height pixels,
 // centred together. The picture keeps its rules (the shape, the whole enlargement) in the
-// share of the width that a picture of 320 x 200 takes beside kPanelColumns glyphs at its
+// share of the width that a picture of 320 x 200 takes beside view::kLeastPanelColumns glyphs at its
 // own scale; the panel takes what is left of the width beside it and the height below
 // its top. A picture of another size (the document mode) lies where that picture would.
 PanelLayout LayOutWithPanel(int picture_width, int picture_height, int output_width, int output_height,
@@ -54,15 +53,10 @@ WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, Pix
 
 // The panel's pixels, columns * 8 wide and rows * 14 high, as colour numbers: each line's
 // glyphs in their colours, 0 elsewhere.
-std::vector<std::uint8_t> DrawPanelPixels(const std::vector<platform::PanelLine>& lines, int columns,
+std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns,
                                           int rows);
 
 // The line (0-based) under output pixel (x, y), or -1 outside the panel.
 int PanelRowAt(const PanelLayout& layout, int x, int y);
-
-// Writes `width` x `height` colour numbers enlarged `factor` times as 0xAARRGGBB pixels
-// into `out`, whose rows are `pitch_pixels` apart; colour 0 is black.
-void ExpandColourNumbers(const std::uint8_t* pixels, int width, int height, int factor, std::uint32_t* out,
-                         int pitch_pixels);
 
 }  // namespace wordloom::window

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <deque>
 #include <ostream>
 #include <string>
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not keys: bracketed paste, a device report, a modifier out of range, junk.
         SequenceCase{"[200~", ""}, SequenceCase{"[?1;2c", ""}, SequenceCase{"[1;9D", ""},
         SequenceCase{"[2;5D", ""}, SequenceCase{"[M", ""}, SequenceCase{"[", ""},
-        SequenceCase{"[[F", ""}));
+        SequenceCase{"[[F", ""}), ::wordloom::testing::PrintedName());
 
 // ---- The table ----
 
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         CapabilityCase{"kri", 72}, CapabilityCase{"kDC", 83}, CapabilityCase{"kLFT5", 115},
         CapabilityCase{"kRIT5", 116}, CapabilityCase{"kEND5", 117}, CapabilityCase{"kNXT5", 118},
         CapabilityCase{"kHOM5", 119}, CapabilityCase{"kPRV5", 132}, CapabilityCase{"ka1", 71},
-        CapabilityCase{"kc3", 81}));
+        CapabilityCase{"kc3", 81}), ::wordloom::testing::PrintedName());
 
 TEST(CapabilityKeys, KeysThe84KeyPcLacksGiveNothing) {
   for (const char* name : {"kUP5", "kDN5", "kLFT3", "kIC5", "kDC5", "kf37", "kf48", "kf61", "kb2"}) {
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharacterCase{U'é', Character(130)}, CharacterCase{U'Ç', Character(128)},
                       CharacterCase{U'ñ', Character(164)}, CharacterCase{U'░', Character(176)},
                       CharacterCase{U'€', std::nullopt},  // not in code page 437
-                      CharacterCase{U'\u4E2D', std::nullopt}));
+                      CharacterCase{U'\u4E2D', std::nullopt}), ::wordloom::testing::PrintedName());
 
 // ---- Decoding a stream of inputs ----
 

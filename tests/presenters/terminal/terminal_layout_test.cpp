@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <ostream>
 #include <random>
 
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"panel in 120 x 30", 120, 30, true, {true, {0, 0, 25, 80}, {0, 82, 30, 38}}},
         LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 14, 24, 80}, {0, 96, 24, 40}}},
         LayoutCase{"panel in 153 x 24", 153, 24, true, {true, {0, 15, 24, 80}, {0, 97, 24, 40}}},
-        LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}));
+        LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}), ::wordloom::testing::PrintedName());
 
 // ---- The row left out of 24 ----
 
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOutCase{"both set, cursor low", true, true, 20, 1},
                       LeftOutCase{"both set, cursor on 14", true, true, 14, 1},
                       LeftOutCase{"both set, cursor in the middle", true, true, 13, 25},
-                      LeftOutCase{"both set, cursor high", true, true, 2, 25}));
+                      LeftOutCase{"both set, cursor high", true, true, 2, 25}), ::wordloom::testing::PrintedName());
 
 // A pixel in the middle of row 25 is enough to keep it.
 TEST(RowLeftOut, OnePixelOfRow25KeepsIt) {

@@ -36,8 +36,8 @@ TEST(TerminalPanel, TakesTheColumnsBesideThePictureWhenThereAreThirty) {
 
 // Two terminal columns to a text cell; with row 1 left out, every row below it moves up one.
 TEST(TerminalPanel, AClickOnABoardCellIsTheArrowsToIt) {
-  platform::BoardView view;
-  view.screen = platform::ProgramScreen::kEdit;
+  view::BoardView view;
+  view.screen = view::ProgramScreen::kEdit;
   view.cursor = 3;
   const TerminalLayout full = LayOutTerminal(110, 25, true);
   const TerminalLayout short_one = LayOutTerminal(80, 24, false);
@@ -52,13 +52,13 @@ TEST(TerminalPanel, AClickOnABoardCellIsTheArrowsToIt) {
   EXPECT_EQ(count(keys, platform::scan::kDown), 1);
   EXPECT_EQ(count(keys, platform::scan::kLeft), 0);
   EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 90).empty()) << "the panel";
-  view.screen = platform::ProgramScreen::kMenu;
+  view.screen = view::ProgramScreen::kMenu;
   EXPECT_TRUE(ClickOnBoard(full, 0, view, 5, 21).empty()) << "only in edit and solve mode";
 }
 
 TEST(TerminalPanel, CellsHoldTheLinesInTheirColoursOnBlack) {
-  platform::PanelLine first{"Hi", 14, {}, false};
-  platform::PanelLine second{"A.", 7, {7, 14}, false};
+  view::PanelLine first{"Hi", 14, {}, false};
+  view::PanelLine second{"A.", 7, {7, 14}, false};
   const PanelPlace place{80, 30, 3};
   const auto cells = ComposePanel({first, second}, place);
   ASSERT_EQ(cells.size(), 90u);
@@ -74,7 +74,7 @@ TEST(TerminalPanel, CellsHoldTheLinesInTheirColoursOnBlack) {
 }
 
 TEST(TerminalPanel, OnlyAClickOnTheHintLineAsksForAHint) {
-  std::vector<platform::PanelLine> lines(4);
+  std::vector<view::PanelLine> lines(4);
   lines[2].text = "Hint: click here";
   lines[2].hint = true;
   const PanelPlace place{80, 40, 30};

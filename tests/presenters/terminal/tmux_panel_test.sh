@@ -164,10 +164,10 @@ tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $
 hint=""
 for _ in $(seq 1200); do
   hint="$(text_at 8 83)"
-  [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]] && break
+  [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z](\ \(unsure\))?$ ]] && break
   sleep 0.05
 done
-if [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z]$ ]]; then
+if [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z](\ \(unsure\))?$ ]]; then
   echo "ok: the click shows [$hint]"
 else
   fail "a click on the hint line shows [$hint]"

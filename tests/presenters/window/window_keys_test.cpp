@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <ostream>
 #include <vector>
 
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Shift-F11", SDLK_F11, kShift, Ext(135)},
                       KeyCase{"Ctrl-F12", SDLK_F12, kCtrl, Ext(138)},
                       KeyCase{"Alt-F12", SDLK_F12, kAlt, Ext(140)},
-                      KeyCase{"Ctrl-Alt-F1 counts as Alt", SDLK_F1, kCtrl | kAlt, Ext(104)}));
+                      KeyCase{"Ctrl-Alt-F1 counts as Alt", SDLK_F1, kCtrl | kAlt, Ext(104)}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     CursorKeys, KeyDownTable,
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl-Up", SDLK_UP, kCtrl, None()},
                       KeyCase{"Ctrl-Down", SDLK_DOWN, kCtrl, None()},
                       KeyCase{"Alt-Left", SDLK_LEFT, kAlt, None()},
-                      KeyCase{"Ctrl-Delete", SDLK_DELETE, kCtrl, None()}));
+                      KeyCase{"Ctrl-Delete", SDLK_DELETE, kCtrl, None()}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     NumericKeypad, KeyDownTable,
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // With Num Lock the digit comes as text; Shift turns it back.
                       KeyCase{"keypad 8, Num Lock on", SDLK_KP_8, kNum, None()},
                       KeyCase{"Shift-keypad 8, Num Lock on", SDLK_KP_8, kNum | kShift, Ext(72)},
-                      KeyCase{"keypad Enter", SDLK_KP_ENTER, kNone, Chr(13)}));
+                      KeyCase{"keypad Enter", SDLK_KP_ENTER, kNone, Chr(13)}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     CharacterKeys, KeyDownTable,
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl-Space", SDLK_SPACE, kCtrl, Chr(32)},
                       // Plain keys type through text, not here.
                       KeyCase{"a", SDLK_a, kNone, None()}, KeyCase{"Shift-a", SDLK_a, kShift, None()},
-                      KeyCase{"1", SDLK_1, kNone, None()}, KeyCase{"space", SDLK_SPACE, kNone, None()}));
+                      KeyCase{"1", SDLK_1, kNone, None()}, KeyCase{"space", SDLK_SPACE, kNone, None()}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     AltKeys, KeyDownTable,
@@ -152,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Alt-0", SDLK_0, kAlt, Ext(129)},
                       KeyCase{"Alt-minus", SDLK_MINUS, kAlt, Ext(130)},
                       KeyCase{"Alt-Esc", SDLK_ESCAPE, kAlt, None()},
-                      KeyCase{"Alt-point", SDLK_PERIOD, kAlt, None()}));
+                      KeyCase{"Alt-point", SDLK_PERIOD, kAlt, None()}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     Break, KeyDownTable,
     ::testing::Values(KeyCase{"Ctrl-Pause", SDLK_PAUSE, kCtrl, Break()},
                       KeyCase{"Ctrl-Scroll Lock", SDLK_SCROLLLOCK, kCtrl, Break()},
-                      KeyCase{"Pause alone", SDLK_PAUSE, kNone, None()}));
+                      KeyCase{"Pause alone", SDLK_PAUSE, kNone, None()}), ::wordloom::testing::PrintedName());
 
 // ---- Text ----
 

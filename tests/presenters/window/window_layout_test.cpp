@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <ostream>
 #include <vector>
 
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"working mode on 4K", 320, 200, 3840, 2160, kPc, {11, {480, 0, 2880, 2160}}},
         // 7 times would make 4480 pixels: held to 6 times, 3840 x 2100.
         LayoutCase{"document mode on 4K", 640, 350, 3840, 2160, kPc, {6, {480, 0, 2880, 2160}}},
-        LayoutCase{"minimised window", 320, 200, 0, 0, kPc, {1, {0, 0, 0, 0}}}));
+        LayoutCase{"minimised window", 320, 200, 0, 0, kPc, {1, {0, 0, 0, 0}}}), ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     SquarePixels, PictureLayoutTable,
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"working mode in 640x480", 320, 200, 640, 480, kSquare, {2, {0, 40, 640, 400}}},
         LayoutCase{"document mode in 1024x768", 640, 350, 1024, 768, kSquare, {1, {192, 209, 640, 350}}},
         // Too small for the picture: shrunk, keeping its 8:5 shape.
-        LayoutCase{"window smaller than the picture", 320, 200, 200, 150, kSquare, {1, {0, 12, 200, 125}}}));
+        LayoutCase{"window smaller than the picture", 320, 200, 200, 150, kSquare, {1, {0, 12, 200, 125}}}), ::wordloom::testing::PrintedName());
 
 struct WindowCase {
   const char* name;
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"1920x1080", 1920, 1080, kPc, {1280, 960}},
                       WindowCase{"2560x1440", 2560, 1440, kPc, {1600, 1200}},
                       WindowCase{"square pixels on 1920x1080", 1920, 1080, kSquare, {1280, 800}},
-                      WindowCase{"tiny display", 300, 200, kPc, {320, 240}}));
+                      WindowCase{"tiny display", 300, 200, kPc, {320, 240}}), ::wordloom::testing::PrintedName());
 
 // ---- Expanding the colour numbers ----
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <ostream>
 
 #include "platform/glyphs.h"
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         PanelLayoutCase{"square pixels, 1200x500", 320, 200, 1200, 500, PixelShape::kSquare,
                         {{2, {40, 50, 640, 400}}, {680, 50, 480, 448}, 30, 16, 2}},
         PanelLayoutCase{"the window as it opens, 560x240", 320, 200, 560, 240, PixelShape::kPcScreen,
-                        {{2, {0, 0, 320, 240}}, {320, 0, 240, 235}, 30, 14, 2}}));
+                        {{2, {0, 0, 320, 240}}, {320, 0, 240, 235}, 30, 14, 2}}), ::wordloom::testing::PrintedName());
 
 TEST(WindowPanel, TheFirstWindowLeavesRoomForThePanel) {
   // The picture alone would open at 320 x 240 on 1024 x 768 and 960 x 720 on 1920 x 1080.
@@ -73,8 +75,8 @@ TEST(WindowPanel, AClickFindsItsLine) {
 }
 
 TEST(WindowPanel, GlyphsAreTheDocumentModesInEachCharactersColour) {
-  platform::PanelLine line{"AB", 7, {14, 7}, false};
-  const auto pixels = DrawPanelPixels({platform::PanelLine{}, line}, 30, 2);
+  view::PanelLine line{"AB", 7, {14, 7}, false};
+  const auto pixels = DrawPanelPixels({view::PanelLine{}, line}, 30, 2);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(240 * 28));
   const auto& glyphs = platform::DocumentModeGlyphs();
   for (int y = 0; y < 14; ++y) {

@@ -8,8 +8,8 @@
 
 extern "C" {
 
-__attribute__((visibility("default"))) wordloom::platform::Host* WordloomOpenWindow(
-    int square_pixels, wordloom::platform::PanelSource* panel, char* error, std::size_t error_size) {
+__attribute__((visibility("default"))) wordloom::view::Presenter* WordloomOpenWindow(
+    int square_pixels, wordloom::view::PanelSource* panel, char* error, std::size_t error_size) {
   wordloom::window::WindowOptions options;
   if (square_pixels) options.shape = wordloom::window::PixelShape::kSquare;
   options.panel = panel;
@@ -22,7 +22,7 @@ __attribute__((visibility("default"))) wordloom::platform::Host* WordloomOpenWin
   return host.release();
 }
 
-__attribute__((visibility("default"))) void WordloomCloseWindow(wordloom::platform::Host* host) {
+__attribute__((visibility("default"))) void WordloomCloseWindow(wordloom::view::Presenter* host) {
   delete host;
 }
 

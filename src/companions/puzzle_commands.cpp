@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <iterator>
 #include <memory>
@@ -13,10 +13,12 @@
 #include "platform/dos_files.h"
 #include "puzzles/board_text.h"
 #include "puzzles/cipher_key.h"
+#include "puzzles/folding.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
+#include "solver/languages.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 namespace dos_error = platform::dos_error;
@@ -127,7 +129,7 @@ bool KeepReplacedBoard(const platform::DosFiles& files, const ResolvedTarget& ta
 }
 
 // Writes the cells as a puzzle with every answer " ". Returns the exit status.
-int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::BoardCells& cipher,
+int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const puzzles::TextCells& cipher,
                 const Messages& messages) {
   if (target.exists) {
     std::string error;
@@ -135,7 +137,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
       return messages.Fail(error + "; it is left as it is");
   }
   board::Board board;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     board.Cipher(i) = cipher[static_cast<std::size_t>(i - 1)];
     board.Answer(i) = " ";
   }
@@ -149,14 +151,15 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   return 0;
 }
 
-void KeepPlainText(const puzzles::BoardCells& coded, const puzzles::BoardCells& plain, const Messages& messages) {
+void KeepPlainText(const puzzles::TextCells& coded, const puzzles::TextCells& plain, const Messages& messages,
+                   std::string_view language = {}) {
   std::string error;
-  if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error))
+  if (!puzzles::KeepPlainText(puzzles::TextOfCells(coded), puzzles::TextOfCells(plain), error, language))
     messages.Say("the plain text is not kept (" + error + "); check, hint and solve will guess");
 }
 
-puzzles::BoardCells EncodeCells(const puzzles::BoardCells& plain, const puzzles::CipherKey& key) {
-  puzzles::BoardCells coded;
+puzzles::TextCells EncodeCells(const puzzles::TextCells& plain, const puzzles::CipherKey& key) {
+  puzzles::TextCells coded;
   for (std::size_t i = 0; i < plain.size(); ++i) coded[i] = puzzles::Encode(plain[i], key);
   return coded;
 }
@@ -192,19 +195,30 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   const auto resolved = Resolve(files, target, messages);
   if (!resolved) return 2;
 
-  // Quotations that fit the board; most do, a few long-worded ones need more rows.
-  std::vector<puzzles::BoardCells> fitting;
-  for (const auto& quotation : puzzles::AllQuotations()) {
-    std::string ignored;
-    if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
+  // Quotations that fit the board; most do, a few long-worded ones need more rows. Those
+  // of another language than English are the ones its table holds out of its statistics.
+  const solver::LanguageName* language = solver::FindLanguageName(options.language);
+  if (!language) return messages.Fail("a language is one of " + solver::LanguageCodes());
+  std::vector<puzzles::TextCells> fitting;
+  std::string ignored;
+  if (language == &solver::kLanguages[0]) {
+    for (const auto& quotation : puzzles::AllQuotations()) {
+      if (auto cells = puzzles::LayOut(puzzles::PuzzleText(quotation), ignored)) fitting.push_back(*cells);
+    }
+  } else {
+    const solver::Language* table = solver::FindLanguage(*language);
+    if (!table) return messages.Fail(solver::LanguageProblem(*language));
+    for (const std::string_view quotation : table->Quotations()) {
+      if (auto cells = puzzles::LayOut(std::string(quotation), ignored)) fitting.push_back(*cells);
+    }
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
-  const puzzles::BoardCells& plain = fitting[static_cast<std::size_t>(random.Below(fitting.size()))];
-  const puzzles::BoardCells coded = EncodeCells(plain, puzzles::RandomKey(random));
+  const puzzles::TextCells& plain = fitting[static_cast<std::size_t>(random.Below(fitting.size()))];
+  const puzzles::TextCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  KeepPlainText(coded, plain, messages);
+  KeepPlainText(coded, plain, messages, language->code);
   PutManualBeside(files, *resolved, options.manual, messages);
   out << resolved->shown_name << "\n";
   return 0;
@@ -219,20 +233,24 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   std::string error;
   // Text pasted from a web page or a newspaper: its typographic marks in their plain forms.
   std::vector<std::string> replaced;
-  const std::string pasted = puzzles::PlainTypography(options.text, replaced);
+  std::string pasted = puzzles::PlainTypography(options.text, replaced);
   for (const std::string& kind : replaced) messages.Say("replaced " + kind);
+  // Coded as a newspaper codes it: letters with accents as their base letters.
+  int folded = 0;
+  if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
   const std::string text = options.encode ? pasted : board::Capitals(pasted);
   const auto cells = puzzles::LayOut(text, error);
   if (!cells) return messages.Fail(error);
-  puzzles::BoardCells coded = *cells;
+  puzzles::TextCells coded = *cells;
   if (options.encode) {
     puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
     coded = EncodeCells(*cells, puzzles::RandomKey(random));
   }
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  if (options.encode) KeepPlainText(coded, *cells, messages);
+  if (folded) messages.Say("folded " + std::to_string(folded) + (folded == 1 ? " letter" : " letters") + " with accents to their base letters");
+  if (options.encode) KeepPlainText(coded, *cells, messages, options.language);
   out << resolved->shown_name << "\n";
   return 0;
 }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

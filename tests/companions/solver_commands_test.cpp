@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,12 +8,13 @@
 #include <regex>
 #include <sstream>
 
-#include "commands/puzzle_bytes.h"
+#include "cli/command_line.h"
+#include "companions/puzzle_bytes.h"
 #include "files/puzzle_file.h"
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 using testing::PuzzleBytes;
@@ -52,23 +53,18 @@ class SolverCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Runs the command line `args` through the parser, as the program does.
-  Output Parse(std::vector<std::string> args) {
-    CLI::App app("wordloom");
-    app.require_subcommand(1);
+  // Runs the command line `args` through the program's own parser. A line that runs no
+  // command has status -1.
+  Output Parse(const std::vector<std::string>& args) {
     Output result;
     std::ostringstream out, err;
-    AddSolverCommands(app, result.status, out, err);
-    args.insert(args.begin(), "wordloom");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    try {
-      app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& e) {
-      result.status = e.get_exit_code() == 0 ? 0 : 2;
-    }
+    const cli::ParseOutcome parsed = cli::ParseCommandLine(
+        args, [&](CLI::App& app, int& status) { AddSolverCommands(app, status, out, err); });
     result.out = out.str();
     result.err = err.str();
+    if (parsed.line) return result;
+    result.status = parsed.status;
+    (parsed.message_is_error ? result.err : result.out) += parsed.message;
     return result;
   }
 
@@ -88,16 +84,47 @@ TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
   const auto file = Write("p.crp", PuzzleBytes("XQQX QX, R", " ee  e   ?"));
   std::ostringstream out, err;
   EXPECT_EQ(ShowPuzzle(file, out, err), 0);
-  EXPECT_EQ(out.str(),
-            " ee  e , ?\n"
-            "XQQX QX, R\n"
-            "\n\n\n\n\n\n\n\n\n\n"
-            "Not used: abcdfghijklmnopqrstuvwxyz\n"
-            "Letter counts:\n"
-            "Q 3 = e\n"
-            "X 3\n"
-            "R 1 (guesses differ)\n");
+  const std::string board =
+      " ee  e , ?\n"
+      "XQQX QX, R\n"
+      "\n\n\n\n\n\n\n\n\n\n"
+      "Not used: abcdfghijklmnopqrstuvwxyz\n"
+      "Letter counts:\n"
+      "Q 3 = e\n"
+      "X 3\n"
+      "R 1 (guesses differ)\n";
+  EXPECT_EQ(out.str().substr(0, board.size()), board);
+  // Then the language the board is read in, detected, with how sure and the next likeliest.
+  EXPECT_TRUE(std::regex_match(out.str().substr(board.size()),
+                               std::regex("language: en, English \\(detected: [0-9]+ % sure; next [a-z]{2}, [A-Z][a-z]+\\)\n")))
+      << out.str();
   EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SolverCommands, LanguageAskedForKeptOrDetectedIsNamedAndUsed) {
+  // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7.
+  const auto file = Write("p.crp", PuzzleBytes(Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt."), ""));
+  const Output detected = Parse({"show", file.string()});
+  EXPECT_EQ(detected.status, 0);
+  EXPECT_NE(detected.out.find("\nlanguage: de, German (detected: "), std::string::npos) << detected.out;
+  const Output asked = Parse({"show", file.string(), "--language", "es"});
+  EXPECT_NE(asked.out.find("\nlanguage: es, Spanish (as asked)\n"), std::string::npos) << asked.out;
+  // Solved in the language detected: the plain text under the coded one.
+  const Output solved = Parse({"solve", file.string()});
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  // (The cells hold the text as it runs, 20 a row.)
+  EXPECT_NE(solved.out.find("\nder mann und die fra\n"), std::string::npos) << solved.out;
+  EXPECT_NE(solved.out.find("\nu gehen heute abend\n"), std::string::npos) << solved.out;
+  // In English the same letters read otherwise.
+  const Output english = Parse({"solve", file.string(), "--language", "en"});
+  EXPECT_EQ(english.out.find("\nder mann und die fra\n"), std::string::npos) << english.out;
+  for (const std::string command : {"show", "solve", "hint", "check"}) {
+    const Output refused = Parse({command, file.string(), "--language", "fr"});
+    EXPECT_EQ(refused.status, 2) << command;
+  }
+  // "uber" with its accents, as the German lists spell it.
+  const Output accented = Parse({"words", "ABCD", "--guesses", "a=u,b=b,c=e,d=r", "--language", "de"});
+  EXPECT_EQ(accented.out, "\u00fcber\n") << accented.err;
 }
 
 TEST_F(SolverCommands, ShowWritesThePCsCharactersOfTheBoardInUtf8) {
@@ -149,6 +176,52 @@ TEST_F(SolverCommands, SolvePrintsTheSolutionAndTheKey) {
       << result.out;
   EXPECT_NE(result.out.find("Key: "), std::string::npos);
   EXPECT_NE(result.out.find(" A=t"), std::string::npos);  // t + 7 = A
+}
+
+// "else's life" or "else's like": the f stands once, and the solver is unsure of it.
+constexpr std::string_view kLifeOrLike = "your time is limited, so don't waste it living someone else's life -- steve jobs";
+
+TEST_F(SolverCommands, SolveMarksAnUnsureLetterAndShowsItsWordsOtherReading) {
+  const auto file = Write("p.crp", PuzzleBytes(Shifted(kLifeOrLike)));
+  const Output result = Parse({"solve", file.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "FVBY APTL PZ SPTPALK\n"
+            "your time is limited\n"
+            ", ZV KVU'A DHZAL PA\n"
+            ", so don't waste it\n"
+            "SPCPUN ZVTLVUL LSZL'\n"
+            "living someone else'\n"
+            "Z SPML -- ZALCL QVIZ\n"
+            "s life -- steve jobs\n"
+            "    ?\n"
+            "Key: A=t B=u C=v D=w F=y H=a I=b K=d L=e M=f? N=g P=i Q=j S=l T=m U=n V=o Y=r Z=s\n"
+            "? marks a letter the solver is unsure of: another reading scores nearly as well.\n"
+            "Unsure: life (or like)\n");
+}
+
+// The answers of kLifeOrLike's cells with every plain letter guessed but those of `open`.
+std::string AllBut(std::string_view open) {
+  std::string answers(kLifeOrLike.size(), ' ');
+  for (std::size_t i = 0; i < kLifeOrLike.size(); ++i) {
+    const char c = kLifeOrLike[i];
+    if (c >= 'a' && c <= 'z' && open.find(c) == std::string_view::npos) answers[i] = c;
+  }
+  return answers;
+}
+
+TEST_F(SolverCommands, TheHintGivesAnUnsureLetterLastAndSaysSo) {
+  const std::string coded = Shifted(kLifeOrLike);
+  const Output sure = Parse({"hint", Write("sure.crp", PuzzleBytes(coded, AllBut("fg"))).string()});
+  EXPECT_EQ(sure.out, "N = g\n");
+  const Output unsure = Parse({"hint", Write("unsure.crp", PuzzleBytes(coded, AllBut("f"))).string()});
+  EXPECT_EQ(unsure.status, 0);
+  EXPECT_EQ(unsure.out, "M = f\nunsure: no surer letter is left; life (or like)\n");
+  // Every letter guessed right, but the solver unsure of one: no "Solved!" without the
+  // puzzle's plain text, and no hint left.
+  const auto full = Write("full.crp", PuzzleBytes(coded, AllBut("")));
+  EXPECT_EQ(Parse({"check", full.string()}).out, "19 agree, 0 disagree, 0 to go\n");
+  EXPECT_EQ(Parse({"hint", full.string()}).out, "Every letter has a guess.\n");
 }
 
 TEST_F(SolverCommands, SolveApplyFillsEmptyAnswerCellsAndKeepsGuesses) {
@@ -338,4 +411,4 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

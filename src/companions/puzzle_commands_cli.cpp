@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/commands.h"
-#include "commands/puzzle_commands.h"
+#include "companions/companions.h"
+#include "companions/puzzle_commands.h"
 #include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "program_files/program_files.h"
+#include "solver/languages.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 namespace {
 
@@ -23,6 +24,10 @@ namespace dos_error = platform::dos_error;
 // A text for the board has at most 120 characters; what is read from standard input is
 // bounded well above that.
 constexpr std::size_t kMaxInputBytes = 64 * 1024;
+
+}  // namespace
+
+namespace {
 
 std::string JoinedWords(const std::vector<std::string>& words) {
   std::string text;
@@ -48,6 +53,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     std::uint64_t seed = 0;
     std::vector<std::string> text;
     bool encode = false;
+    std::string language = "en";
   };
   auto settings = std::make_shared<Settings>();
 
@@ -64,11 +70,20 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   CLI::Option* new_seed =
       make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
   make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
+  make_new->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
+      ->type_name("CODE")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (solver::FindLanguageName(value)) return "";
+            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+          },
+          "CODE"));
   make_new->callback([settings, new_seed, &status] {
     NewPuzzleOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     if (*new_seed) options.seed = settings->seed;
     options.manual = program_files::Manual();
+    options.language = settings->language;
     status = MakeNewPuzzle(options, std::cout, std::cerr);
   });
 
@@ -81,11 +96,22 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
           ->check(seed_check)
           ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  import->callback([settings, import_seed, &status] {
+  CLI::Option* import_language =
+      import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
+          ->type_name("CODE")
+          ->needs(encode)
+          ->check(CLI::Validator(
+              [](std::string& value) -> std::string {
+                if (solver::FindLanguageName(value)) return "";
+                return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+              },
+              "CODE"));
+  import->callback([settings, import_seed, import_language, &status] {
     ImportOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
     options.encode = settings->encode;
     if (*import_seed) options.seed = settings->seed;
+    if (*import_language) options.language = settings->language;
     if (settings->text.size() == 1 && settings->text.front() == "-") {
       if (const int error = ReadStandardInput(options.text)) {
         std::cerr << "wordloom import: "
@@ -103,4 +129,4 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   });
 }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

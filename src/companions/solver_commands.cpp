@@ -1,4 +1,4 @@
-#include "commands/solver_commands.h"
+#include "companions/solver_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "commands/commands.h"
+#include "companions/companions.h"
 #include "files/host_puzzle_file.h"
 #include "files/puzzle_file.h"
 #include "hostfs/host_files.h"
@@ -19,14 +19,13 @@
 #include "solver/board_reading.h"
 #include "solver/candidates.h"
 #include "solver/language.h"
+#include "solver/languages.h"
 #include "solver/solve.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 namespace {
 
-constexpr int kColumns = board::kBoardColumns;
-constexpr int kRows = board::kBoardRows;
 
 // A file error of the puzzle file itself: "P.CRP: is a folder, not a puzzle file (...)".
 std::string PuzzleErrorLine(const std::filesystem::path& file, int number) {
@@ -61,10 +60,10 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
     };
     const std::size_t cells = puzzle.pairs.pairs.size();
     if (puzzle.pairs.more_after)
-      return refuse("holds more than a board of " + std::to_string(board::kCells) + " cells, which --apply would lose");
-    if (cells < static_cast<std::size_t>(board::kCells))
+      return refuse("holds more than a board of " + std::to_string(kBoardCells) + " cells, which --apply would lose");
+    if (cells < static_cast<std::size_t>(kBoardCells))
       return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
-                    std::to_string(board::kCells) + " (240 lines)");
+                    std::to_string(kBoardCells) + " (240 lines)");
     if (const int number = hostfs::CheckReplaceable(file)) {
       err << "wordloom " << command << ": " << PuzzleErrorLine(file, number) << "\n";
       return std::nullopt;
@@ -82,30 +81,38 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
 // from the plain text it kept; nothing for any other puzzle.
 std::optional<puzzles::TrueKey> KeptKey(const Puzzle& puzzle) { return puzzles::KeptTrueKey(puzzle.cells.cipher); }
 
-// The English table for a command that needs the solver; null, said in one line on
+// The table of `language` for a command that needs the solver; null, said in one line on
 // `err`, when it is missing or unusable.
-const solver::Language* English(std::string_view command, std::ostream& err) {
-  const solver::Language* english = solver::FindEnglishLanguage();
-  if (!english) err << "wordloom " << command << ": " << solver::EnglishLanguageProblem() << "\n";
-  return english;
+const solver::Language* TableOf(std::string_view command, const solver::LanguageName& language, std::ostream& err) {
+  const solver::Language* table = solver::FindLanguage(language);
+  if (!table) err << "wordloom " << command << ": " << solver::LanguageProblem(language) << "\n";
+  return table;
+}
+
+// The language a puzzle is read in: `code` (--language) when given, else the one kept with
+// a puzzle the program coded itself, else the one its coded text is detected to be in.
+const solver::LanguageName& LanguageOf(const Puzzle& puzzle, std::string_view code) {
+  if (const auto* named = solver::FindLanguageName(code)) return *named;
+  if (const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle.cells.cipher))) {
+    if (const auto* named = solver::FindLanguageName(kept->language)) return *named;
+  }
+  const solver::Detection detection = solver::DetectLanguage(puzzle.reading);
+  return detection.language ? *detection.language : solver::kLanguages[0];
 }
 
 // The board judged as the panel judges it: by the kept plain text, else by the solver;
-// nothing, said on `err`, when that needs the English table and it is missing.
-std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::ostream& err) {
+// nothing, said on `err`, when that needs the language's table and it is missing.
+std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::string_view code,
+                                            std::ostream& err) {
   const auto kept = KeptKey(puzzle);
   if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
-  const solver::Language* english = English(command, err);
-  if (!english) return std::nullopt;
-  return judge::Judge(*english, puzzle.reading, std::nullopt);
-}
-
-bool IsBlank(const std::string& cell) {
-  return std::all_of(cell.begin(), cell.end(), [](char c) { return c == ' '; });
+  const solver::Language* table = TableOf(command, LanguageOf(puzzle, code), err);
+  if (!table) return std::nullopt;
+  return judge::Judge(*table, puzzle.reading, std::nullopt);
 }
 
 // One cell as one character: blank, its character, or the first of a longer text.
-char CellCharacter(const std::string& cell) { return IsBlank(cell) ? ' ' : cell[0]; }
+char CellCharacter(const std::string& cell) { return solver::IsSpacesOnly(cell) ? ' ' : cell[0]; }
 
 // A line of board text, in the PC's characters, written out in UTF-8.
 void PrintLine(std::ostream& out, std::string line) {
@@ -113,17 +120,25 @@ void PrintLine(std::ostream& out, std::string line) {
   out << puzzles::Utf8Text(line) << "\n";
 }
 
+// A line of the solution: as PrintLine(), each word with its accents where `language`
+// (when there) spells it so.
+void PrintPlainLine(std::ostream& out, std::string line, const solver::Language* language) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  const std::string text = puzzles::Utf8Text(line);
+  out << (language ? solver::WithAccents(*language, text) : text) << "\n";
+}
+
 bool RowIsEmpty(const solver::BoardCells& cells, int row) {
-  for (int column = 0; column < kColumns; ++column) {
-    if (!IsBlank(cells.cipher[static_cast<std::size_t>(row * kColumns + column)])) return false;
+  for (int column = 0; column < kBoardColumns; ++column) {
+    if (!solver::IsSpacesOnly(cells.cipher[static_cast<std::size_t>(row * kBoardColumns + column)])) return false;
   }
   return true;
 }
 
 std::string CodedLine(const solver::BoardCells& cells, int row) {
   std::string line;
-  for (int column = 0; column < kColumns; ++column) {
-    const char c = CellCharacter(cells.cipher[static_cast<std::size_t>(row * kColumns + column)]);
+  for (int column = 0; column < kBoardColumns; ++column) {
+    const char c = CellCharacter(cells.cipher[static_cast<std::size_t>(row * kBoardColumns + column)]);
     line += solver::LetterIndex(c) >= 0 ? static_cast<char>('A' + solver::LetterIndex(c)) : c;
   }
   return line;
@@ -151,7 +166,7 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
                  const std::array<char, 26>& answers, std::ostream& err, bool true_letters = false) {
   board::Board board;
   files::ApplyPuzzle(puzzle.pairs, board);
-  for (int cell = 1; cell <= board::kCells; ++cell) {
+  for (int cell = 1; cell <= kBoardCells; ++cell) {
     const std::string& cipher = board.Cipher(cell);
     const int coded = cipher.size() == 1 ? solver::LetterIndex(cipher[0]) : -1;
     if (coded < 0) continue;
@@ -160,13 +175,13 @@ int WriteAnswers(std::string_view command, const std::filesystem::path& file, co
         std::find(answers.begin(), answers.end(), board.Answer(cell)[0]) != answers.end()) {
       board.Answer(cell) = " ";
     }
-    if (plain == 0 || (!true_letters && !IsBlank(board.Answer(cell)))) continue;
+    if (plain == 0 || (!true_letters && !solver::IsSpacesOnly(board.Answer(cell)))) continue;
     board.Answer(cell) = std::string(1, plain);
   }
   files::RebuildLetterPool(board);
   // A file whose cells stay as they are is left alone.
   bool changed = false;
-  for (int cell = 1; cell <= board::kCells && !changed; ++cell) {
+  for (int cell = 1; cell <= kBoardCells && !changed; ++cell) {
     const auto& [cipher, answer] = puzzle.pairs.pairs[static_cast<std::size_t>(cell - 1)];
     changed = board.Cipher(cell) != cipher || board.Answer(cell) != answer;
   }
@@ -231,15 +246,15 @@ bool ParseGuesses(std::string_view text, std::array<char, 26>& guesses, std::str
 
 }  // namespace
 
-int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("show", file, err);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kBoardRows; ++row) {
     // The guesses, with the text's punctuation kept in its place, so that the line reads.
     std::string guesses;
-    for (int column = 0; column < kColumns; ++column) {
-      const auto cell = static_cast<std::size_t>(row * kColumns + column);
+    for (int column = 0; column < kBoardColumns; ++column) {
+      const auto cell = static_cast<std::size_t>(row * kBoardColumns + column);
       const char answer = CellCharacter(puzzle->cells.answer[cell]);
       const char cipher = CellCharacter(puzzle->cells.cipher[cell]);
       guesses += answer == ' ' && solver::LetterIndex(cipher) < 0 ? cipher : answer;
@@ -272,11 +287,29 @@ int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostrea
     }
     PrintLine(out, line);
   }
+  if (reading.words.empty()) return 0;
+  const solver::LanguageName& named = LanguageOf(*puzzle, language);
+  out << "language: " << named.code << ", " << named.name;
+  if (!language.empty()) {
+    out << " (as asked)\n";
+  } else if (const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle->cells.cipher));
+             kept && solver::FindLanguageName(kept->language)) {
+    out << " (kept with the puzzle)\n";
+  } else {
+    const solver::Detection detection = solver::DetectLanguage(reading);
+    const int percent = static_cast<int>(detection.sureness * 100);
+    out << " (detected: " << percent << " % sure";
+    if (detection.scores.size() > 1) {
+      const auto& next = *detection.scores[1].language;
+      out << "; next " << next.code << ", " << next.name;
+    }
+    out << ")\n";
+  }
   return 0;
 }
 
-int ListWords(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
-              std::ostream& err) {
+int ListWordsIn(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
+              std::ostream& err, std::string_view language) {
   const bool well_formed = !coded_word.empty() && std::all_of(coded_word.begin(), coded_word.end(), [](char c) {
     return solver::LetterIndex(c) >= 0 || c == '\'' || c == '-';
   });
@@ -290,10 +323,12 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
     err << "wordloom words: " << error << "\n";
     return 2;
   }
-  const solver::Language* english = English("words", err);
-  if (!english) return 2;
-  const solver::CandidateList list = solver::Candidates(*english, coded_word, guesses, limit);
-  for (const std::string& word : list.words) out << word << "\n";
+  // One word tells too little of its language: English unless another is named.
+  const auto* named = solver::FindLanguageName(language);
+  const solver::Language* table = TableOf("words", named ? *named : solver::kLanguages[0], err);
+  if (!table) return 2;
+  const solver::CandidateList list = solver::Candidates(*table, coded_word, guesses, limit);
+  for (const std::string& word : list.words) out << solver::WithAccents(*table, word) << "\n";
   if (list.total == 0) err << "wordloom words: no word fits " << coded_word << "\n";
   if (list.total > list.words.size()) {
     err << "wordloom words: " << list.total - list.words.size() << " more fit (--limit shows more)\n";
@@ -301,13 +336,28 @@ int ListWords(std::string_view coded_word, std::string_view guesses_text, std::s
   return list.total == 0 ? 1 : 0;
 }
 
-int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+// The other reading of each word with an unsure letter, "like (or life)", each coded word
+// once, in reading order.
+static std::vector<std::string> OtherReadings(const solver::Language* language, const solver::BoardReading& reading,
+                                              const solver::Solution& solution) {
+  std::vector<std::string> others, seen;
+  if (!language) return others;
+  for (const solver::CodedWord& word : reading.words) {
+    if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
+    seen.push_back(word.text);
+    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt)) others.push_back(*other);
+  }
+  return others;
+}
+
+int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+               std::string_view language) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -326,6 +376,18 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   out << hint.coded << " = " << hint.plain << "\n";
   if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
   if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
+  if (hint.unsure) {
+    out << "unsure: no surer letter is left";
+    const solver::Language* table = solver::FindLanguage(LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
+    for (const solver::CodedWord& word : puzzle->reading.words) {
+      if (!table || word.text.find(hint.coded) == std::string::npos) continue;
+      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key, judgement.reading.doubt)) {
+        out << "; " << *other;
+        break;
+      }
+    }
+    out << "\n";
+  }
   if (!apply) return 0;
   std::array<char, 26> answers{};
   answers[static_cast<std::size_t>(hint.coded - 'A')] = hint.plain;
@@ -335,13 +397,14 @@ int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out,
   return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
 }
 
-int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
+                std::string_view language) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -350,8 +413,10 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   }
   const solver::Solution& solution = judgement.reading;
   bool any_unsure = false;
-  const auto unsure = [&](std::size_t coded) { return solution.confidence[coded] < solver::kSureConfidence; };
-  for (int row = 0; row < kRows; ++row) {
+  const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
+  // The words with their accents, where the language's dictionary spells them one way.
+  const solver::Language* accents = solver::FindLanguage(LanguageOf(*puzzle, language));
+  for (int row = 0; row < kBoardRows; ++row) {
     if (RowIsEmpty(puzzle->cells, row)) continue;
     const std::string coded_line = CodedLine(puzzle->cells, row);
     std::string plain_line, marks;
@@ -362,7 +427,7 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
       marks += letter && unsure(static_cast<std::size_t>(coded)) ? '?' : ' ';
     }
     PrintLine(out, coded_line);
-    PrintLine(out, plain_line);
+    PrintPlainLine(out, plain_line, accents);
     if (marks.find('?') != std::string::npos) {
       PrintLine(out, marks);
       any_unsure = true;
@@ -374,7 +439,13 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
     key += std::string(" ") + static_cast<char>('A' + c) + "=" + solution.key[c] + (unsure(c) ? "?" : "");
   }
   PrintLine(out, key);
-  if (any_unsure) out << "? marks a letter the solver is unsure of.\n";
+  if (any_unsure) {
+    out << "? marks a letter the solver is unsure of: another reading scores nearly as well.\n";
+    const std::vector<std::string> others = OtherReadings(accents, puzzle->reading, solution);
+    std::string line = "Unsure:";
+    for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
+    if (!others.empty()) PrintLine(out, line);
+  }
   if (!judgement.kept && judgement.wrong_count > 0) {
     // The reading above keeps the guesses; the ones it is built on against the odds are named.
     for (std::size_t c = 0; c < 26; ++c) {
@@ -391,21 +462,38 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err);
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
   return judgement.solved ? 0 : 1;
 }
 
+int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return ShowPuzzleIn(file, out, err, {});
+}
+int ListWords(std::string_view coded_word, std::string_view guesses, std::size_t limit, std::ostream& out,
+              std::ostream& err) {
+  return ListWordsIn(coded_word, guesses, limit, out, err, {});
+}
+int HintPuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return HintPuzzleIn(file, apply, out, err, {});
+}
+int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return SolvePuzzleIn(file, apply, out, err, {});
+}
+int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return CheckPuzzleIn(file, out, err, {});
+}
+
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
   // The options live as long as the parser: each subcommand keeps its own.
   struct Options {
-    std::string file, coded_word, guesses;
+    std::string file, coded_word, guesses, language;
     std::size_t limit = 30;
     bool apply = false;
   };
@@ -413,10 +501,22 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   const auto file_option = [&](CLI::App* command) {
     command->add_option("FILE", options->file, "the puzzle file (.CRP)")->required();
   };
+  const auto language_option = [&](CLI::App* command) {
+    command->add_option("--language", options->language, "the text's language: " + solver::LanguageCodes() +
+                                                              " (default: detected from the coded text)")
+        ->type_name("CODE")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+              if (solver::FindLanguageName(value)) return "";
+              return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
+            },
+            "CODE"));
+  };
 
   CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");
   file_option(show);
-  show->callback([&status, &out, &err, options] { status = ShowPuzzle(options->file, out, err); });
+  language_option(show);
+  show->callback([&status, &out, &err, options] { status = ShowPuzzleIn(options->file, out, err, options->language); });
 
   CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
   words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();
@@ -431,25 +531,33 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
             return "a number of words from 1, as --limit 10; not '" + value + "'";
           },
           "N"));
+  language_option(words);
   words->callback([&status, &out, &err, options] {
-    status = ListWords(options->coded_word, options->guesses, options->limit, out, err);
+    status = ListWordsIn(options->coded_word, options->guesses, options->limit, out, err, options->language);
   });
 
   CLI::App* hint = app.add_subcommand("hint", "Tell one more letter of the solution");
   file_option(hint);
   hint->add_flag("--apply", options->apply, "write the letter into the file");
-  hint->callback([&status, &out, &err, options] { status = HintPuzzle(options->file, options->apply, out, err); });
+  language_option(hint);
+  hint->callback([&status, &out, &err, options] {
+    status = HintPuzzleIn(options->file, options->apply, out, err, options->language);
+  });
 
   CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
   file_option(solve);
   solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
-  solve->callback([&status, &out, &err, options] { status = SolvePuzzle(options->file, options->apply, out, err); });
+  language_option(solve);
+  solve->callback([&status, &out, &err, options] {
+    status = SolvePuzzleIn(options->file, options->apply, out, err, options->language);
+  });
 
   CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
   file_option(check);
-  check->callback([&status, &out, &err, options] { status = CheckPuzzle(options->file, out, err); });
+  language_option(check);
+  check->callback([&status, &out, &err, options] { status = CheckPuzzleIn(options->file, out, err, options->language); });
 }
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

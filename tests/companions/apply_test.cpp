@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "commands/puzzle_bytes.h"
-#include "commands/solver_commands.h"
+#include "companions/puzzle_bytes.h"
+#include "companions/solver_commands.h"
 #include "files/puzzle_file.h"
 #include "history/state_home.h"
 #include "puzzles/board_text.h"
@@ -17,7 +17,7 @@
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 using testing::PuzzleBytes;
@@ -167,4 +167,4 @@ TEST_F(ApplyTest, ConcurrentRunsKeepEveryLetter) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -1,5 +1,5 @@
 // A click on the board: the cell under a text cell, and the arrows that reach it.
-#include "platform/board_click.h"
+#include "view/board_click.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,11 @@
 
 #include "support/headless_run.h"
 
-namespace wordloom::platform {
+namespace wordloom::view {
 namespace {
+
+using platform::Key;
+namespace scan = platform::scan;
 
 // The arrows as letters: U, D, L, R.
 std::string Arrows(const std::vector<Key>& keys) {
@@ -58,4 +61,4 @@ TEST(BoardClick, AClickMovesTheCursorInEditAndSolveMode) {
 }
 
 }  // namespace
-}  // namespace wordloom::platform
+}  // namespace wordloom::view

@@ -4,14 +4,14 @@
 #include <sstream>
 
 #include "board/board.h"
-#include "commands/puzzle_commands.h"
-#include "commands/solver_commands.h"
+#include "companions/puzzle_commands.h"
+#include "companions/solver_commands.h"
 #include "files/puzzle_file.h"
 #include "history/state_home.h"
 #include "puzzles/board_text.h"
 #include "support/headless_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 constexpr std::string_view kPlain = "The cat, the hat.";
@@ -40,7 +40,7 @@ class TrueKeyCommands : public ::testing::Test {
   // Puts `guess` above every cell of the coded letter that stands for `plain`.
   void Guess(char plain, char guess) {
     const std::string coded(1, Coded(plain));
-    for (int i = 1; i <= board::kCells; ++i) {
+    for (int i = 1; i <= kBoardCells; ++i) {
       if (board.Cipher(i) == coded) board.Answer(i) = std::string(1, guess);
     }
     dir.Write("P.CRP", files::EncodePuzzle(board));
@@ -102,7 +102,7 @@ TEST_F(TrueKeyCommands, HintAppliedReplacesTheWrongGuessInTheFile) {
   EXPECT_EQ(out.str(), std::string(1, Coded('e')) + " = e\nreplaces your guess " + Coded('e') + " = o\n");
   const board::Board after = files::BoardOfFile(dir.Read("P.CRP"));
   int replaced = 0, cleared = 0;
-  for (int i = 1; i <= board::kCells; ++i) {
+  for (int i = 1; i <= kBoardCells; ++i) {
     if (after.Cipher(i) == std::string(1, Coded('e'))) replaced += after.Answer(i) == "e";
     if (after.Cipher(i) == std::string(1, Coded('c'))) cleared += after.Answer(i) == " ";
   }
@@ -121,4 +121,4 @@ TEST_F(TrueKeyCommands, SolveGivesThePlainText) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 
 // Where a puzzle goes: NAME as the menu's F2 takes it (1 to 7 characters, a drive C: and
 // backslashes allowed), ".CRP" added, taken in `folder` as the program's current
@@ -24,6 +24,7 @@ struct NewPuzzleOptions {
   PuzzleTarget target;                        // an empty name: the first free of PUZ1, PUZ2, ...
   std::optional<std::uint64_t> seed;          // the same seed gives the same puzzle
   std::optional<std::filesystem::path> manual;  // wordloom.doc to put beside the puzzle
+  std::string language = "en";                // a code of solver::kLanguages: whose quotations
 };
 
 // Writes a new puzzle from a quotation and keeps its plain text; prints the file's name
@@ -35,6 +36,7 @@ struct ImportOptions {
   std::string text;                   // UTF-8
   bool encode = false;                // `text` is plain: code it with a random key
   std::optional<std::uint64_t> seed;  // the key's seed, with `encode`
+  std::string language;               // with `encode`: its code, kept with the plain text
 };
 
 // Writes a puzzle from a coded text as printed (in capitals), or with `encode` from a
@@ -42,4 +44,4 @@ struct ImportOptions {
 // `out`; returns 0, or 2 with a message on `err`.
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

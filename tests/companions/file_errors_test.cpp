@@ -10,7 +10,7 @@
 #include "support/headless_run.h"
 #include "support/shell_run.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 // The program's standard error for `arguments`, run in `dir`.
@@ -86,4 +86,4 @@ TEST(FileErrorVocabulary, EndlessStandardInputIsRefused) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

@@ -1,4 +1,4 @@
-#include "commands/puzzle_commands.h"
+#include "companions/puzzle_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,12 +11,14 @@
 #include "files/puzzle_file.h"
 #include "history/history.h"
 #include "puzzles/board_text.h"
+#include "puzzles/folding.h"
 #include "puzzles/key_store.h"
 #include "puzzles/quotations.h"
+#include "solver/languages.h"
 #include "support/headless_run.h"
 #include "history/state_home.h"
 
-namespace wordloom::commands {
+namespace wordloom::companions {
 namespace {
 
 // A puzzle file's bytes by the file rules: cipher and answer cell by cell, each line
@@ -30,11 +32,11 @@ std::string PuzzleBytes(const std::vector<std::string>& cipher) {
   return bytes;
 }
 
-puzzles::BoardCells CipherOf(const std::string& bytes) {
+puzzles::TextCells CipherOf(const std::string& bytes) {
   files::PuzzlePairs pairs;
   EXPECT_EQ(files::DecodePuzzle(bytes, pairs), 0);
   EXPECT_EQ(pairs.pairs.size(), 120u);
-  puzzles::BoardCells cells;
+  puzzles::TextCells cells;
   for (std::size_t i = 0; i < cells.size() && i < pairs.pairs.size(); ++i) {
     cells[i] = pairs.pairs[i].first;
     EXPECT_EQ(pairs.pairs[i].second, " ") << "answer " << i + 1;
@@ -88,7 +90,7 @@ class PuzzleCommands : public ::testing::Test {
 TEST_F(PuzzleCommands, NewCodesAKeptQuotationWithNoLetterForItself) {
   ASSERT_EQ(New("", 11), 0) << err.str();
   EXPECT_EQ(out.str(), "PUZ1.CRP\n");
-  const puzzles::BoardCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
+  const puzzles::TextCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
   const std::string coded = puzzles::TextOfCells(cipher);
   const auto plain = puzzles::KeptPlainText(coded);
   ASSERT_TRUE(plain) << "the plain text is kept by the coded text";
@@ -115,6 +117,30 @@ TEST_F(PuzzleCommands, NewCodesAKeptQuotationWithNoLetterForItself) {
   const auto layout = puzzles::LayOut(*plain, error);
   ASSERT_TRUE(layout);
   for (std::size_t i = 0; i < cipher.size(); ++i) EXPECT_EQ(cipher[i].size(), (*layout)[i].size()) << i;
+}
+
+TEST_F(PuzzleCommands, NewInAnotherLanguageCodesOneOfItsHeldOutQuotationsAndKeepsTheLanguage) {
+  const solver::Language* german = solver::FindLanguage(*solver::FindLanguageName("de"));
+  ASSERT_NE(german, nullptr) << solver::LanguageProblem(*solver::FindLanguageName("de"));
+  NewPuzzleOptions options;
+  options.target = {dir.path(), "DE", false};
+  options.seed = 5;
+  options.language = "de";
+  ASSERT_EQ(MakeNewPuzzle(options, out, err), 0) << err.str();
+  const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("DE.CRP")));
+  const auto kept = puzzles::KeptEntryOf(coded);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->language, "de");
+  const auto& quotations = german->Quotations();
+  EXPECT_NE(std::find(quotations.begin(), quotations.end(), kept->plain_text), quotations.end()) << kept->plain_text;
+  EXPECT_TRUE(puzzles::KeyOfTexts(coded, kept->plain_text));
+  // English puzzles keep theirs too; an unknown code is refused before any file.
+  ASSERT_EQ(New("EN", 5), 0) << err.str();
+  EXPECT_EQ(puzzles::KeptEntryOf(puzzles::TextOfCells(CipherOf(dir.Read("EN.CRP"))))->language, "en");
+  options.target = {dir.path(), "FR", false};
+  options.language = "fr";
+  EXPECT_EQ(MakeNewPuzzle(options, out, err), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "FR.CRP"));
 }
 
 TEST_F(PuzzleCommands, NewWithTheSameSeedWritesTheSameFile) {
@@ -281,6 +307,49 @@ TEST_F(PuzzleCommands, ImportEncodeCodesTheTextAndKeepsIt) {
   EXPECT_EQ(dir.Read("R.CRP"), dir.Read("P.CRP")) << "the same seed, the same key";
 }
 
+TEST_F(PuzzleCommands, ImportEncodeFoldsAccentsBeforeCodingAndKeepsTheLanguageGiven) {
+  ImportOptions options;
+  options.target = {dir.path(), "G", false};
+  options.text = "Gr\u00f6\u00dfe \u00fcber alles, ni\u00f1o!";
+  options.encode = true;
+  options.seed = 3;
+  options.language = "de";
+  ASSERT_EQ(ImportPuzzle(options, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "wordloom import: folded 4 letters with accents to their base letters\n");
+  const std::string coded = puzzles::TextOfCells(CipherOf(dir.Read("G.CRP")));
+  const auto kept = puzzles::KeptEntryOf(coded);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->plain_text, "Grosse uber alles, nino!");
+  EXPECT_EQ(kept->language, "de");
+  // Every letter coded: none with an accent is left on the board.
+  ASSERT_EQ(coded.size(), kept->plain_text.size());
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    const char c = kept->plain_text[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      EXPECT_TRUE(coded[i] >= 'A' && coded[i] <= 'Z') << i;
+    }
+  }
+}
+
+TEST(FoldAccents, TakesTheAccentsOffLatinLettersAndLeavesTheRest) {
+  const struct {
+    std::string_view text, folded;
+    int count;
+  } cases[] = {
+      {"\u00c4rger \u00fcber \u00d6l", "Arger uber Ol", 3},
+      {"Stra\u00dfe \u1e9e", "Strasse SS", 2},
+      {"\u0152uvre, \u00e6sop, S\u00f8ren", "OEuvre, aesop, Soren", 3},
+      {"a\u00d7b \u00f7 \u20ac \u00a1", "a\u00d7b \u00f7 \u20ac \u00a1", 0},  // signs stay
+      {"\xc3", "\xc3", 0},                                            // a sequence cut short
+      {"plain", "plain", 0},
+  };
+  for (const auto& c : cases) {
+    int count = -1;
+    EXPECT_EQ(puzzles::FoldAccents(c.text, count), c.folded) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+  }
+}
+
 std::string SixRowsAnd(const std::string& last_word) {
   std::string text;
   for (int row = 0; row < 6; ++row) text += "ABCDEFGHIJKLMNOPQRS ";
@@ -316,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
   ASSERT_EQ(New("", 21), 0) << err.str();
-  const puzzles::BoardCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
+  const puzzles::TextCells cipher = CipherOf(dir.Read("PUZ1.CRP"));
   const auto run = testing::RunScript("x<F1><F3>PUZ1<Enter> <Esc>", dir.path());
   const auto rows = testing::TextRows(run.final_dump());
   for (int row = 0; row < 6; ++row) {
@@ -376,4 +445,4 @@ TEST_F(PuzzleCommands, TheProgramRefusesBadUsageWith2) {
 }
 
 }  // namespace
-}  // namespace wordloom::commands
+}  // namespace wordloom::companions

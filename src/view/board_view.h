@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace wordloom::platform {
+#include "shape/board_shape.h"
+
+namespace wordloom::view {
 
 // The screen the program is on.
 enum class ProgramScreen : std::uint8_t {
@@ -21,13 +23,11 @@ enum class ProgramScreen : std::uint8_t {
   kSolve,
 };
 
-inline constexpr int kBoardViewCells = 120;
-
 struct BoardView {
   ProgramScreen screen = ProgramScreen::kTitle;
   // Cell texts in reading order, as the board holds them (not as drawn).
-  std::array<std::string, kBoardViewCells> cipher;
-  std::array<std::string, kBoardViewCells> answer;
+  std::array<std::string, kBoardCells> cipher;
+  std::array<std::string, kBoardCells> answer;
   int cursor = 1;  // the board cursor's cell, 1 to 120
   // The guess refused as a duplicate at the latest key in solve mode, else empty.
   std::string refused_guess;
@@ -36,6 +36,11 @@ struct BoardView {
   std::uint64_t cells_generation = 0;
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
+
+// The panel's lines are laid out for no fewer columns than this: the width of the panel
+// where a presenter has no more room for it (the headless dumps, the window at its
+// smallest, a terminal of 110 columns).
+inline constexpr int kLeastPanelColumns = 30;
 
 // One line of the assistant's panel: printable ASCII text, at most the panel's width,
 // in PC colour `colour`; where `colours` is not empty, it gives the colour of each
@@ -71,4 +76,4 @@ class PanelSource {
   virtual void WaitUntilReady() = 0;
 };
 
-}  // namespace wordloom::platform
+}  // namespace wordloom::view

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
+#include "shape/board_shape.h"
 
-namespace wordloom::platform {
+namespace wordloom::view {
 
 // The board cell (1 to 120) shown at text cell (row, column) of the 40 x 25 grid, 0-based:
 // its coded letter or its answer above it; nothing elsewhere.
@@ -15,6 +16,6 @@ std::optional<int> BoardCellAt(int row, int column);
 
 // Up or Down, then Left or Right, the fewest of each from cell `from` to cell `to` (1 to
 // 120) without passing an edge of the board, where the arrows wrap.
-std::vector<Key> CursorKeysTo(int from, int to);
+std::vector<platform::Key> CursorKeysTo(int from, int to);
 
-}  // namespace wordloom::platform
+}  // namespace wordloom::view

@@ -1,0 +1,169 @@
+#include "solver/languages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "solver/table_file.h"
+
+namespace wordloom::solver {
+
+namespace {
+
+// The letter counts, matched to a language's shares by rank, favour the languages whose
+// texts have a few very common letters: they weigh half.
+constexpr double kLetterCountWeight = 0.5;
+// English is taken unless another language reads the text clearly likelier (by this much
+// in natural log): most puzzles are English, and the other tables, made from small
+// corpora, read short texts of any language likelier than their size warrants.
+constexpr double kEnglishLogPrior = 6.0;
+// The tables hold the patterns of two words side by side of fewer characters than this.
+constexpr std::size_t kPairPatternLength = 12;
+// The words' and the letters' evidence overlap (a word's letters are counted in both): the
+// sum of both would be too sure, so the detection's chance is tempered by this much.
+constexpr double kSurenessTemperature = 4.0;
+
+struct Table {
+  std::once_flag read;
+  const Language* language = nullptr;
+  std::optional<Language> own;
+  std::string problem;
+};
+
+Table& TableOf(const LanguageName& name) {
+  static std::array<Table, kLanguages.size()> tables;
+  return tables[static_cast<std::size_t>(&name - kLanguages.data())];
+}
+
+}  // namespace
+
+const LanguageName* FindLanguageName(std::string_view code) {
+  for (const LanguageName& language : kLanguages) {
+    if (language.code == code) return &language;
+  }
+  return nullptr;
+}
+
+std::string LanguageCodes() {
+  std::string codes;
+  for (const LanguageName& language : kLanguages) codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+  return codes;
+}
+
+const Language* FindLanguage(const LanguageName& name) {
+  Table& table = TableOf(name);
+  std::call_once(table.read, [&table, &name] {
+    if (&name == &kLanguages[0]) {
+      table.language = FindEnglishLanguage();
+      if (!table.language) table.problem = EnglishLanguageProblem();
+      return;
+    }
+    const std::filesystem::path english = EnglishTablePath();
+    const std::filesystem::path path = english.parent_path() / std::string(name.file);
+    std::string error;
+    const auto bytes = english.empty() ? std::nullopt : MapFile(path, error);
+    const std::string what = "the " + std::string(name.name) + " table ";
+    if (english.empty()) {
+      table.problem = what + "is missing (no place was given for it); rebuild or reinstall";
+    } else if (!bytes && error == "missing") {
+      table.problem = what + "is missing (" + path.string() + "); rebuild or reinstall";
+    } else if (!bytes) {
+      table.problem = what + path.string() + " cannot be read (" + error + "); rebuild or reinstall";
+    } else if (auto language = Language::FromBytes(*bytes, error)) {
+      table.own = std::move(language);
+      table.language = &*table.own;
+    } else {
+      table.problem = what + path.string() + " is unusable (" + error + "); rebuild or reinstall";
+    }
+  });
+  return table.language;
+}
+
+const std::string& LanguageProblem(const LanguageName& name) {
+  FindLanguage(name);
+  return TableOf(name).problem;
+}
+
+double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
+  double total = 0;
+  // The words' shapes; an attribution's names say little of the language. A short word
+  // right after another, by the shape of the two together where the table knows it (the
+  // letters they share), else by its own, with the share that the table's pairs after the
+  // first word's shape leave to the pairs it lacks.
+  const CodedWord* before = nullptr;
+  for (const CodedWord& word : reading.words) {
+    if (word.in_attribution) continue;
+    const std::string pattern = Pattern(word.text);
+    std::optional<double> pair;
+    if (before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength) {
+      const std::string first = Pattern(before->text);
+      pair = language.FindPatternLogProbability(Pattern(before->text + " " + word.text));
+      if (!pair) pair = language.FindPatternLogProbability(first + " ").value_or(0) + language.PatternLogProbability(pattern);
+    }
+    total += pair ? *pair : language.PatternLogProbability(pattern);
+    before = &word;
+  }
+  // The letter counts, most frequent against the most frequent share.
+  std::array<int, 26> counts = reading.counts;
+  std::array<double, 26> shares{};
+  for (int c = 0; c < 26; ++c) shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
+  std::sort(counts.begin(), counts.end(), std::greater<>());
+  std::sort(shares.begin(), shares.end(), std::greater<>());
+  for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
+  return total;
+}
+
+Detection DetectLanguage(const BoardReading& reading) {
+  Detection detection;
+  if (reading.words.empty()) return detection;
+  for (const LanguageName& name : kLanguages) {
+    if (const Language* language = FindLanguage(name)) {
+      const double prior = &name == &kLanguages[0] ? kEnglishLogPrior : 0.0;
+      detection.scores.push_back({&name, LanguageLogLikelihood(*language, reading) + prior});
+    }
+  }
+  if (detection.scores.empty()) return detection;
+  // Likeliest first; a tie goes to the language listed first.
+  std::stable_sort(detection.scores.begin(), detection.scores.end(),
+                   [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
+  detection.language = detection.scores.front().language;
+  double sum = 0;
+  for (const auto& score : detection.scores) {
+    sum += std::exp((score.log_likelihood - detection.scores.front().log_likelihood) / kSurenessTemperature);
+  }
+  detection.sureness = 1 / sum;
+  return detection;
+}
+
+std::string WithAccents(const Language& language, std::string_view plain) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < plain.size()) {
+    if (LetterIndex(plain[i]) < 0) {
+      out += plain[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < plain.size() && LetterIndex(plain[end]) >= 0) ++end;
+    const std::string_view word = plain.substr(i, end - i);
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>('a' + LetterIndex(c));
+    std::string_view accented;
+    if (const auto id = language.Find(lower)) accented = language.Accented(*id);
+    // Characters, not bytes: a UTF-8 continuation byte starts none.
+    const auto characters = std::count_if(accented.begin(), accented.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (!accented.empty() && static_cast<std::size_t>(characters) == word.size() && word == lower) {
+      out += accented;
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace wordloom::solver

@@ -1,0 +1,63 @@
+// The languages the solver reads: English and four more, each a table of its own beside the
+// English one (german.wlng, ...), and which of them a coded text is in.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solver/board_reading.h"
+#include "solver/language.h"
+
+namespace wordloom::solver {
+
+struct LanguageName {
+  std::string_view code;  // "de"
+  std::string_view name;  // "German"
+  std::string_view file;  // "german.wlng"
+};
+
+inline constexpr std::array<LanguageName, 5> kLanguages{{
+    {"en", "English", kEnglishTableFile},
+    {"de", "German", "german.wlng"},
+    {"es", "Spanish", "spanish.wlng"},
+    {"it", "Italian", "italian.wlng"},
+    {"pt", "Portuguese", "portuguese.wlng"},
+}};
+
+// The language of a code ("de"), or null for a code of none.
+const LanguageName* FindLanguageName(std::string_view code);
+
+// The codes, as a usage line names them: "en, de, es, it, pt".
+std::string LanguageCodes();
+
+// The table of `language` (English's from FindEnglishLanguage(), the others from the same
+// folder), mapped and read on first use (thread-safe); null when it is missing or unusable.
+const Language* FindLanguage(const LanguageName& language);
+// Why FindLanguage() gave null, in one line; empty when it gave a table.
+const std::string& LanguageProblem(const LanguageName& language);
+
+// Which language a coded text is in, judged from the coded text alone (never its guesses):
+// the shapes of its words (how likely each language makes a word of that pattern) and its
+// letter counts (how well they fit the language's letter shares, most frequent to most
+// frequent). The same text always gives the same answer.
+struct Detection {
+  const LanguageName* language = nullptr;  // null: no table there, or no coded word
+  double sureness = 0;                     // 0..1: the chance it is this language
+  struct Score {
+    const LanguageName* language;
+    double log_likelihood;
+  };
+  std::vector<Score> scores;  // each language whose table is there, likeliest first
+};
+Detection DetectLanguage(const BoardReading& reading);
+
+// The text's log likelihood in `language` as DetectLanguage() measures it.
+double LanguageLogLikelihood(const Language& language, const BoardReading& reading);
+
+// `plain` (lower-case letters, as the solver reads a text) with each word the dictionary
+// spells with accents in one way so spelt, where that keeps its number of characters (UTF-8).
+std::string WithAccents(const Language& language, std::string_view plain);
+
+}  // namespace wordloom::solver

@@ -1,0 +1,121 @@
+#include "solver/languages.h"
+
+#include <gtest/gtest.h>
+
+#include "solver/board_cells.h"
+#include "solver/solve.h"
+
+namespace wordloom::solver {
+namespace {
+
+using testing::CellsFromText;
+
+// Each plain letter coded by a shift of 11: no letter stands for itself.
+std::string EncodeText(std::string_view plain) {
+  std::string coded;
+  for (char c : plain) coded += LetterIndex(c) >= 0 ? static_cast<char>('A' + (LetterIndex(c) + 11) % 26) : c;
+  return coded;
+}
+
+std::string Decoded(const Solution& solution, std::string_view coded) {
+  std::string plain;
+  for (char c : coded) {
+    const int letter = LetterIndex(c);
+    plain += letter < 0 ? c : solution.key[static_cast<std::size_t>(letter)] ? solution.key[static_cast<std::size_t>(letter)] : '?';
+  }
+  return plain;
+}
+
+const Language& Table(std::string_view code) {
+  const LanguageName* name = FindLanguageName(code);
+  EXPECT_NE(name, nullptr) << code;
+  const Language* table = name ? FindLanguage(*name) : nullptr;
+  if (!table) throw std::runtime_error(name ? LanguageProblem(*name) : "no such language");
+  return *table;
+}
+
+TEST(Languages, TheCodesNameTheirLanguagesAndNothingElse) {
+  ASSERT_NE(FindLanguageName("de"), nullptr);
+  EXPECT_EQ(FindLanguageName("de")->name, "German");
+  EXPECT_EQ(FindLanguageName("pt")->file, "portuguese.wlng");
+  EXPECT_EQ(FindLanguageName("en")->file, kEnglishTableFile);
+  for (const std::string_view code : {"", "fr", "DE", "deu", "german"}) EXPECT_EQ(FindLanguageName(code), nullptr) << code;
+  EXPECT_EQ(LanguageCodes(), "en, de, es, it, pt");
+}
+
+// Short, clear sentences of each language, accents folded, solved in that language.
+TEST(Languages, APuzzleInEachLanguageIsSolvedWithItsTable) {
+  const struct {
+    std::string_view code, plain;
+  } cases[] = {
+      {"de", "der mann und die frau gehen heute abend mit den kindern in die stadt."},
+      {"es", "el hombre y la mujer van esta noche con sus hijos a la ciudad."},
+      {"it", "l'uomo e la donna tornano a casa questa sera con i bambini."},
+      {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code));
+    const std::string coded = EncodeText(c.plain);
+    const Solution solution = Solve(Table(c.code), ReadBoard(CellsFromText(coded)));
+    ASSERT_TRUE(solution.consistent);
+    EXPECT_EQ(Decoded(solution, coded), c.plain);
+  }
+}
+
+TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
+  const struct {
+    std::string_view code, plain;
+  } cases[] = {
+      {"en", "the man and the woman are going to the city with their children tonight."},
+      {"en", "i have no time today because i must go to the city with my mother and my brother."},
+      {"de", "der mann und die frau gehen heute abend mit den kindern in die stadt."},
+      {"de", "ich habe heute keine zeit, weil ich mit meiner mutter in die stadt fahren muss."},
+      {"es", "el hombre y la mujer van esta noche con sus hijos a la ciudad."},
+      {"es", "la vida es demasiado corta para beber vino malo y para preocuparse por nada."},
+      {"it", "l'uomo e la donna tornano a casa questa sera con i bambini."},
+      {"it", "non ho tempo oggi perche devo andare in citta con mia madre e mio fratello."},
+      {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
+      {"pt", "nao tenho tempo hoje porque preciso ir para a cidade com a minha mae e o meu irmao."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.plain));
+    const std::string coded = EncodeText(c.plain);
+    BoardReading reading = ReadBoard(CellsFromText(coded));
+    const Detection detection = DetectLanguage(reading);
+    ASSERT_NE(detection.language, nullptr);
+    EXPECT_EQ(detection.language->code, c.code);
+    EXPECT_GT(detection.sureness, 0.0);
+    EXPECT_LE(detection.sureness, 1.0);
+    ASSERT_EQ(detection.scores.size(), kLanguages.size());
+    EXPECT_EQ(detection.scores.front().language, detection.language);
+    // The guesses never count: a board with every letter guessed wrong reads the same.
+    for (char& guess : reading.guesses) guess = 'q';
+    EXPECT_EQ(DetectLanguage(reading).language, detection.language);
+    // Nor the key: the same text coded another way is the same language.
+    std::string shifted;
+    for (char ch : coded) shifted += LetterIndex(ch) >= 0 ? static_cast<char>('A' + (LetterIndex(ch) + 5) % 26) : ch;
+    EXPECT_EQ(DetectLanguage(ReadBoard(CellsFromText(shifted))).language, detection.language);
+  }
+  EXPECT_EQ(DetectLanguage(ReadBoard(CellsFromText("1984. --"))).language, nullptr);
+}
+
+TEST(Languages, WordsShowTheirAccentsWhereTheDictionaryGivesOneReading) {
+  const struct {
+    std::string_view code, plain, shown;
+  } cases[] = {
+      {"de", "uber die brucke", "über die brücke"},
+      {"de", "grosse", "grosse"},  // "größe" has a letter less: the columns would shift
+      {"de", "schon", "schon"},    // "schon" and "schön": two readings
+      {"es", "el nino y la cancion.", "el niño y la canción."},
+      {"pt", "o coracao", "o coração"},
+      {"en", "the cafe", "the cafe"},  // English's table holds no accents
+      {"es", "NINO", "NINO"},          // only the solver's lower-case letters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.plain));
+    EXPECT_EQ(WithAccents(Table(c.code), c.plain), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace wordloom::solver
