@@ -313,6 +313,7 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
+  if (!own_thread_) return;  // LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
@@ -322,6 +323,18 @@ void Assistant::StartLoading() {
 // The assistant's thread: loads the language, then judges each board asked for (a board
 // with a kept plain text even without the language).
 void Assistant::Work() {
+  Load();
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
+      if (stopping_) return;
+    }
+    RunOneJob();
+  }
+}
+
+void Assistant::Load() {
   const solver::Language* language = nullptr;
   if (fixed_language_ || detect_language_) {
     language = Publish(fixed_language_ ? *fixed_language_ : solver::kLanguages[0]);
@@ -339,71 +352,86 @@ void Assistant::Work() {
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
   }
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
-      if (stopping_) return;
-      if (!job_) {
-        // The solver's reading alone: a hint asked for goes first.
-        Job reading_job = std::move(*reading_job_);
-        reading_job_.reset();
-        working_ = true;
-        lock.unlock();
-        SolverKey key;
-        if (language) {
-          // The key alone: its doubt is not shown here.
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
-          if (solution.consistent) key = solution.key;
-        }
-        lock.lock();
-        solver_key_ = key;
-        read_generation_ = reading_job.generation;
-        working_ = false;
-        loaded_.notify_all();
-        if (on_ready_) on_ready_(on_ready_context_);
-        continue;
-      }
-      job = std::move(*job_);
-      job_.reset();
+}
+
+bool Assistant::RunOneJob() {
+  const solver::Language* language = this->language();
+  Job job;
+  {
+    std::unique_lock lock(mutex_);
+    if (!job_ && !reading_job_) return false;
+    if (!job_) {
+      // The solver's reading alone: a hint asked for goes first.
+      Job reading_job = std::move(*reading_job_);
+      reading_job_.reset();
       working_ = true;
-    }
-    if (detect_language_ && language) {
-      // The language of the coded text as it now stands; English when no other table is there.
-      const solver::Detection detection = solver::DetectLanguage(job.reading);
-      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
-      if (detected) language_.store(language = detected, std::memory_order_release);
-    }
-    if (!job.judge) {
-      std::lock_guard done(mutex_);
+      lock.unlock();
+      SolverKey key;
+      if (language) {
+        // The key alone: its doubt is not shown here.
+        const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
+        if (solution.consistent) key = solution.key;
+      }
+      lock.lock();
+      solver_key_ = key;
+      read_generation_ = reading_job.generation;
       working_ = false;
       loaded_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
-      continue;
+      return true;
     }
-    if (kept_for_ != job.cipher) {
-      kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
-      kept_for_ = job.cipher;
-    }
-    std::optional<judge::Judgement> judgement;
-    if (kept_) {
-      judgement = judge::JudgeByKept(job.reading, *kept_);
-    } else if (language && solver::IsPatristocrat(job.reading)) {
-      if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
-        judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
-      } else {
-        letters_missing_.store(true, std::memory_order_release);
-      }
-    } else if (language) {
-      judgement = judge::Judge(*language, job.reading, std::nullopt);
-    }
+    job = std::move(*job_);
+    job_.reset();
+    working_ = true;
+  }
+  if (detect_language_ && language) {
+    // The language of the coded text as it now stands; English when no other table is there.
+    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+    if (detected) language_.store(language = detected, std::memory_order_release);
+  }
+  if (!job.judge) {
     std::lock_guard done(mutex_);
-    judgement_ = std::move(judgement);
-    judged_generation_ = job.generation;
     working_ = false;
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
+    return true;
+  }
+  if (kept_for_ != job.cipher) {
+    kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
+    kept_for_ = job.cipher;
+  }
+  std::optional<judge::Judgement> judgement;
+  if (kept_) {
+    judgement = judge::JudgeByKept(job.reading, *kept_);
+  } else if (language && solver::IsPatristocrat(job.reading)) {
+    if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
+      judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+    } else {
+      letters_missing_.store(true, std::memory_order_release);
+    }
+  } else if (language) {
+    judgement = judge::Judge(*language, job.reading, std::nullopt);
+  }
+  std::lock_guard done(mutex_);
+  judgement_ = std::move(judgement);
+  judged_generation_ = job.generation;
+  working_ = false;
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+  return true;
+}
+
+void Assistant::LoadNow() {
+  if (own_thread_ || loading_started_) return;
+  loading_started_ = true;
+  Load();
+  JudgeWaitingJob();
+}
+
+void Assistant::JudgeWaitingJob() {
+  if (own_thread_ || !(language() || missing())) return;
+  while (RunOneJob()) {
   }
 }
 
@@ -422,6 +450,7 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
 }
 
 void Assistant::WaitUntilReady() {
+  if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
@@ -429,21 +458,30 @@ void Assistant::WaitUntilReady() {
 
 SolverKey Assistant::CurrentReading() {
   if (!cells_generation_ || !language()) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  if (read_generation_ == cells_generation_) return solver_key_;
-  if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
-    work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (read_generation_ == cells_generation_) return solver_key_;
+    if (!reading_job_ || reading_job_->generation != *cells_generation_) {
+      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+      work_.notify_all();
+    }
+    if (own_thread_) return std::nullopt;
   }
-  return std::nullopt;
+  // Without a thread: read at once.
+  JudgeWaitingJob();
+  std::lock_guard lock(mutex_);
+  return read_generation_ == cells_generation_ ? solver_key_ : std::nullopt;
 }
 
 void Assistant::AskJudgement() {
   if (!cells_generation_) return;
-  std::lock_guard lock(mutex_);
-  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
-  job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
-  work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+    job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
+    work_.notify_all();
+  }
+  JudgeWaitingJob();  // without a thread: at once
 }
 
 const judge::Judgement* Assistant::CurrentJudgement() {
@@ -548,9 +586,12 @@ void Assistant::Follow(const view::BoardView& view) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
-      std::lock_guard lock(mutex_);
-      job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
-      work_.notify_all();
+      {
+        std::lock_guard lock(mutex_);
+        job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
+        work_.notify_all();
+      }
+      JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
