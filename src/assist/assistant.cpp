@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "solver/board_reading.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -311,6 +313,7 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
+  if (!own_thread_) return;  // LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
@@ -320,6 +323,18 @@ void Assistant::StartLoading() {
 // The assistant's thread: loads the language, then judges each board asked for (a board
 // with a kept plain text even without the language).
 void Assistant::Work() {
+  Load();
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
+      if (stopping_) return;
+    }
+    RunOneJob();
+  }
+}
+
+void Assistant::Load() {
   const solver::Language* language = nullptr;
   if (fixed_language_ || detect_language_) {
     language = Publish(fixed_language_ ? *fixed_language_ : solver::kLanguages[0]);
@@ -337,65 +352,86 @@ void Assistant::Work() {
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
   }
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
-      if (stopping_) return;
-      if (!job_) {
-        // The solver's reading alone: a hint asked for goes first.
-        Job reading_job = std::move(*reading_job_);
-        reading_job_.reset();
-        working_ = true;
-        lock.unlock();
-        SolverKey key;
-        if (language) {
-          // The key alone: its doubt is not shown here.
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
-          if (solution.consistent) key = solution.key;
-        }
-        lock.lock();
-        solver_key_ = key;
-        read_generation_ = reading_job.generation;
-        working_ = false;
-        loaded_.notify_all();
-        if (on_ready_) on_ready_(on_ready_context_);
-        continue;
-      }
-      job = std::move(*job_);
-      job_.reset();
+}
+
+bool Assistant::RunOneJob() {
+  const solver::Language* language = this->language();
+  Job job;
+  {
+    std::unique_lock lock(mutex_);
+    if (!job_ && !reading_job_) return false;
+    if (!job_) {
+      // The solver's reading alone: a hint asked for goes first.
+      Job reading_job = std::move(*reading_job_);
+      reading_job_.reset();
       working_ = true;
-    }
-    if (detect_language_ && language) {
-      // The language of the coded text as it now stands; English when no other table is there.
-      const solver::Detection detection = solver::DetectLanguage(job.reading);
-      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
-      if (detected) language_.store(language = detected, std::memory_order_release);
-    }
-    if (!job.judge) {
-      std::lock_guard done(mutex_);
+      lock.unlock();
+      SolverKey key;
+      if (language) {
+        // The key alone: its doubt is not shown here.
+        const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
+        if (solution.consistent) key = solution.key;
+      }
+      lock.lock();
+      solver_key_ = key;
+      read_generation_ = reading_job.generation;
       working_ = false;
       loaded_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
-      continue;
+      return true;
     }
-    if (kept_for_ != job.cipher) {
-      kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
-      kept_for_ = job.cipher;
-    }
-    std::optional<judge::Judgement> judgement;
-    if (kept_) {
-      judgement = judge::JudgeByKept(job.reading, *kept_);
-    } else if (language) {
-      judgement = judge::Judge(*language, job.reading, std::nullopt);
-    }
+    job = std::move(*job_);
+    job_.reset();
+    working_ = true;
+  }
+  if (detect_language_ && language) {
+    // The language of the coded text as it now stands; English when no other table is there.
+    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+    if (detected) language_.store(language = detected, std::memory_order_release);
+  }
+  if (!job.judge) {
     std::lock_guard done(mutex_);
-    judgement_ = std::move(judgement);
-    judged_generation_ = job.generation;
     working_ = false;
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
+    return true;
+  }
+  if (kept_for_ != job.cipher) {
+    kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
+    kept_for_ = job.cipher;
+  }
+  std::optional<judge::Judgement> judgement;
+  if (kept_) {
+    judgement = judge::JudgeByKept(job.reading, *kept_);
+  } else if (language && solver::IsPatristocrat(job.reading)) {
+    if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
+      judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+    } else {
+      letters_missing_.store(true, std::memory_order_release);
+    }
+  } else if (language) {
+    judgement = judge::Judge(*language, job.reading, std::nullopt);
+  }
+  std::lock_guard done(mutex_);
+  judgement_ = std::move(judgement);
+  judged_generation_ = job.generation;
+  working_ = false;
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+  return true;
+}
+
+void Assistant::LoadNow() {
+  if (own_thread_ || loading_started_) return;
+  loading_started_ = true;
+  Load();
+  JudgeWaitingJob();
+}
+
+void Assistant::JudgeWaitingJob() {
+  if (own_thread_ || !(language() || missing())) return;
+  while (RunOneJob()) {
   }
 }
 
@@ -414,6 +450,7 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
 }
 
 void Assistant::WaitUntilReady() {
+  if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
@@ -421,21 +458,30 @@ void Assistant::WaitUntilReady() {
 
 SolverKey Assistant::CurrentReading() {
   if (!cells_generation_ || !language()) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  if (read_generation_ == cells_generation_) return solver_key_;
-  if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
-    work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (read_generation_ == cells_generation_) return solver_key_;
+    if (!reading_job_ || reading_job_->generation != *cells_generation_) {
+      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+      work_.notify_all();
+    }
+    if (own_thread_) return std::nullopt;
   }
-  return std::nullopt;
+  // Without a thread: read at once.
+  JudgeWaitingJob();
+  std::lock_guard lock(mutex_);
+  return read_generation_ == cells_generation_ ? solver_key_ : std::nullopt;
 }
 
 void Assistant::AskJudgement() {
   if (!cells_generation_) return;
-  std::lock_guard lock(mutex_);
-  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
-  job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
-  work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+    job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
+    work_.notify_all();
+  }
+  JudgeWaitingJob();  // without a thread: at once
 }
 
 const judge::Judgement* Assistant::CurrentJudgement() {
@@ -540,15 +586,34 @@ void Assistant::Follow(const view::BoardView& view) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
-      std::lock_guard lock(mutex_);
-      job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
-      work_.notify_all();
+      {
+        std::lock_guard lock(mutex_);
+        job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
+        work_.notify_all();
+      }
+      JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
     solver::ReadGuesses(cells_, reading_);
   }
+}
+
+std::optional<GroupsReading> Assistant::Groups() {
+  if (!solver::IsPatristocrat(reading_)) return std::nullopt;
+  AskJudgement();
+  GroupsReading groups;
+  if (const judge::Judgement* judgement = CurrentJudgement()) {
+    groups.state = GroupsReading::State::kRead;
+    groups.kept = judgement->kept;
+    groups.agree = judgement->right;
+    groups.disagree = judgement->wrong_count;
+    groups.to_go = judgement->to_go;
+  } else if (JudgedWithoutLanguage() && (missing() || letters_missing_.load(std::memory_order_acquire))) {
+    groups.state = GroupsReading::State::kMissing;
+  }
+  return groups;
 }
 
 const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
@@ -565,7 +630,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   // key typed there changes the coded text, and a solve of a text half typed takes longer
   // than the keys come.
   const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
-                       FollowedWordIndex(view, reading_) >= 0;
+                       FollowedWordIndex(view, reading_) >= 0 && !solver::IsPatristocrat(reading_);
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
@@ -574,6 +639,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     reading_known = read_generation_ == cells_generation_;
   }
   const Verdict verdict = working ? verdict_ : Verdict{};
+  const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
                   view.screen,
@@ -583,6 +649,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  groups,
                   reading_known,
                   words != nullptr,
                   missing(),
@@ -590,7 +657,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }
