@@ -7,6 +7,7 @@
 
 #include "solver/board_cells.h"
 #include "solver/letter_statistics.h"
+#include "support/shift_code.h"
 
 namespace wordloom::solver {
 namespace {
@@ -18,7 +19,7 @@ using testing::CellsFromText;
 std::string GroupedBoard(std::string_view plain) {
   std::string letters;
   for (const char c : plain) {
-    if (c >= 'a' && c <= 'z') letters += static_cast<char>('A' + (c - 'a' + 7) % 26);
+    if (c >= 'a' && c <= 'z') letters += testing::ShiftedLetter(c);
   }
   std::string cells(120, ' ');
   for (std::size_t i = 0; i < letters.size(); ++i) {
