@@ -159,18 +159,7 @@ int main(int argc, char** argv) {
             const int k = solver::LetterIndex(ch);
             plain += k >= 0 ? solution.key[static_cast<std::size_t>(k)] : ch;
           }
-          std::string_view rest = plain;
-          bool known = true;
-          while (!rest.empty()) {
-            const std::size_t hyphen = rest.find('-');
-            std::string_view part = rest.substr(0, hyphen);
-            rest = hyphen == std::string_view::npos ? std::string_view{} : rest.substr(hyphen + 1);
-            while (!part.empty() && part.front() == '\'') part.remove_prefix(1);
-            while (!part.empty() && part.back() == '\'') part.remove_suffix(1);
-            if (part.ends_with("'s") && !language.Find(part)) part.remove_suffix(2);
-            if (!part.empty() && !language.Find(part)) known = false;
-          }
-          outside += known ? 0 : 1;
+          outside += solver::IsDictionaryReading(language, plain) ? 0 : 1;
         }
         margins << solution.doubt.margin[c] << ' ' << (letter_right ? 1 : 0) << ' ' << reading.counts[c] << ' ' << words
                 << ' ' << outside << ' ' << attribution << ' ' << found_over_true << '\n';

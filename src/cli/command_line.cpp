@@ -121,12 +121,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
                  "the panel reads the board in this language: " + solver::LanguageCodes() +
                      " (default: detected from the coded text)")
       ->type_name("CODE")
-      ->check(CLI::Validator(
-          [](std::string& value) -> std::string {
-            if (solver::FindLanguageName(value)) return "";
-            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-          },
-          "CODE"));
+      ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
 
   keys_option->excludes(keys_file_option);
   for (auto* shown : {terminal_flag, window_flag}) {

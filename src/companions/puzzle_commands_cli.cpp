@@ -73,12 +73,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   make_new->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
       ->type_name("CODE")
-      ->check(CLI::Validator(
-          [](std::string& value) -> std::string {
-            if (solver::FindLanguageName(value)) return "";
-            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-          },
-          "CODE"));
+      ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   make_new->callback([settings, new_seed, &status] {
     NewPuzzleOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};
@@ -105,12 +100,7 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
       import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
           ->type_name("CODE")
           ->needs(encode)
-          ->check(CLI::Validator(
-              [](std::string& value) -> std::string {
-                if (solver::FindLanguageName(value)) return "";
-                return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-              },
-              "CODE"));
+          ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   import->callback([settings, import_seed, import_language, &status] {
     ImportOptions options;
     options.target = {std::filesystem::current_path(), settings->name, settings->force};

@@ -546,12 +546,7 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
     command->add_option("--language", options->language, "the text's language: " + solver::LanguageCodes() +
                                                               " (default: detected from the coded text)")
         ->type_name("CODE")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-              if (solver::FindLanguageName(value)) return "";
-              return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-            },
-            "CODE"));
+        ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   };
 
   CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");

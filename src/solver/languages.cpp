@@ -53,6 +53,11 @@ std::string LanguageCodes() {
   return codes;
 }
 
+std::string LanguageCodeError(std::string_view code) {
+  if (FindLanguageName(code)) return "";
+  return "a language is one of " + LanguageCodes() + "; not '" + std::string(code) + "'";
+}
+
 const Language* FindLanguage(const LanguageName& name) {
   Table& table = TableOf(name);
   std::call_once(table.read, [&table, &name] {

@@ -31,6 +31,9 @@ const LanguageName* FindLanguageName(std::string_view code);
 
 // The codes, as a usage line names them: "en, de, es, it, pt".
 std::string LanguageCodes();
+// What is wrong with `code` as a language code, in the words of a usage error; empty when
+// it names a language.
+std::string LanguageCodeError(std::string_view code);
 
 // The table of `language` (English's from FindEnglishLanguage(), the others from the same
 // folder), mapped and read on first use (thread-safe); null when it is missing or unusable.

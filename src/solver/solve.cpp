@@ -200,8 +200,12 @@ std::optional<std::string> OtherReading(const Language& language, std::string_vi
   };
   const std::string mine = read(key), other = read(doubt.rival[*least]);
   if (mine == other) return std::nullopt;
-  // A word of the dictionary, each part of a hyphenated one, apostrophes at the ends left out.
-  std::string_view rest = other;
+  if (!IsDictionaryReading(language, other)) return std::nullopt;
+  return mine + " (or " + other + ")";
+}
+
+bool IsDictionaryReading(const Language& language, std::string_view plain_word) {
+  std::string_view rest = plain_word;
   while (!rest.empty()) {
     const std::size_t hyphen = rest.find('-');
     std::string_view part = rest.substr(0, hyphen);
@@ -209,9 +213,9 @@ std::optional<std::string> OtherReading(const Language& language, std::string_vi
     while (!part.empty() && part.front() == '\'') part.remove_prefix(1);
     while (!part.empty() && part.back() == '\'') part.remove_suffix(1);
     if (part.empty() || language.Find(part)) continue;
-    if (!part.ends_with("'s") || !language.Find(part.substr(0, part.size() - 2))) return std::nullopt;
+    if (!part.ends_with("'s") || !language.Find(part.substr(0, part.size() - 2))) return false;
   }
-  return mine + " (or " + other + ")";
+  return true;
 }
 
 std::optional<Hint> NextHint(const Language& language, const BoardReading& reading) {

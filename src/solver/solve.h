@@ -67,6 +67,10 @@ LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const
 std::optional<std::string> OtherReading(const Language& language, std::string_view coded_word, const PlainKey& key,
                                         const LetterDoubt& doubt);
 
+// Whether a plain word reads as the dictionary's: each part of a hyphenated word a word of
+// it, apostrophes at the ends left out, a possessive's stem counting.
+bool IsDictionaryReading(const Language& language, std::string_view plain_word);
+
 struct Hint {
   char coded;  // 'Q'
   char plain;  // 't'

@@ -135,6 +135,17 @@ TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
   EXPECT_EQ(again.unsure, solution.doubt.unsure);
 }
 
+TEST(Doubt, AnOtherReadingCountsOnlyWhenTheDictionaryHasIt) {
+  struct Row {
+    const char* word;
+    bool reads;
+  };
+  for (const Row& row : {Row{"life", true}, Row{"well-known", true}, Row{"'twas'", true}, Row{"friend's", true},
+                         Row{"qzxv", false}, Row{"life-qzxv", false}, Row{"qzxv's", false}}) {
+    EXPECT_EQ(IsDictionaryReading(EnglishLanguage(), row.word), row.reads) << row.word;
+  }
+}
+
 TEST(Doubt, TheHintGivesASureLetterBeforeAnUnsureOne) {
   const std::string coded = Shifted(kLifeOrLike);
   // Every letter guessed but f (unsure) and g (sure): g comes first.
