@@ -16,6 +16,37 @@ constexpr std::size_t kRemembered = 128;
 
 namespace {
 
+// The words of a coded word as the assistant's thread listed them with the solver's
+// reading, where they are what the panel asks for (the same guesses, reading and at least
+// as many words: a shorter list is their beginning); any other list from `words`.
+class ListedWords final : public WordSource {
+ public:
+  ListedWords(WordSource& words, const ReadLists& lists) : words_(words), lists_(lists) {}
+  const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
+                                       std::size_t limit) override {
+    return words_.Fitting(coded_word, guesses, limit);
+  }
+  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+                                             const std::array<char, 26>& guesses, std::size_t limit,
+                                             std::string_view first) override {
+    const auto found = lists_.find(coded_word);
+    if (found == lists_.end() || found->second.guesses != guesses || found->second.first != first ||
+        found->second.limit < limit) {
+      return words_.FittingBeside(coded_word, neighbours, guesses, limit, first);
+    }
+    const solver::CandidateList& listed = found->second.list;
+    if (listed.words.size() <= limit) return listed;
+    cut_.total = listed.total;
+    cut_.words.assign(listed.words.begin(), listed.words.begin() + static_cast<std::ptrdiff_t>(limit));
+    return cut_;
+  }
+
+ private:
+  WordSource& words_;
+  const ReadLists& lists_;
+  solver::CandidateList cut_;
+};
+
 std::array<char, 26> Lowered(const std::array<char, 26>& guesses) {
   std::array<char, 26> lowered{};
   for (std::size_t c = 0; c < 26; ++c) {
@@ -51,7 +82,7 @@ const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_wor
   const auto key = std::make_pair(coded_word, limit);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (known_.size() >= kRemembered) known_.clear();
-  return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
+  return known_.emplace(key, index_->Candidates(coded_word, guesses, limit)).first->second;
 }
 
 bool LanguageWords::Narrow(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only,
@@ -117,7 +148,7 @@ const LanguageWords::Ids& LanguageWords::IdsOf(const std::string& coded_word, co
   if (Narrow(coded_word, guesses, real_only, ids)) return ids;
   // One more than the bound tells a list cut short.
   ids.letters.clear();
-  ids.ids = index_.CandidateIds(coded_word, guesses, bound + 1, nullptr, real_only, &ids.letters);
+  ids.ids = index_->CandidateIds(coded_word, guesses, bound + 1, nullptr, real_only, &ids.letters);
   ids.complete = ids.ids.size() <= bound;
   ids.guesses = guesses;
   return ids;
@@ -355,7 +386,21 @@ void Assistant::Work() {
           const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
           if (solution.consistent) key = solution.key;
         }
+        ReadLists lists;
+        if (LanguageWords* words = language ? ThreadWords() : nullptr) {
+          const solver::BoardReading& reading = reading_job.reading;
+          for (std::size_t w = 0; w < reading.words.size(); ++w) {
+            const std::string& coded = reading.words[w].text;
+            if (lists.contains(coded)) continue;
+            ReadList& listed = lists[coded];
+            listed.guesses = reading.guesses;
+            listed.first = key ? ReadingOf(coded, *key) : std::string();
+            listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
+            listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
+          }
+        }
         lock.lock();
+        read_lists_ = std::move(lists);
         solver_key_ = key;
         read_generation_ = reading_job.generation;
         working_ = false;
@@ -419,12 +464,30 @@ void Assistant::WaitUntilReady() {
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
 }
 
-SolverKey Assistant::CurrentReading() {
+LanguageWords* Assistant::ThreadWords() {
+  const WordSource* published = words_.load(std::memory_order_acquire);
+  for (const auto& words : words_by_language_) {
+    if (!words || words.get() != published) continue;
+    auto& twin = twins_[words.get()];
+    if (!twin) twin = words->Twin();
+    return twin.get();
+  }
+  return nullptr;
+}
+
+SolverKey Assistant::CurrentReading(int columns, int rows) {
   if (!cells_generation_ || !language()) return std::nullopt;
   std::lock_guard lock(mutex_);
-  if (read_generation_ == cells_generation_) return solver_key_;
+  if (read_generation_ == cells_generation_) {
+    if (lists_generation_ != cells_generation_) {
+      lists_ = std::move(read_lists_);
+      read_lists_.clear();
+      lists_generation_ = cells_generation_;
+    }
+    return solver_key_;
+  }
   if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher, true, columns, rows};
     work_.notify_all();
   }
   return std::nullopt;
@@ -569,7 +632,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
-    solver_key = CurrentReading();
+    solver_key = CurrentReading(columns, rows);
     std::lock_guard lock(mutex_);
     reading_known = read_generation_ == cells_generation_;
   }
@@ -590,7 +653,10 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key)
+    std::optional<ListedWords> listed;
+    if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
+    lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict, no_words,
+                                  solver_key)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }
