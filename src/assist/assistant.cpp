@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "solver/board_reading.h"
 #include "solver/solve.h"
@@ -220,17 +219,21 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
       });
     }
   } else {
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_shared;
+    // (shared letters, other letters) of each neighbour word, in order: a word's group is
+    // one range, found by a binary search (no table to allocate node by node).
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_shared;
+    by_shared.reserve(near.size());
     for (const solver::WordId id : near) {
       const std::string_view other = language_.Word(id);
-      by_shared[shared_key(other, shared_places)].push_back(others_of(other));
+      by_shared.emplace_back(shared_key(other, shared_places), others_of(other));
     }
+    std::sort(by_shared.begin(), by_shared.end());
     for (std::size_t n = 0; n < ids.ids.size(); ++n) {
       const std::string_view word = language_.Word(ids.ids[n]);
       const std::uint32_t mine = mine_of(word);
-      const auto group = by_shared.find(shared_key(word, mine_places));
-      keep[n] = group != by_shared.end() &&
-                std::any_of(group->second.begin(), group->second.end(), [&](std::uint32_t others) { return (others & mine) == 0; });
+      const std::uint64_t wanted = shared_key(word, mine_places);
+      auto at = std::lower_bound(by_shared.begin(), by_shared.end(), std::make_pair(wanted, std::uint32_t{0}));
+      for (; at != by_shared.end() && at->first == wanted && !keep[n]; ++at) keep[n] = (at->second & mine) == 0;
     }
   }
   std::size_t out = 0;
@@ -400,12 +403,15 @@ void Assistant::Work() {
           }
         }
         lock.lock();
-        read_lists_ = std::move(lists);
+        // The lists given back by the program's thread are freed here, after the lock.
+        std::swap(read_lists_, lists);
         solver_key_ = key;
         read_generation_ = reading_job.generation;
         working_ = false;
         loaded_.notify_all();
         if (on_ready_) on_ready_(on_ready_context_);
+        lock.unlock();
+        lists.clear();
         continue;
       }
       job = std::move(*job_);
@@ -480,8 +486,8 @@ SolverKey Assistant::CurrentReading(int columns, int rows) {
   std::lock_guard lock(mutex_);
   if (read_generation_ == cells_generation_) {
     if (lists_generation_ != cells_generation_) {
-      lists_ = std::move(read_lists_);
-      read_lists_.clear();
+      // The lists shown before go back, for the assistant's thread to free.
+      std::swap(lists_, read_lists_);
       lists_generation_ = cells_generation_;
     }
     return solver_key_;
