@@ -219,21 +219,48 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
       });
     }
   } else {
-    // (shared letters, other letters) of each neighbour word, in order: a word's group is
-    // one range, found by a binary search (no table to allocate node by node).
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_shared;
-    by_shared.reserve(near.size());
-    for (const solver::WordId id : near) {
-      const std::string_view other = language_.Word(id);
-      by_shared.emplace_back(shared_key(other, shared_places), others_of(other));
-    }
-    std::sort(by_shared.begin(), by_shared.end());
+    // The coded word's own words by the letters they give the shared places, in runs of
+    // one key; one pass over the neighbour's words finds each one's run by a binary search
+    // (nothing allocated per neighbour word, nothing of theirs sorted). A run holds, as
+    // [begin, end), the words not yet kept: a word kept is swapped to its front and left
+    // behind, so that no kept word is looked at again.
+    struct Own {
+      std::uint64_t shared;
+      std::uint32_t mine;
+      std::uint32_t n;
+      bool operator<(const Own& other) const { return shared < other.shared; }
+    };
+    std::vector<Own> own;
+    own.reserve(ids.ids.size());
     for (std::size_t n = 0; n < ids.ids.size(); ++n) {
       const std::string_view word = language_.Word(ids.ids[n]);
-      const std::uint32_t mine = mine_of(word);
-      const std::uint64_t wanted = shared_key(word, mine_places);
-      auto at = std::lower_bound(by_shared.begin(), by_shared.end(), std::make_pair(wanted, std::uint32_t{0}));
-      for (; at != by_shared.end() && at->first == wanted && !keep[n]; ++at) keep[n] = (at->second & mine) == 0;
+      own.push_back({shared_key(word, mine_places), mine_of(word), static_cast<std::uint32_t>(n)});
+    }
+    std::sort(own.begin(), own.end());
+    struct Run {
+      std::uint64_t shared;
+      std::size_t begin, end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      if (runs.empty() || runs.back().shared != own[i].shared) runs.push_back({own[i].shared, i, i});
+      runs.back().end = i + 1;
+    }
+    std::size_t left = own.size();
+    for (std::size_t m = 0; m < near.size() && left > 0; ++m) {
+      const std::string_view other = language_.Word(near[m]);
+      const std::uint64_t shared = shared_key(other, shared_places);
+      const auto run = std::lower_bound(runs.begin(), runs.end(), shared,
+                                        [](const Run& r, std::uint64_t key) { return r.shared < key; });
+      if (run == runs.end() || run->shared != shared || run->begin == run->end) continue;
+      const std::uint32_t others = others_of(other);
+      for (std::size_t i = run->begin; i < run->end; ++i) {
+        if ((others & own[i].mine) != 0) continue;
+        keep[own[i].n] = true;
+        std::swap(own[i], own[run->begin]);
+        ++run->begin;
+        --left;
+      }
     }
   }
   std::size_t out = 0;
