@@ -205,62 +205,47 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
     return mine;
   };
   std::vector<bool> keep(ids.ids.size(), false);
-  // Few words to check: each looks through the neighbour's words itself, up to the first
-  // that goes with it; many: the neighbour's words are grouped once.
-  constexpr std::size_t kFewChecked = 8;
-  if (ids.ids.size() <= kFewChecked) {
-    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-      const std::string_view word = language_.Word(ids.ids[n]);
-      const std::uint64_t wanted = shared_key(word, mine_places);
-      const std::uint32_t mine = mine_of(word);
-      keep[n] = std::any_of(near.begin(), near.end(), [&](solver::WordId id) {
-        const std::string_view other = language_.Word(id);
-        return shared_key(other, shared_places) == wanted && (others_of(other) & mine) == 0;
-      });
-    }
-  } else {
-    // The coded word's own words by the letters they give the shared places, in runs of
-    // one key; one pass over the neighbour's words finds each one's run by a binary search
-    // (nothing allocated per neighbour word, nothing of theirs sorted). A run holds, as
-    // [begin, end), the words not yet kept: a word kept is swapped to its front and left
-    // behind, so that no kept word is looked at again.
-    struct Own {
-      std::uint64_t shared;
-      std::uint32_t mine;
-      std::uint32_t n;
-      bool operator<(const Own& other) const { return shared < other.shared; }
-    };
-    std::vector<Own> own;
-    own.reserve(ids.ids.size());
-    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-      const std::string_view word = language_.Word(ids.ids[n]);
-      own.push_back({shared_key(word, mine_places), mine_of(word), static_cast<std::uint32_t>(n)});
-    }
-    std::sort(own.begin(), own.end());
-    struct Run {
-      std::uint64_t shared;
-      std::size_t begin, end;
-    };
-    std::vector<Run> runs;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      if (runs.empty() || runs.back().shared != own[i].shared) runs.push_back({own[i].shared, i, i});
-      runs.back().end = i + 1;
-    }
-    std::size_t left = own.size();
-    for (std::size_t m = 0; m < near.size() && left > 0; ++m) {
-      const std::string_view other = language_.Word(near[m]);
-      const std::uint64_t shared = shared_key(other, shared_places);
-      const auto run = std::lower_bound(runs.begin(), runs.end(), shared,
-                                        [](const Run& r, std::uint64_t key) { return r.shared < key; });
-      if (run == runs.end() || run->shared != shared || run->begin == run->end) continue;
-      const std::uint32_t others = others_of(other);
-      for (std::size_t i = run->begin; i < run->end; ++i) {
-        if ((others & own[i].mine) != 0) continue;
-        keep[own[i].n] = true;
-        std::swap(own[i], own[run->begin]);
-        ++run->begin;
-        --left;
-      }
+  // The coded word's own words by the letters they give the shared places, in runs of
+  // one key; one pass over the neighbour's words finds each one's run by a binary search
+  // (nothing allocated per neighbour word, nothing of theirs sorted). A run holds, as
+  // [begin, end), the words not yet kept: a word kept is swapped to its front and left
+  // behind, so that no kept word is looked at again.
+  struct Own {
+    std::uint64_t shared;
+    std::uint32_t mine;
+    std::uint32_t n;
+    bool operator<(const Own& other) const { return shared < other.shared; }
+  };
+  std::vector<Own> own;
+  own.reserve(ids.ids.size());
+  for (std::size_t n = 0; n < ids.ids.size(); ++n) {
+    const std::string_view word = language_.Word(ids.ids[n]);
+    own.push_back({shared_key(word, mine_places), mine_of(word), static_cast<std::uint32_t>(n)});
+  }
+  std::sort(own.begin(), own.end());
+  struct Run {
+    std::uint64_t shared;
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    if (runs.empty() || runs.back().shared != own[i].shared) runs.push_back({own[i].shared, i, i});
+    runs.back().end = i + 1;
+  }
+  std::size_t left = own.size();
+  for (std::size_t m = 0; m < near.size() && left > 0; ++m) {
+    const std::string_view other = language_.Word(near[m]);
+    const std::uint64_t shared = shared_key(other, shared_places);
+    const auto run = std::lower_bound(runs.begin(), runs.end(), shared,
+                                      [](const Run& r, std::uint64_t key) { return r.shared < key; });
+    if (run == runs.end() || run->shared != shared || run->begin == run->end) continue;
+    const std::uint32_t others = others_of(other);
+    for (std::size_t i = run->begin; i < run->end; ++i) {
+      if ((others & own[i].mine) != 0) continue;
+      keep[own[i].n] = true;
+      std::swap(own[i], own[run->begin]);
+      ++run->begin;
+      --left;
     }
   }
   std::size_t out = 0;
