@@ -6,7 +6,9 @@
 # own frame. CPU is the process's run time from /proc/PID/schedstat (nanoseconds).
 # Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
 # panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
-# the anchor in a terminal of the same size.
+# the anchor in a terminal of the same size. Where the machine has hardware counters, the
+# user-space instructions of the same keys too (perf stat -p on the running process), which
+# the machine's load does not move.
 # The board history is on, in the run's scratch folder; with HISTORY=0 its folder cannot
 # be made (its parent is missing), so that the program keeps none: the terminal's own cost.
 #   [HISTORY=0] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
@@ -29,6 +31,9 @@ g++ -O2 -std=c++20 -o "$work/anchor" "$here/terminal_anchor.cpp" $(pkg-config --
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 
+counters=no
+perf stat -x, -e instructions:u true 2>&1 >/dev/null | grep -q '^[0-9]' && counters=yes
+
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 wait_for() {  # text the screen shows
   for _ in $(seq 500); do
@@ -40,7 +45,8 @@ wait_for() {  # text the screen shows
 }
 
 # measure NAME SIZE COMMAND READY_TEXT TYPE [START_KEY EDIT_TEXT]: prints the CPU of the
-# first frame and, when TYPE is "keys", of one key, in microseconds.
+# first frame and, when TYPE is "keys", of one key, in microseconds, and the user-space
+# instructions of one key (0 without counters).
 measure() {
   local name="$1" size="$2" command="$3" ready_text="$4" type="$5"
   shift 5
@@ -55,7 +61,7 @@ measure() {
   first="$(cpu_ns "$pid")"
   if [ "$type" != keys ]; then
     tmux_ send-keys -t bench Escape
-    echo "$name $((first / 1000)) 0"
+    echo "$name $((first / 1000)) 0 0"
     return
   fi
   if [ -n "${1:-}" ]; then
@@ -63,20 +69,35 @@ measure() {
     wait_for "$2"
     sleep 0.3
   fi
+  type_keys() {
+    local letters=abcdefghijklmnopqrstuvwxyz
+    for i in $(seq "$keys"); do
+      tmux_ send-keys -t bench -l "${letters:$((i % 26)):1}"
+      sleep 0.01
+    done
+    sleep 0.5
+  }
   before="$(cpu_ns "$pid")"
-  local letters=abcdefghijklmnopqrstuvwxyz
-  for i in $(seq "$keys"); do
-    tmux_ send-keys -t bench -l "${letters:$((i % 26)):1}"
-    sleep 0.01
-  done
-  sleep 0.5
+  type_keys
   after="$(cpu_ns "$pid")"
+  # The instructions in a second pass of as many keys: perf attached adds to the CPU time.
+  local instructions=0
+  if [ "$counters" = yes ]; then
+    perf stat -x, -e instructions:u -p "$pid" -o "$work/perf" &
+    local perf_pid=$!
+    sleep 0.3
+    type_keys
+    kill -INT "$perf_pid"
+    wait "$perf_pid" || true
+    instructions="$(awk -F, '/instructions/ { print $1 }' "$work/perf")"
+  fi
   tmux_ send-keys -t bench Escape
-  awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" \
-    'BEGIN { printf "%s %.1f %.1f\n", n, f / 1000, (a - b) / k / 1000 }'
+  awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" -v i="$instructions" \
+    'BEGIN { printf "%s %.1f %.1f %.0f\n", n, f / 1000, (a - b) / k / 1000, i / k }'
 }
 
-echo "round  size     panel  first frame: wordloom / anchor (us)  per key: wordloom / anchor (us)"
+echo "hardware counters: $counters"
+echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)  instructions per key: wordloom / anchor"
 for round in $(seq "$rounds"); do
   for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
     size="${setting%% *}"
@@ -87,13 +108,16 @@ for round in $(seq "$rounds"); do
     measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
     measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
     w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
-    read -r _ w_first w_key <<<"$w"
-    read -r _ a_first _ <<<"$a_screen"
-    read -r _ _ a_key <<<"$a_keys"
+    read -r _ w_first w_key w_instructions <<<"$w"
+    read -r _ a_first _ _ <<<"$a_screen"
+    read -r _ _ a_key a_instructions <<<"$a_keys"
     panel=yes
     [ -n "$options" ] && panel=no
-    awk -v r="$round" -v s="$size" -v p="$panel" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" 'BEGIN {
-      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f\n", r, s, p, wf, af, wf / af, wk, ak, wk / ak
+    awk -v r="$round" -v s="$size" -v p="$panel" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" \
+      -v wi="$w_instructions" -v ai="$a_instructions" 'BEGIN {
+      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f", r, s, p, wf, af, wf / af, wk, ak, wk / ak
+      if (ai > 0) printf "              %8.0f / %-8.0f = %.2f", wi, ai, wi / ai
+      printf "\n"
     }'
   done
 done

@@ -21,6 +21,12 @@ if [ "${1:-}" = "--tests" ]; then
   # `wordloom new` are checked against the fortunes above.)
   packages+=(tmux ncurses-term xvfb xdotool x11-apps openbox procps)
 fi
+if [ "${1:-}" = "--web" ]; then
+  # The web page: em++ builds it, Debian's chromium runs its tests, driven from Node.js
+  # by playwright-core (tests/web/package.json; the browser is Debian's, none is fetched).
+  packages+=(emscripten chromium python3)
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
@@ -29,11 +35,18 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "${1:-}" = "--web" ]; then
+  # The test driver, at the version package-lock.json pins.
+  web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi

@@ -31,6 +31,22 @@ if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j"$jobs"; }
   exit 1
 fi
 echo "build ($preset): ok"
+# The web page, built once here for its browser tests (ctest's web_page), in the plain run
+# only: the sanitizers have nothing to add to a build by another compiler.
+if [ "$preset" = default ]; then
+  if scripts/install-deps.sh --web >"$log_dir/web-deps.log" 2>&1; then
+    mkdir -p build/web
+    web_start=$(date +%s)
+    if ! { cmake --preset web && cmake --build --preset web -j"$jobs"; } >build/web/build.log 2>&1; then
+      cat build/web/build.log
+      echo "build (web): FAILED"
+      exit 1
+    fi
+    echo "build (web): ok in $(( $(date +%s) - web_start )) s"
+  else
+    echo "build (web): skipped, emscripten or chromium could not be installed (see $log_dir/web-deps.log)"
+  fi
+fi
 if [ "$preset" = sanitize ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -15,6 +15,7 @@
 #include "hostfs/host_files.h"
 #include "program_files/program_files.h"
 #include "solver/language.h"
+#include "solver/letter_statistics.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int Run(int argc, char** argv) {
   using namespace wordloom;
   // Read only when the solver, the panel or a companion command asks for it.
   solver::SetEnglishTablePath(program_files::LanguageTable());
+  solver::SetEnglishLettersPath(program_files::LanguageTable().parent_path() / solver::kEnglishLettersFile);
   const auto parsed = cli::ParseCommandLine({argv + 1, argv + argc}, [](CLI::App& app, int& status) {
     companions::AddSolverCommands(app, status);
     companions::AddPuzzleCommands(app, status);

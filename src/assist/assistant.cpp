@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "solver/board_reading.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 #include "solver/solve.h"
 
 namespace wordloom::assist {
@@ -357,6 +359,7 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
+  if (!own_thread_) return;  // LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
@@ -366,6 +369,18 @@ void Assistant::StartLoading() {
 // The assistant's thread: loads the language, then judges each board asked for (a board
 // with a kept plain text even without the language).
 void Assistant::Work() {
+  Load();
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
+      if (stopping_) return;
+    }
+    RunOneJob();
+  }
+}
+
+void Assistant::Load() {
   const solver::Language* language = nullptr;
   if (fixed_language_ || detect_language_) {
     language = Publish(fixed_language_ ? *fixed_language_ : solver::kLanguages[0]);
@@ -383,82 +398,103 @@ void Assistant::Work() {
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
   }
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
-      if (stopping_) return;
-      if (!job_) {
-        // The solver's reading alone: a hint asked for goes first.
-        Job reading_job = std::move(*reading_job_);
-        reading_job_.reset();
-        working_ = true;
-        lock.unlock();
-        SolverKey key;
-        if (language) {
-          // The key alone: its doubt is not shown here.
-          const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
-          if (solution.consistent) key = solution.key;
-        }
-        ReadLists lists;
-        if (LanguageWords* words = language ? ThreadWords() : nullptr) {
-          const solver::BoardReading& reading = reading_job.reading;
-          for (std::size_t w = 0; w < reading.words.size(); ++w) {
-            const std::string& coded = reading.words[w].text;
-            if (lists.contains(coded)) continue;
-            ReadList& listed = lists[coded];
-            listed.guesses = reading.guesses;
-            listed.first = key ? ReadingOf(coded, *key) : std::string();
-            listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
-            listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
-          }
-        }
-        lock.lock();
-        // The lists given back by the program's thread are freed here, after the lock.
-        std::swap(read_lists_, lists);
-        solver_key_ = key;
-        read_generation_ = reading_job.generation;
-        working_ = false;
-        loaded_.notify_all();
-        if (on_ready_) on_ready_(on_ready_context_);
-        lock.unlock();
-        lists.clear();
-        continue;
-      }
-      job = std::move(*job_);
-      job_.reset();
+}
+
+bool Assistant::RunOneJob() {
+  const solver::Language* language = this->language();
+  Job job;
+  {
+    std::unique_lock lock(mutex_);
+    if (!job_ && !reading_job_) return false;
+    if (!job_) {
+      // The solver's reading alone: a hint asked for goes first.
+      Job reading_job = std::move(*reading_job_);
+      reading_job_.reset();
       working_ = true;
-    }
-    if (detect_language_ && language) {
-      // The language of the coded text as it now stands; English when no other table is there.
-      const solver::Detection detection = solver::DetectLanguage(job.reading);
-      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
-      if (detected) language_.store(language = detected, std::memory_order_release);
-    }
-    if (!job.judge) {
-      std::lock_guard done(mutex_);
+      lock.unlock();
+      SolverKey key;
+      if (language) {
+        // The key alone: its doubt is not shown here.
+        const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
+        if (solution.consistent) key = solution.key;
+      }
+      ReadLists lists;
+      if (LanguageWords* words = language ? ThreadWords() : nullptr) {
+        const solver::BoardReading& reading = reading_job.reading;
+        for (std::size_t w = 0; w < reading.words.size(); ++w) {
+          const std::string& coded = reading.words[w].text;
+          if (lists.contains(coded)) continue;
+          ReadList& listed = lists[coded];
+          listed.guesses = reading.guesses;
+          listed.first = key ? ReadingOf(coded, *key) : std::string();
+          listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
+          listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
+        }
+      }
+      lock.lock();
+      // The lists given back by the program's thread are freed here, after the lock.
+      std::swap(read_lists_, lists);
+      solver_key_ = key;
+      read_generation_ = reading_job.generation;
       working_ = false;
       loaded_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
-      continue;
+      lock.unlock();
+      lists.clear();
+      return true;
     }
-    if (kept_for_ != job.cipher) {
-      kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
-      kept_for_ = job.cipher;
-    }
-    std::optional<judge::Judgement> judgement;
-    if (kept_) {
-      judgement = judge::JudgeByKept(job.reading, *kept_);
-    } else if (language) {
-      judgement = judge::Judge(*language, job.reading, std::nullopt);
-    }
+    job = std::move(*job_);
+    job_.reset();
+    working_ = true;
+  }
+  if (detect_language_ && language) {
+    // The language of the coded text as it now stands; English when no other table is there.
+    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+    if (detected) language_.store(language = detected, std::memory_order_release);
+  }
+  if (!job.judge) {
     std::lock_guard done(mutex_);
-    judgement_ = std::move(judgement);
-    judged_generation_ = job.generation;
     working_ = false;
     loaded_.notify_all();
     if (on_ready_) on_ready_(on_ready_context_);
+    return true;
+  }
+  if (kept_for_ != job.cipher) {
+    kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
+    kept_for_ = job.cipher;
+  }
+  std::optional<judge::Judgement> judgement;
+  if (kept_) {
+    judgement = judge::JudgeByKept(job.reading, *kept_);
+  } else if (language && solver::IsPatristocrat(job.reading)) {
+    if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
+      judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+    } else {
+      letters_missing_.store(true, std::memory_order_release);
+    }
+  } else if (language) {
+    judgement = judge::Judge(*language, job.reading, std::nullopt);
+  }
+  std::lock_guard done(mutex_);
+  judgement_ = std::move(judgement);
+  judged_generation_ = job.generation;
+  working_ = false;
+  loaded_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+  return true;
+}
+
+void Assistant::LoadNow() {
+  if (own_thread_ || loading_started_) return;
+  loading_started_ = true;
+  Load();
+  JudgeWaitingJob();
+}
+
+void Assistant::JudgeWaitingJob() {
+  if (own_thread_ || !(language() || missing())) return;
+  while (RunOneJob()) {
   }
 }
 
@@ -477,6 +513,7 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
 }
 
 void Assistant::WaitUntilReady() {
+  if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
@@ -495,28 +532,39 @@ LanguageWords* Assistant::ThreadWords() {
 
 SolverKey Assistant::CurrentReading(int columns, int rows) {
   if (!cells_generation_ || !language()) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  if (read_generation_ == cells_generation_) {
-    if (lists_generation_ != cells_generation_) {
-      // The lists shown before go back, for the assistant's thread to free.
-      std::swap(lists_, read_lists_);
-      lists_generation_ = cells_generation_;
+  {
+    std::lock_guard lock(mutex_);
+    if (read_generation_ == cells_generation_) return TakeReading();
+    if (!reading_job_ || reading_job_->generation != *cells_generation_) {
+      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher, true, columns, rows};
+      work_.notify_all();
     }
-    return solver_key_;
+    if (own_thread_) return std::nullopt;
   }
-  if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-    reading_job_ = Job{*cells_generation_, reading_, cells_.cipher, true, columns, rows};
-    work_.notify_all();
+  // Without a thread: read at once.
+  JudgeWaitingJob();
+  std::lock_guard lock(mutex_);
+  return read_generation_ == cells_generation_ ? TakeReading() : std::nullopt;
+}
+
+SolverKey Assistant::TakeReading() {
+  if (lists_generation_ != cells_generation_) {
+    // The lists shown before go back, for the assistant's thread to free.
+    std::swap(lists_, read_lists_);
+    lists_generation_ = cells_generation_;
   }
-  return std::nullopt;
+  return solver_key_;
 }
 
 void Assistant::AskJudgement() {
   if (!cells_generation_) return;
-  std::lock_guard lock(mutex_);
-  if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
-  job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
-  work_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+    job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
+    work_.notify_all();
+  }
+  JudgeWaitingJob();  // without a thread: at once
 }
 
 const judge::Judgement* Assistant::CurrentJudgement() {
@@ -621,15 +669,34 @@ void Assistant::Follow(const view::BoardView& view) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
-      std::lock_guard lock(mutex_);
-      job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
-      work_.notify_all();
+      {
+        std::lock_guard lock(mutex_);
+        job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
+        work_.notify_all();
+      }
+      JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
     solver::ReadGuesses(cells_, reading_);
   }
+}
+
+std::optional<GroupsReading> Assistant::Groups() {
+  if (!solver::IsPatristocrat(reading_)) return std::nullopt;
+  AskJudgement();
+  GroupsReading groups;
+  if (const judge::Judgement* judgement = CurrentJudgement()) {
+    groups.state = GroupsReading::State::kRead;
+    groups.kept = judgement->kept;
+    groups.agree = judgement->right;
+    groups.disagree = judgement->wrong_count;
+    groups.to_go = judgement->to_go;
+  } else if (JudgedWithoutLanguage() && (missing() || letters_missing_.load(std::memory_order_acquire))) {
+    groups.state = GroupsReading::State::kMissing;
+  }
+  return groups;
 }
 
 const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
@@ -646,7 +713,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   // key typed there changes the coded text, and a solve of a text half typed takes longer
   // than the keys come.
   const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
-                       FollowedWordIndex(view, reading_) >= 0;
+                       FollowedWordIndex(view, reading_) >= 0 && !solver::IsPatristocrat(reading_);
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
@@ -655,6 +722,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     reading_known = read_generation_ == cells_generation_;
   }
   const Verdict verdict = working ? verdict_ : Verdict{};
+  const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
   const Made made{working ? view.cells_generation : 0,
                   working ? FollowedWordIndex(view, reading_) : -1,
                   view.screen,
@@ -664,6 +732,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   hint_.hint.plain,
                   hint_.hint.replaced_guess,
                   verdict,
+                  groups,
                   reading_known,
                   words != nullptr,
                   missing(),
@@ -674,7 +743,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     std::optional<ListedWords> listed;
     if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
     lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict, no_words,
-                                  solver_key)
+                                  solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

@@ -59,6 +59,11 @@ class Assistant final : public view::PanelSource {
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
   void SetClock(Clock clock) { clock_ = clock; }
+  // Without a thread of its own (a build without threads, where the assistant runs on a
+  // worker of its own): the language is loaded when LoadNow() is called, the lines say
+  // "loading" until then, and each judgement is made where it is asked for.
+  void WorkWithoutThread() { own_thread_ = false; }
+  void LoadNow();
   ~Assistant() override;
   Assistant(const Assistant&) = delete;
   Assistant& operator=(const Assistant&) = delete;
@@ -72,12 +77,22 @@ class Assistant final : public view::PanelSource {
  private:
   void StartLoading();
   void Work();
+  // Loads the language (on the assistant's thread, or in LoadNow()).
+  void Load();
+  // Takes the job waiting (a judgement first, then the solver's reading) and does it;
+  // false when none waits.
+  bool RunOneJob();
+  // Without a thread: does the jobs waiting, once the language is there.
+  void JudgeWaitingJob();
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
   // Asks for the solver's reading of the board as now read, unless it is there or asked
   // for; gives it once made.
   SolverKey CurrentReading(int columns, int rows);
+  // Under mutex_, with the reading made of the cells as now read: the solver's key, and
+  // the lists made with it taken for the program's thread.
+  SolverKey TakeReading();
   // On the assistant's thread: its own words of the language published.
   LanguageWords* ThreadWords();
   // The judgement of the board as now read, once the assistant's thread has made it.
@@ -94,6 +109,7 @@ class Assistant final : public view::PanelSource {
   LanguageLoader load_;
   KeptKeyFinder kept_key_;
   Clock clock_ = nullptr;
+  bool own_thread_ = true;
   std::mutex mutex_;
   std::condition_variable loaded_;  // the language came, or a judgement was made
   std::condition_variable work_;    // a judgement is asked for, or the assistant ends
@@ -130,6 +146,10 @@ class Assistant final : public view::PanelSource {
   std::optional<puzzles::TrueKey> kept_;
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
+  // A board in groups was judged without a letter table (there was none).
+  std::atomic<bool> letters_missing_{false};
+  // How the letter-statistics reading of a board in groups stands; none for other boards.
+  std::optional<GroupsReading> Groups();
   void (*on_ready_)(void*) = nullptr;
   void* on_ready_context_ = nullptr;
 
@@ -164,6 +184,7 @@ class Assistant final : public view::PanelSource {
     char hint_plain = 0;
     char hint_replaced = 0;
     Verdict verdict;
+    std::optional<GroupsReading> groups;
     bool reading_known = false;
     bool loaded = false;
     bool missing = false;

@@ -261,13 +261,15 @@ std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& k
 
 std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
                                   WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words,
-                                  const SolverKey& solver_key) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key);
+                                  const SolverKey& solver_key, const std::optional<GroupsReading>& groups) {
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key,
+                    groups);
 }
 
 std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading,
                                   int columns, int rows, WordSource* words, const HintLine& hint,
-                                  const Verdict& verdict, NoWords no_words, const SolverKey& solver_key) {
+                                  const Verdict& verdict, NoWords no_words, const SolverKey& solver_key,
+                                  const std::optional<GroupsReading>& groups) {
   columns = std::max(columns, view::kLeastPanelColumns);
   std::vector<PanelLine> lines;
   if (rows <= 0) return lines;
@@ -289,9 +291,27 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
   }
   lines.emplace_back();
 
-  // The word at the cursor, with what fits it in the rows left above the hint.
-  const int word = FollowedWordIndex(view, reading);
-  if (word < 0) {
+  // The word at the cursor, with what fits it in the rows left above the hint; in groups,
+  // the letter-statistics reading.
+  const int word = groups ? -1 : FollowedWordIndex(view, reading);
+  if (groups) {
+    lines.push_back(Line("In groups of five: no words", kHeadingColour, columns));
+    switch (groups->state) {
+      case GroupsReading::State::kReading:
+        lines.push_back(Line("reading the letters", kTextColour, columns));
+        break;
+      case GroupsReading::State::kMissing:
+        lines.push_back(Line("the letter table is missing", kWarningColour, columns));
+        break;
+      case GroupsReading::State::kRead:
+        lines.push_back(Line(groups->kept ? "By the kept plain text:" : "By letter statistics:", kTextColour, columns));
+        lines.push_back(Line(std::to_string(groups->agree) + (groups->kept ? " right, " : " agree, ") +
+                                 std::to_string(groups->disagree) + (groups->kept ? " wrong" : " disagree"),
+                             groups->disagree > 0 ? kWarningColour : kTextColour, columns));
+        lines.push_back(Line(std::to_string(groups->to_go) + " to go", kTextColour, columns));
+        break;
+    }
+  } else if (word < 0) {
     lines.push_back(Line("No coded word at the cursor", kTextColour, columns));
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;

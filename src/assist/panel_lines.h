@@ -85,6 +85,16 @@ int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& r
 // table is not there); the panel says which in their place.
 enum class NoWords { kLoading, kMissing };
 
+// On a board in groups of five letters (a text without word divisions) the word and its
+// candidates would mislead: the panel shows how the letter-statistics reading stands.
+struct GroupsReading {
+  // kReading: the solver is at it; kRead: the counts below; kMissing: no letter table.
+  enum class State { kReading, kRead, kMissing } state = State::kReading;
+  bool kept = false;  // judged by the kept plain text: right and wrong, not agree and disagree
+  int agree = 0, disagree = 0, to_go = 0;
+  friend bool operator==(const GroupsReading&, const GroupsReading&) = default;
+};
+
 // The solver's key for the board (plain letter per coded letter, 0 where it has none),
 // when it has read the board as shown.
 using SolverKey = std::optional<std::array<char, 26>>;
@@ -95,12 +105,14 @@ using SolverKey = std::optional<std::array<char, 26>>;
 // words listed, comes first, in kReadingColour.
 std::vector<view::PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {},
+                                            const std::optional<GroupsReading>& groups = std::nullopt);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
 std::vector<view::PanelLine> PanelLines(const view::BoardView& view,
                                             const solver::BoardReading& reading, int columns, int rows,
                                             WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {});
+                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {},
+                                            const std::optional<GroupsReading>& groups = std::nullopt);
 
 // The word `key` reads `coded_word` as ("" when a letter of it has no plain letter).
 std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);

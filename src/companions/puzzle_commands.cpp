@@ -1,22 +1,16 @@
 #include "companions/puzzle_commands.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "board/board.h"
-#include "companions/companions.h"
 #include "files/puzzle_file.h"
 #include "history/history.h"
 #include "hostfs/host_files.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
-#include "program_files/program_files.h"
 #include "puzzles/board_text.h"
 #include "puzzles/cipher_key.h"
 #include "puzzles/folding.h"
@@ -34,9 +28,6 @@ constexpr std::string_view kExtension = ".CRP";
 constexpr std::string_view kManualName = "wordloom.doc";
 // The manual is a page or so; a larger file is not it.
 constexpr std::size_t kMaxManualBytes = 64 * 1024;
-// A text for the board has at most 120 characters; what is read from standard input is
-// bounded well above that.
-constexpr std::size_t kMaxInputBytes = 64 * 1024;
 
 // Messages of one command, "wordloom new: ...".
 class Messages {
@@ -223,7 +214,7 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   }
   if (fitting.empty()) return messages.Fail("no quotation fits the board");
   puzzles::SeededRandom random(options.seed.value_or(puzzles::FreshSeed()));
-  const puzzles::TextCells& plain = fitting[random.Below(fitting.size())];
+  const puzzles::TextCells& plain = fitting[static_cast<std::size_t>(random.Below(fitting.size()))];
   const puzzles::TextCells coded = EncodeCells(plain, puzzles::RandomKey(random));
 
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
@@ -232,6 +223,49 @@ int MakeNewPuzzle(const NewPuzzleOptions& options, std::ostream& out, std::ostre
   out << resolved->shown_name << "\n";
   return 0;
 }
+
+std::optional<std::string> GroupedLetters(std::string_view text, std::string& error) {
+  std::string grouped;
+  int letters = 0;
+  for (const char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+    if (letters > 0 && letters % 5 == 0) grouped += ' ';
+    grouped += c;
+    ++letters;
+  }
+  if (letters == 0) {
+    error = "the text has no letters to put in groups";
+    return std::nullopt;
+  }
+  if (letters > kMostGroupedLetters) {
+    error = "the text has " + std::to_string(letters) + " letters; groups of five, three a row, hold at most " +
+            std::to_string(kMostGroupedLetters);
+    return std::nullopt;
+  }
+  return grouped;
+}
+
+namespace {
+
+// Groups of five parted by blanks, three to a row (at columns 1, 7 and 13), the rest of
+// the board blank: a short last group never joins a row of three.
+puzzles::TextCells GroupedCells(std::string_view grouped) {
+  puzzles::TextCells cells;
+  cells.fill(" ");
+  std::size_t group = 0, letter = 0;
+  for (const char c : grouped) {
+    if (c == ' ') {
+      ++group;
+      letter = 0;
+      continue;
+    }
+    const std::size_t cell = group / 3 * static_cast<std::size_t>(kBoardColumns) + group % 3 * 6 + letter++;
+    cells[cell] = std::string(1, c);
+  }
+  return cells;
+}
+
+}  // namespace
 
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const Messages messages("import", err);
@@ -247,8 +281,15 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   // Coded as a newspaper codes it: letters with accents as their base letters.
   int folded = 0;
   if (options.encode) pasted = puzzles::FoldAccents(pasted, folded);
-  const std::string text = options.encode ? pasted : board::Capitals(pasted);
-  const auto cells = puzzles::LayOut(text, error);
+  std::string text = options.encode ? pasted : board::Capitals(pasted);
+  std::optional<puzzles::TextCells> cells;
+  if (options.groups) {
+    const auto grouped = GroupedLetters(text, error);
+    if (!grouped) return messages.Fail(error);
+    cells = GroupedCells(*grouped);
+  } else {
+    cells = puzzles::LayOut(text, error);
+  }
   if (!cells) return messages.Fail(error);
   puzzles::TextCells coded = *cells;
   if (options.encode) {
@@ -260,110 +301,6 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
   if (options.encode) KeepPlainText(coded, *cells, messages, options.language);
   out << resolved->shown_name << "\n";
   return 0;
-}
-
-// ==== The subcommands on the program's parser ====
-
-namespace {
-
-std::string JoinedWords(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& word : words) {
-    if (!text.empty()) text += ' ';
-    text += word;
-  }
-  return text;
-}
-
-// Standard input as a whole; 0, or the error number (7 when it holds more than any board
-// text could be).
-int ReadStandardInput(std::string& text) {
-  return hostfs::ReadStream(STDIN_FILENO, kMaxInputBytes, dos_error::kOutOfMemory, text);
-}
-
-}  // namespace
-
-void AddPuzzleCommands(CLI::App& app, int& status) {
-  struct Settings {
-    std::string name;
-    bool force = false;
-    std::uint64_t seed = 0;
-    std::vector<std::string> text;
-    bool encode = false;
-    std::string language = "en";
-  };
-  auto settings = std::make_shared<Settings>();
-
-  CLI::App* make_new = app.add_subcommand("new", "write a new puzzle NAME.CRP made from a quotation");
-  make_new->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added); default PUZ1, PUZ2, ...");
-  // A seed is a whole number; said so in a line of the program's own, not the parser's.
-  const CLI::Validator seed_check(
-      [](std::string& value) -> std::string {
-        const bool whole = !value.empty() && value.size() <= 19 &&
-                           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        return whole ? "" : "a seed is a whole number, as --seed 7; not '" + value + "'";
-      },
-      "N");
-  CLI::Option* new_seed =
-      make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
-  make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  make_new->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
-      ->type_name("CODE")
-      ->check(CLI::Validator(
-          [](std::string& value) -> std::string {
-            if (solver::FindLanguageName(value)) return "";
-            return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-          },
-          "CODE"));
-  make_new->callback([settings, new_seed, &status] {
-    NewPuzzleOptions options;
-    options.target = {std::filesystem::current_path(), settings->name, settings->force};
-    if (*new_seed) options.seed = settings->seed;
-    options.manual = program_files::Manual();
-    options.language = settings->language;
-    status = MakeNewPuzzle(options, std::cout, std::cerr);
-  });
-
-  CLI::App* import = app.add_subcommand("import", "write NAME.CRP from a coded text as printed, or encode your own");
-  import->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added)")->required();
-  import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
-  CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
-  CLI::Option* import_seed =
-      import->add_option("--seed", settings->seed, "with --encode: the same seed gives the same key")
-          ->check(seed_check)
-          ->needs(encode);
-  import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  CLI::Option* import_language =
-      import->add_option("--language", settings->language, "with --encode: the text's language, kept with it")
-          ->type_name("CODE")
-          ->needs(encode)
-          ->check(CLI::Validator(
-              [](std::string& value) -> std::string {
-                if (solver::FindLanguageName(value)) return "";
-                return "a language is one of " + solver::LanguageCodes() + "; not '" + value + "'";
-              },
-              "CODE"));
-  import->callback([settings, import_seed, import_language, &status] {
-    ImportOptions options;
-    options.target = {std::filesystem::current_path(), settings->name, settings->force};
-    options.encode = settings->encode;
-    if (*import_seed) options.seed = settings->seed;
-    if (*import_language) options.language = settings->language;
-    if (settings->text.size() == 1 && settings->text.front() == "-") {
-      if (const int error = ReadStandardInput(options.text)) {
-        std::cerr << "wordloom import: "
-                  << (error == dos_error::kOutOfMemory
-                          ? hostfs::FileErrorLine("standard input", error, "holds more than a board text")
-                          : hostfs::FileErrorLine("standard input", error))
-                  << "\n";
-        status = 2;
-        return;
-      }
-    } else {
-      options.text = JoinedWords(settings->text);
-    }
-    status = ImportPuzzle(options, std::cout, std::cerr);
-  });
 }
 
 }  // namespace wordloom::companions

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace wordloom::companions {
 
@@ -37,10 +38,21 @@ struct ImportOptions {
   bool encode = false;                // `text` is plain: code it with a random key
   std::optional<std::uint64_t> seed;  // the key's seed, with `encode`
   std::string language;               // with `encode`: its code, kept with the plain text
+  // In groups of five letters, three groups a row, at most kMostGroupedLetters: the
+  // letters of `text` alone, whatever stands between them (a patristocrat).
+  bool groups = false;
 };
 
+inline constexpr int kMostGroupedLetters = 90;
+
+// The letters of `text` (a-z, A-Z; nothing else) in groups of five parted by one blank:
+// "ABCDE FGHIJ KL". Nothing, with `error`, for a text without letters or of more than
+// kMostGroupedLetters.
+std::optional<std::string> GroupedLetters(std::string_view text, std::string& error);
+
 // Writes a puzzle from a coded text as printed (in capitals), or with `encode` from a
-// plain text coded with a random key (its plain text kept). Prints the file's name on
+// plain text coded with a random key (its plain text kept); with `groups` the letters
+// alone, in groups of five. Prints the file's name on
 // `out`; returns 0, or 2 with a message on `err`.
 int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& err);
 

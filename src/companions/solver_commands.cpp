@@ -20,6 +20,8 @@
 #include "solver/candidates.h"
 #include "solver/language.h"
 #include "solver/languages.h"
+#include "solver/letter_statistics.h"
+#include "solver/patristocrat.h"
 #include "solver/solve.h"
 
 namespace wordloom::companions {
@@ -102,14 +104,27 @@ const solver::LanguageName& LanguageOf(const Puzzle& puzzle, std::string_view co
 
 // The board judged as the panel judges it: by the kept plain text, else by the solver;
 // nothing, said on `err`, when that needs the language's table and it is missing.
+// With `groups` (a text in groups of five, told by its shape or asked for) the solver reads
+// it by its letters (the English letter statistics).
 std::optional<judge::Judgement> JudgePuzzle(std::string_view command, const Puzzle& puzzle, std::string_view code,
-                                            std::ostream& err) {
+                                            std::ostream& err, bool groups = false) {
   const auto kept = KeptKey(puzzle);
   if (kept) return judge::JudgeByKept(puzzle.reading, *kept);
   const solver::Language* table = TableOf(command, LanguageOf(puzzle, code), err);
   if (!table) return std::nullopt;
-  return judge::Judge(*table, puzzle.reading, std::nullopt);
+  const solver::LetterStatistics* letters = nullptr;
+  if (groups) {
+    letters = solver::FindEnglishLetters();
+    if (!letters) {
+      err << "wordloom " << command << ": " << solver::EnglishLettersProblem() << "\n";
+      return std::nullopt;
+    }
+  }
+  return judge::Judge(*table, puzzle.reading, std::nullopt, judge::kSuspectMargin, letters);
 }
+
+// Whether the commands read the puzzle as a text in groups of five.
+bool InGroups(const Puzzle& puzzle, bool asked) { return asked || solver::IsPatristocrat(puzzle.reading); }
 
 // One cell as one character: blank, its character, or the first of a longer text.
 char CellCharacter(const std::string& cell) { return solver::IsSpacesOnly(cell) ? ' ' : cell[0]; }
@@ -351,13 +366,13 @@ static std::vector<std::string> OtherReadings(const solver::Language* language, 
 }
 
 int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-               std::string_view language) {
+               std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -398,13 +413,13 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
 }
 
 int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-                std::string_view language) {
+                std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -446,6 +461,17 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
     for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
     if (!others.empty()) PrintLine(out, line);
   }
+  if (InGroups(*puzzle, in_groups)) {
+    // The letters run on without word divisions: the dictionary divides them.
+    const std::string letters = solver::PlainLetters(puzzle->reading, solution.key);
+    if (const solver::Language* english = solver::FindEnglishLanguage()) {
+      std::string words;
+      for (const std::string& word : solver::DivideIntoWords(*english, letters)) words += (words.empty() ? "" : " ") + word;
+      PrintLine(out, "In words: " + words);
+    } else {
+      PrintLine(out, "In words: " + letters + " (no dictionary to divide them)");
+    }
+  }
   if (!judgement.kept && judgement.wrong_count > 0) {
     // The reading above keeps the guesses; the ones it is built on against the odds are named.
     for (std::size_t c = 0; c < 26; ++c) {
@@ -462,11 +488,12 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language) {
+int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language,
+                  bool in_groups) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err);
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err, InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
@@ -489,6 +516,15 @@ int SolvePuzzle(const std::filesystem::path& file, bool apply, std::ostream& out
 int CheckPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
   return CheckPuzzleIn(file, out, err, {});
 }
+int HintPuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return HintPuzzleIn(file, apply, out, err, {}, true);
+}
+int SolvePuzzleInGroups(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err) {
+  return SolvePuzzleIn(file, apply, out, err, {}, true);
+}
+int CheckPuzzleInGroups(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  return CheckPuzzleIn(file, out, err, {}, true);
+}
 
 void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostream& err) {
   // The options live as long as the parser: each subcommand keeps its own.
@@ -496,10 +532,15 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
     std::string file, coded_word, guesses, language;
     std::size_t limit = 30;
     bool apply = false;
+    bool patristocrat = false;
   };
   auto options = std::make_shared<Options>();
   const auto file_option = [&](CLI::App* command) {
     command->add_option("FILE", options->file, "the puzzle file (.CRP)")->required();
+  };
+  const auto groups_option = [&](CLI::App* command) {
+    command->add_flag("--patristocrat", options->patristocrat,
+                      "read the text as letters without word divisions (told by its groups of five otherwise)");
   };
   const auto language_option = [&](CLI::App* command) {
     command->add_option("--language", options->language, "the text's language: " + solver::LanguageCodes() +
@@ -539,23 +580,28 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   CLI::App* hint = app.add_subcommand("hint", "Tell one more letter of the solution");
   file_option(hint);
   hint->add_flag("--apply", options->apply, "write the letter into the file");
+  groups_option(hint);
   language_option(hint);
   hint->callback([&status, &out, &err, options] {
-    status = HintPuzzleIn(options->file, options->apply, out, err, options->language);
+    status = HintPuzzleIn(options->file, options->apply, out, err, options->language, options->patristocrat);
   });
 
   CLI::App* solve = app.add_subcommand("solve", "Solve the puzzle, keeping the guesses made");
   file_option(solve);
   solve->add_flag("--apply", options->apply, "write the solution into the file's empty answer cells");
+  groups_option(solve);
   language_option(solve);
   solve->callback([&status, &out, &err, options] {
-    status = SolvePuzzleIn(options->file, options->apply, out, err, options->language);
+    status = SolvePuzzleIn(options->file, options->apply, out, err, options->language, options->patristocrat);
   });
 
   CLI::App* check = app.add_subcommand("check", "Tell how many guesses agree with the solution");
   file_option(check);
   language_option(check);
-  check->callback([&status, &out, &err, options] { status = CheckPuzzleIn(options->file, out, err, options->language); });
+  groups_option(check);
+  check->callback([&status, &out, &err, options] {
+    status = CheckPuzzleIn(options->file, out, err, options->language, options->patristocrat);
+  });
 }
 
 void AddSolverCommands(CLI::App& app, int& status) { AddSolverCommands(app, status, std::cout, std::cerr); }

@@ -144,7 +144,7 @@ void DisarmRescue() {
 // ==== The keeper ====
 
 Keeper::Keeper(KeeperOptions options)
-    : quiet_(options.quiet), folder_(HistoryFolder::Open(options.folder, true, error_)) {
+    : quiet_(options.quiet), writer_thread_(options.writer_thread), folder_(HistoryFolder::Open(options.folder, true, error_)) {
   if (!folder_) return;
   folder_->AdoptLeftoverAutosaves();
   std::string error;
@@ -175,7 +175,7 @@ std::string Keeper::error() const {
 void Keeper::BoardInUse(const board::Board& board) {
   board_ = &board;
   seen_changes_.reset();
-  if (autosaving_ && !writer_.joinable()) StartWriter();
+  if (writer_thread_ && autosaving_ && !writer_.joinable()) StartWriter();
 }
 
 void Keeper::BeforeLoss(const board::Board& board, std::string_view reason) {
@@ -191,6 +191,7 @@ void Keeper::ProgramEnds(const board::Board& board) {
   if (!folder_ || !board_) return;
   board_ = nullptr;
   StopWriter();
+  pending_.reset();
   if (rescue_armed_) DisarmRescue();
   rescue_armed_ = false;
   std::string error;
@@ -205,10 +206,15 @@ void Keeper::ProgramEnds(const board::Board& board) {
 }
 
 void Keeper::IdleMoment() {
-  if (!board_ || !writer_.joinable()) return;
+  if (!board_ || !(writer_thread_ ? writer_.joinable() : autosaving_)) return;
   const std::uint64_t changes = board_->cell_changes();
   if (seen_changes_ == changes) return;
   seen_changes_ = changes;
+  if (!writer_thread_) {
+    pending_ = *board_;
+    pending_since_ = std::chrono::steady_clock::now();
+    return;
+  }
   bool waiting_already = false;
   {
     std::lock_guard lock(mutex_);
@@ -220,7 +226,21 @@ void Keeper::IdleMoment() {
   if (!waiting_already) wake_.notify_one();
 }
 
+std::optional<std::chrono::steady_clock::time_point> Keeper::AutosaveDue() const {
+  if (writer_thread_ || !pending_) return std::nullopt;
+  return pending_since_ + quiet_;
+}
+
+void Keeper::WriteDueAutosave(bool now) {
+  if (writer_thread_ || !pending_) return;
+  if (!now && std::chrono::steady_clock::now() < pending_since_ + quiet_) return;
+  const board::Board board = std::move(*pending_);
+  pending_.reset();
+  Autosave(board, newest_entry_);
+}
+
 void Keeper::WaitForAutosave() {
+  if (!writer_thread_) return WriteDueAutosave(true);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return (!pending_ && !writing_) || stop_; });
 }
@@ -291,15 +311,33 @@ void Keeper::Autosave(const board::Board& board, const std::string& newest_entry
 // ==== The host ====
 
 void AutosavingHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
-  if (quiet_.SecondOverSamePicture(screen)) keeper_.IdleMoment();
-  inner_.KeyboardIdle(screen, keys);
+  if (quiet_.SecondOverSamePicture(screen)) {
+    keeper_.IdleMoment();
+    RestThenAutosave(screen, keys);
+  }
+  if (keys.empty()) inner_.KeyboardIdle(screen, keys);
   if (!keys.empty()) quiet_.Reset();
 }
 
 void AutosavingHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   keeper_.IdleMoment();
-  inner_.AwaitKey(screen, keys);
+  RestThenAutosave(screen, keys);
+  if (keys.empty()) inner_.AwaitKey(screen, keys);
   quiet_.Reset();
+}
+
+void AutosavingHost::RestThenAutosave(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
+  while (keys.empty()) {
+    const auto due = keeper_.AutosaveDue();
+    if (!due) return;
+    if (std::chrono::steady_clock::now() < *due && !inner_.AwaitKeyUntil(screen, keys, *due)) {
+      // A host that cannot wait with a limit: the board is written without its rest.
+      keeper_.WriteDueAutosave(true);
+      return;
+    }
+    if (!keys.empty()) return;
+    keeper_.WriteDueAutosave();
+  }
 }
 
 }  // namespace wordloom::history

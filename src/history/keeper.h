@@ -24,6 +24,14 @@ struct KeeperOptions {
   // How long the board stays unchanged before it is autosaved: typing is not written
   // key by key.
   std::chrono::milliseconds quiet{500};
+  // Whether the autosave is written by a thread of its own. Without one (a build without
+  // threads), the presenter's host waits out the rest and the keeper writes on the
+  // program's own thread (AutosavingHost).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  bool writer_thread = false;
+#else
+  bool writer_thread = true;
+#endif
 };
 
 class Keeper : public board::BoardWatcher {
@@ -47,8 +55,14 @@ class Keeper : public board::BoardWatcher {
   void IdleMoment();
 
   // Waits until the autosave's thread has written (or dropped) every board given to it;
-  // for tests.
+  // for tests. Without the thread, writes the board waiting for its rest at once.
   void WaitForAutosave();
+
+  // Without the autosave's thread: when a board waits for its rest, the moment it will
+  // have rested (nothing otherwise); and the writing of it, at that moment or, `now`,
+  // before it.
+  std::optional<std::chrono::steady_clock::time_point> AutosaveDue() const;
+  void WriteDueAutosave(bool now = false);
 
   // The first failure of the run, to be said once when the screen is given back.
   std::string error() const;
@@ -65,6 +79,7 @@ class Keeper : public board::BoardWatcher {
   void Autosave(const board::Board& board, const std::string& newest_entry);
 
   std::chrono::milliseconds quiet_;
+  bool writer_thread_;
   std::string error_;  // first, since opening the folder may set it
   std::optional<HistoryFolder> folder_;
   bool autosaving_ = false;  // the autosave's lock is held
@@ -99,10 +114,18 @@ class AutosavingHost : public view::Presenter {
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override;
   void Bell() override { inner_.Bell(); }
+  bool AwaitKeyUntil(const platform::Screen& screen, platform::TypeAheadBuffer& keys,
+                     std::chrono::steady_clock::time_point deadline) override {
+    return inner_.AwaitKeyUntil(screen, keys, deadline);
+  }
   void Finish(const platform::Screen& screen) override { inner_.Finish(screen); }
   bool ShowBoardView(const view::BoardView& view) override { return inner_.ShowBoardView(view); }
 
  private:
+  // Without the autosave's thread: waits for a key until the board has rested, then has
+  // it written; a key first leaves it waiting for the next rest.
+  void RestThenAutosave(const platform::Screen& screen, platform::TypeAheadBuffer& keys);
+
   view::Presenter& inner_;
   Keeper& keeper_;
   platform::QuietPolls quiet_;

@@ -196,7 +196,13 @@ int PlaceWithoutReplacing(int folder_fd, const std::string& temporary, const std
 #endif
   // A hard link never replaces; the caller removes the temporary name after it.
   if (::linkat(folder_fd, temporary.c_str(), folder_fd, name.c_str(), 0) == 0) return kNone;
-  return errno == EEXIST ? kFileAlreadyExists : FromErrno(errno);
+  if (errno == EEXIST) return kFileAlreadyExists;
+  // File systems without hard links (the web build's): a look first, which another
+  // program may beat.
+  struct stat info {};
+  if (::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return kFileAlreadyExists;
+  if (::renameat(folder_fd, temporary.c_str(), folder_fd, name.c_str()) != 0) return FromErrno(errno);
+  return kNone;
 }
 
 // What stands at `name` in `folder_fd`, checked before a replace: `replacing` and the old

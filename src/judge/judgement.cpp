@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "puzzles/true_answers.h"
+#include "solver/patristocrat.h"
 
 namespace wordloom::judge {
 
@@ -44,11 +45,22 @@ Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKe
 }
 
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
-                const std::optional<puzzles::TrueKey>& kept, double margin) {
+                const std::optional<puzzles::TrueKey>& kept, double margin, const solver::LetterStatistics* groups) {
   if (kept) return JudgeByKept(reading, *kept);
   Judgement judgement;
-  judgement.reading = solver::Solve(language, reading, true, false);
-  const solver::Solution free = solver::Solve(language, reading, false, false);
+  // A text in groups of five is read by its letters, weighed by the words they divide into.
+  const auto solve = [&](bool locks) {
+    return groups ? solver::SolvePatristocrat(*groups, reading, locks, &language)
+                  : solver::Solve(language, reading, locks, false);
+  };
+  const auto score = [&](const std::array<char, 26>& key) {
+    return groups ? solver::ScorePatristocrat(*groups, reading, key, &language) : solver::ScoreKey(language, reading, key);
+  };
+  judgement.reading = solve(true);
+  // Without guesses the reading is free already (the letters' search is the same with no
+  // locks as with none kept).
+  const bool guessed = std::any_of(reading.guesses.begin(), reading.guesses.end(), [](char g) { return g != 0; });
+  const solver::Solution free = groups && !guessed ? judgement.reading : solve(false);
   judgement.free_key = free.key;
   judgement.consistent = judgement.reading.consistent;
   judgement.conflicts = judgement.reading.conflicts;
@@ -67,8 +79,7 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
     if (!judgement.consistent) {
       suspect = true;
     } else {
-      judgement.doubt = solver::ScoreKey(language, reading, free.key) -
-                        solver::ScoreKey(language, reading, judgement.reading.key);
+      judgement.doubt = score(free.key) - score(judgement.reading.key);
       suspect = judgement.doubt > margin;
     }
   }
@@ -92,7 +103,8 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   std::vector<solver::PlainKey> rivals = judgement.reading.alternatives;
   rivals.push_back(free.key);
   rivals.insert(rivals.end(), free.alternatives.begin(), free.alternatives.end());
-  judgement.reading.doubt = solver::DoubtOf(language, reading, judgement.reading.key, rivals);
+  judgement.reading.doubt = groups ? solver::PatristocratDoubt(*groups, reading, judgement.reading.key, rivals, &language)
+                                   : solver::DoubtOf(language, reading, judgement.reading.key, rivals);
 
   // Solved: every letter guessed, nothing suspect, and no letter of the guesses unsure.
   if (letters > 0 && judgement.to_go == 0 && judgement.wrong_count == 0) {

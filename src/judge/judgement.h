@@ -13,6 +13,7 @@
 #include "puzzles/key_store.h"
 #include "solver/board_reading.h"
 #include "solver/language.h"
+#include "solver/letter_statistics.h"
 #include "solver/solve.h"
 
 namespace wordloom::judge {
@@ -59,10 +60,12 @@ struct Judgement {
   std::optional<Correction> hint;
 };
 
-// Judges `reading` by `kept` when given, else by the solver on `language`.
+// Judges `reading` by `kept` when given, else by the solver on `language`; with `groups`
+// (letter statistics) the text is read as one run of letters in groups (solver/patristocrat.h).
 // `margin` is kSuspectMargin but for the benchmark that chooses it.
 Judgement Judge(const solver::Language& language, const solver::BoardReading& reading,
-                const std::optional<puzzles::TrueKey>& kept, double margin = kSuspectMargin);
+                const std::optional<puzzles::TrueKey>& kept, double margin = kSuspectMargin,
+                const solver::LetterStatistics* groups = nullptr);
 // Judges `reading` by the kept plain text alone (no language needed).
 Judgement JudgeByKept(const solver::BoardReading& reading, const puzzles::TrueKey& key);
 

@@ -2,6 +2,7 @@
 // end of the process, with a presenter (the host) that shows them to a person.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -55,6 +56,14 @@ class Host {
   // Either call may throw ProcessExit to end the run (the window was closed, a scripted
   // run used up its keys).
   virtual void AwaitKey(const Screen& screen, TypeAheadBuffer& keys) = 0;
+
+  // As AwaitKey, but returns at `deadline` too, `keys` then perhaps still empty; for work
+  // due while the person rests (the autosave of a program without threads). A host that
+  // cannot wait with a limit returns false at once, without waiting.
+  virtual bool AwaitKeyUntil(const Screen& /*screen*/, TypeAheadBuffer& /*keys*/,
+                             std::chrono::steady_clock::time_point /*deadline*/) {
+    return false;
+  }
 
   virtual void Bell() = 0;
 

@@ -26,7 +26,7 @@ std::optional<std::span<const std::byte>> MapFile(const std::filesystem::path& p
   if (size == 0) {
     ::close(fd);
     alignas(16) static const std::byte kNothing[1]{};
-    return std::span<const std::byte>(kNothing, 0);
+    return std::span<const std::byte>(kNothing, std::size_t{0});
   }
   void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   const int map_error = errno;

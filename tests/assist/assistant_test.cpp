@@ -258,6 +258,47 @@ TEST(Assistant, SaysLoadingUntilTheDictionaryHasComeAndThenTells) {
   release = nullptr;
 }
 
+std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::TextCells&) { return std::nullopt; }
+
+// Where there are no threads (the page's worker): "loading" until the dictionary is
+// loaded when the worker has it, then each judgement made at once where it is asked for.
+std::atomic<int> thread_less_loads{0};
+const solver::Language* CountedLanguage() {
+  ++thread_less_loads;
+  return &solver::EnglishLanguage();
+}
+
+TEST(Assistant, WithoutAThreadLoadsWhenToldAndJudgesWhereAsked) {
+  Assistant assistant(&CountedLanguage, &NoKeptKey);
+  assistant.WorkWithoutThread();
+  const BoardView view = SolveView("XQV XQVZ WQV", 1);
+  const auto says_loading = [](const std::vector<view::PanelLine>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.text == "loading the dictionary"; });
+  };
+  EXPECT_TRUE(says_loading(assistant.Lines(view, 30, 25)));
+  EXPECT_FALSE(assistant.Ready());
+  assistant.AskHint();  // asked before the dictionary: made once it is there
+  EXPECT_EQ(assistant.Lines(view, 30, 25).back().text, "Hint: loading");
+  EXPECT_EQ(thread_less_loads.load(), 0);
+  assistant.LoadNow();
+  EXPECT_EQ(thread_less_loads.load(), 1);
+  EXPECT_TRUE(assistant.Ready());
+  const auto judgement = judge::Judge(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), std::nullopt);
+  ASSERT_TRUE(judgement.hint.has_value());
+  const auto loaded = assistant.Lines(view, 30, 25);
+  EXPECT_FALSE(says_loading(loaded));
+  EXPECT_EQ(loaded.back().text, "Hint: " + judge::HintText(*judgement.hint));
+  BoardView guessed = view;
+  guessed.answer[0] = "a";
+  ++guessed.cells_generation;
+  assistant.Lines(guessed, 30, 25);
+  assistant.AskHint();  // judged at once, no wait
+  EXPECT_TRUE(assistant.Ready());
+  EXPECT_NE(assistant.Lines(guessed, 30, 25).back().text, "Hint: loading");
+  assistant.LoadNow();
+  EXPECT_EQ(thread_less_loads.load(), 1);
+}
+
 TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
   std::atomic<int> calls{0};
   Assistant assistant(&NoLanguage);
@@ -357,7 +398,6 @@ BoardView GuessedView(std::string_view right, std::string_view from = "", std::s
 
 char Coded(char plain) { return static_cast<char>('A' + (plain - 'a' + 7) % 26); }
 
-std::optional<puzzles::TrueKey> NoKeptKey(const puzzles::TextCells&) { return std::nullopt; }
 // The true key of kPlain shifted, as if its plain text were kept.
 std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::TextCells&) {
   puzzles::TrueKey key;

@@ -298,3 +298,42 @@ TEST(PanelLines, NoLineIsWiderThanThePanel) {
 
 }  // namespace
 }  // namespace wordloom::assist
+
+namespace wordloom::assist {
+namespace {
+
+// A board in groups of five: the word at the cursor and its candidates give way to the
+// letter-statistics reading, as it stands.
+TEST(GroupsPanel, ShowsTheLetterStatisticsReadingInPlaceOfTheWords) {
+  const BoardView view = View(ProgramScreen::kSolve, "ABCDE FGHIJ KLMNO", "A=e B=t", 3);
+  StandInWords words;
+  words.words = {{"ABCDE", {"tease"}}};
+  const std::vector<std::string> head = {"Guessed 2 of 15 letters", "",
+                                         "A  1 e  B  1 t  C  1 .  D  1 .",
+                                         "E  1 .  F  1 .  G  1 .  H  1 .",
+                                         "I  1 .  J  1 .  K  1 .  L  1 .",
+                                         "M  1 .  N  1 .  O  1 ."};
+  const auto panel = [&](const GroupsReading& groups) {
+    std::vector<std::string> lines = Texts(PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, {}, groups));
+    EXPECT_TRUE(words.asked_word.empty()) << "no candidates are asked for";
+    for (const auto& line : lines) EXPECT_LE(line.size(), 30u) << line;
+    return std::vector<std::string>(lines.begin() + std::min<std::ptrdiff_t>(6, static_cast<std::ptrdiff_t>(lines.size())), lines.end());
+  };
+  const auto whole = Texts(PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, {}, GroupsReading{}));
+  ASSERT_GE(whole.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + 6), std::vector<std::string>(head.begin(), head.begin() + 6));
+  EXPECT_EQ(panel(GroupsReading{}), (std::vector<std::string>{"", "In groups of five: no words", "reading the letters", "",
+                                                               "Hint: click here"}));
+  EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kRead, false, 1, 1, 13}),
+            (std::vector<std::string>{"", "In groups of five: no words", "By letter statistics:", "1 agree, 1 disagree",
+                                      "13 to go", "", "Hint: click here"}));
+  EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kRead, true, 2, 0, 13}),
+            (std::vector<std::string>{"", "In groups of five: no words", "By the kept plain text:", "2 right, 0 wrong",
+                                      "13 to go", "", "Hint: click here"}));
+  EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kMissing}),
+            (std::vector<std::string>{"", "In groups of five: no words", "the letter table is missing", "",
+                                      "Hint: click here"}));
+}
+
+}  // namespace
+}  // namespace wordloom::assist

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "files/puzzle_file.h"
@@ -846,6 +848,88 @@ TEST_F(KeeperTest, HostAutosavesWherePresentersSleepAndOnlyThere) {
   EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
   EXPECT_EQ(inner.idle_calls, 3);
   EXPECT_EQ(inner.await_calls, 1);
+}
+
+// A presenter's host with a wait that has a limit: at each such wait either a key comes
+// first (true) or the wait lasts until its limit (false).
+class RestingHost : public view::Presenter {
+ public:
+  std::deque<bool> key_first;
+  int timed_waits = 0, await_calls = 0;
+  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer&) override {}
+  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& keys) override {
+    ++await_calls;
+    keys.Push(platform::CharacterKey('k'));
+  }
+  bool AwaitKeyUntil(const platform::Screen&, platform::TypeAheadBuffer& keys,
+                     std::chrono::steady_clock::time_point deadline) override {
+    ++timed_waits;
+    const bool key = !key_first.empty() && key_first.front();
+    if (!key_first.empty()) key_first.pop_front();
+    if (key) {
+      keys.Push(platform::CharacterKey('k'));
+    } else {
+      std::this_thread::sleep_until(deadline);
+    }
+    return true;
+  }
+  void Bell() override {}
+  void Finish(const platform::Screen&) override {}
+};
+
+// A build without threads: the host waits out the rest, and the board is written on the
+// program's own thread once it has rested; a host without such a wait has it written at
+// once.
+TEST_F(KeeperTest, WithoutAWriterThreadTheHostWaitsOutTheRest) {
+  board::Board board = BoardWith("AB");
+  KeeperOptions options = Quiet(40);
+  options.writer_thread = false;
+  Keeper keeper(options);
+  keeper.BoardInUse(board);
+  RestingHost inner;
+  inner.key_first = {true, false};
+  AutosavingHost host(inner, keeper);
+  platform::Screen screen;
+  platform::TypeAheadBuffer keys;
+
+  host.AwaitKey(screen, keys);  // a key before the rest: nothing written yet
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_FALSE(Autosaved(keeper));
+  EXPECT_TRUE(keeper.AutosaveDue());
+  keys.Clear();
+  host.AwaitKey(screen, keys);  // the cells unchanged: the same rest goes on, and passes
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
+  EXPECT_FALSE(keeper.AutosaveDue());
+  EXPECT_EQ(inner.timed_waits, 2);
+  EXPECT_EQ(inner.await_calls, 1);  // then the wait without a limit
+
+  keys.Clear();
+  host.AwaitKey(screen, keys);  // nothing changed: no wait with a limit at all
+  EXPECT_EQ(inner.timed_waits, 2);
+  EXPECT_EQ(inner.await_calls, 2);
+
+  board.Cipher(3) = "C";
+  CountingHost plain;
+  AutosavingHost plain_host(plain, keeper);
+  keys.Clear();
+  plain_host.AwaitKey(screen, keys);
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
+  EXPECT_EQ(plain.await_calls, 1);
+
+  board.Cipher(4) = "D";  // a poll over a quiet picture waits out the rest too
+  inner.key_first = {false};
+  keys.Clear();
+  host.KeyboardIdle(screen, keys);
+  host.KeyboardIdle(screen, keys);
+  EXPECT_EQ(Autosaved(keeper), files::EncodePuzzle(board));
+  EXPECT_EQ(inner.timed_waits, 3);
+
+  keeper.ProgramEnds(board);
+  const auto names = EntryNames(home_);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReadFile(home_.history() / names[0]), files::EncodePuzzle(board));
+  EXPECT_TRUE(OtherNames(home_).empty());
+  EXPECT_EQ(keeper.error(), "");
 }
 
 }  // namespace

@@ -213,17 +213,24 @@ void ComposeDocumentCell(const platform::Screen& screen, int row, int column, Te
   }
 }
 
-// Whether the cell at `column` (1-based) of two copies of a text row differs.
+// Which cells of two copies of a text row differ (by 0-based column), found line by
+// line: a pixel line alike in both copies is passed over whole (a line drawn along a
+// row's edge changes one line of eight).
 static_assert(platform::kCellWidth == sizeof(std::uint64_t));
-bool CellDiffers(const std::uint8_t* now, const std::uint8_t* before, int column, int width, int height) {
-  const int x0 = (column - 1) * platform::kCellWidth;
+void DifferingCells(const std::uint8_t* now, const std::uint8_t* before, int columns, int width, int height,
+                    std::array<bool, platform::kMaxTextColumns>& differs) {
+  differs.fill(false);
   for (int y = 0; y < height; ++y) {
-    std::uint64_t a = 0, b = 0;  // a cell's pixel line is 8 bytes: compared as one word
-    std::memcpy(&a, now + y * width + x0, sizeof a);
-    std::memcpy(&b, before + y * width + x0, sizeof b);
-    if (a != b) return true;
+    const std::uint8_t* a = now + y * width;
+    const std::uint8_t* b = before + y * width;
+    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
+    for (int column = 0; column < columns; ++column) {
+      std::uint64_t x = 0, z = 0;  // a cell's pixel line is 8 bytes: compared as one word
+      std::memcpy(&x, a + column * platform::kCellWidth, sizeof x);
+      std::memcpy(&z, b + column * platform::kCellWidth, sizeof z);
+      differs[static_cast<std::size_t>(column)] |= x != z;
+    }
   }
-  return false;
 }
 
 }  // namespace
@@ -306,6 +313,9 @@ bool FrameComposer::Update(const platform::Screen& screen) {
   const int row_bytes = geometry.width * geometry.cell_height;
   changed_cells_.clear();
   composed_all_ = !valid_ || mode_ != screen.mode() || background_ != screen.background();
+  if (!composed_all_ && &screen == screen_seen_ && screen.generation() == generation_seen_) return false;
+  screen_seen_ = &screen;
+  generation_seen_ = screen.generation();
   if (composed_all_) {
     valid_ = true;
     mode_ = screen.mode();
@@ -315,6 +325,7 @@ bool FrameComposer::Update(const platform::Screen& screen) {
     ++epoch_;  // what was remembered was for another mode or background
   }
   const auto columns = static_cast<std::size_t>(geometry.columns);
+  std::array<bool, platform::kMaxTextColumns> differs{};
   for (int row = 1; row <= geometry.rows; ++row) {
     SeenRow& seen = seen_[static_cast<std::size_t>(row - 1)];
     const auto changed = [&](int column) { changed_cells_.push_back((row - 1) * geometry.columns + (column - 1)); };
@@ -340,8 +351,9 @@ bool FrameComposer::Update(const platform::Screen& screen) {
     // A row seen as text has no pixels kept: every cell is composed (most from memory).
     const bool compare = !composed_all_ && !seen.text;
     if (compare && std::memcmp(now, before, static_cast<std::size_t>(row_bytes)) == 0) continue;
+    if (compare) DifferingCells(now, before, geometry.columns, geometry.width, geometry.cell_height, differs);
     for (int column = 1; column <= geometry.columns; ++column) {
-      if (compare && !CellDiffers(now, before, column, geometry.width, geometry.cell_height)) continue;
+      if (compare && !differs[static_cast<std::size_t>(column - 1)]) continue;
       ComposePixelCell(screen, row, column, now);
       changed(column);
     }

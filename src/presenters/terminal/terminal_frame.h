@@ -90,6 +90,10 @@ class FrameComposer {
 
   bool remember_;
   bool valid_ = false;
+  // The picture last brought up to date from, and its generation then: the same again
+  // has nothing new.
+  const platform::Screen* screen_seen_ = nullptr;
+  std::uint64_t generation_seen_ = 0;
   platform::VideoMode mode_ = platform::VideoMode::kWorking;
   int background_ = 0;
   std::vector<std::uint8_t> pixels_;  // the rows last seen as pixels, as they were

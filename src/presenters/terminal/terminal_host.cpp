@@ -1,6 +1,7 @@
 #include "presenters/terminal/terminal_host.h"
 
 #include <langinfo.h>
+#include <cerrno>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,10 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "hostfs/host_files.h"
+#include "platform/cp437.h"
 #include "platform/palette.h"
 #include "presenters/terminal/terminal_frame.h"
 #include "presenters/terminal/terminal_keys.h"
 #include "presenters/terminal/terminal_layout.h"
+#include "presenters/terminal/terminal_output.h"
 #include "presenters/terminal/terminal_panel.h"
 #include "view/presenter.h"
 
@@ -52,6 +56,8 @@ struct EmergencyRestore {
   termios modes{};
   std::array<char, 256> reset{};
   std::size_t reset_length = 0;
+  std::array<char, 64> pen_reset{};  // the attributes and colours alone
+  std::size_t pen_reset_length = 0;
   volatile std::sig_atomic_t armed = 0;
   std::array<struct sigaction, kFatalSignals.size()> previous{};
   std::array<bool, kFatalSignals.size()> installed{};
@@ -95,6 +101,63 @@ void RemoveSignalHandlers() {
   }
 }
 
+// ==== Suspended and continued (SIGTSTP) ====
+//
+// The picture goes to the terminal past the library, so the library's own handling of a
+// suspension would come back to the screen as it believes it: blank. This handler gives
+// the terminal back as the library does, stops, and on being continued takes it again and
+// says so; the next picture is then sent whole. It is installed without SA_RESTART, so that
+// a wait for a key ends when the process goes on.
+
+volatile std::sig_atomic_t resumed = 0;
+struct sigaction previous_stop {};
+bool stop_installed = false;
+
+extern "C" void SuspendOnSignal(int /*signal_number*/);
+
+void InstallSuspendHandler() {
+  struct sigaction action {};
+  action.sa_handler = SuspendOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+extern "C" void SuspendOnSignal(int /*signal_number*/) {
+  const int saved_errno = errno;
+  const bool active = emergency.armed != 0;
+  if (active) {
+    [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.pen_reset.data(), emergency.pen_reset_length);
+    endwin();
+  }
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stops here until continued (at once where stopping is not allowed)
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  InstallSuspendHandler();
+  if (active) doupdate();  // the library's modes, keypad, cursor and mouse back
+  resumed = 1;
+  errno = saved_errno;
+}
+
+// A suspension the process was started to ignore stays ignored.
+void InstallStopHandler() {
+  sigaction(SIGTSTP, nullptr, &previous_stop);
+  stop_installed = previous_stop.sa_handler == SIG_DFL;
+  if (stop_installed) InstallSuspendHandler();
+}
+
+void RemoveStopHandler() {
+  if (stop_installed) sigaction(SIGTSTP, &previous_stop, nullptr);
+  stop_installed = false;
+}
+
 // The terminal has gone (its window closed) while nothing stopped the process: reads
 // fail at once from now on, so waiting for a key would spin.
 bool TerminalGone() {
@@ -102,11 +165,12 @@ bool TerminalGone() {
   return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+bool HasString(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
+
 // Appends a terminfo string without its padding marks ($<5>), which only the library's
 // own output routine understands.
-void AppendCapability(const char* name, std::string& out) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+void AppendWithoutPadding(const char* value, std::string& out) {
+  if (!HasString(value)) return;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
@@ -119,6 +183,14 @@ void AppendCapability(const char* name, std::string& out) {
   }
 }
 
+void AppendCapability(const char* name, std::string& out) { AppendWithoutPadding(tigetstr(name), out); }
+
+std::string Capability(const char* name) {
+  std::string out;
+  AppendCapability(name, out);
+  return out;
+}
+
 void ArmEmergencyRestore(int fd, const termios& modes) {
   std::string reset;
   AppendCapability("sgr0", reset);
@@ -129,6 +201,9 @@ void ArmEmergencyRestore(int fd, const termios& modes) {
   emergency.modes = modes;
   emergency.reset_length = std::min(reset.size(), emergency.reset.size());
   std::memcpy(emergency.reset.data(), reset.data(), emergency.reset_length);
+  const std::string pen = Capability("sgr0") + Capability("op");
+  emergency.pen_reset_length = std::min(pen.size(), emergency.pen_reset.size());
+  std::memcpy(emergency.pen_reset.data(), pen.data(), emergency.pen_reset_length);
   emergency.armed = 1;
   static const bool registered = std::atexit(RestoreTerminalAtExit) == 0;
   (void)registered;
@@ -138,7 +213,9 @@ void ArmEmergencyRestore(int fd, const termios& modes) {
 
 enum class ColourDepth { kNone, kEight, kSixteen, kDirect };
 
-class ColourPairs {
+// The terminal's colours: how many it has, and the colour id (terminal_output.h) of each
+// PC colour, with the control strings that set them.
+class Colours {
  public:
   void Start() {
     if (!has_colors() || start_color() == ERR) return;
@@ -149,44 +226,46 @@ class ColourPairs {
     } else if (COLORS >= 8) {
       depth_ = ColourDepth::kEight;
     }
+    if (!HasString(tigetstr("setaf")) || !HasString(tigetstr("setab"))) depth_ = ColourDepth::kNone;
   }
 
-  // The colour pair for PC colours `foreground` on `background`, and the attribute that
-  // a terminal of 8 colours needs for the bright ones.
   bool in_use() const { return depth_ != ColourDepth::kNone; }
-  // Whether every PC colour is a colour of its own, with no attribute to show it.
-  bool all_sixteen() const { return depth_ == ColourDepth::kSixteen || depth_ == ColourDepth::kDirect; }
 
-  int PairFor(int foreground, int background, attr_t& attributes) {
-    int fg = 0, bg = 0;
+  // The colour id of PC colour `pc_colour`; a terminal of 8 colours shows the bright ones
+  // with bold (`bold` is set).
+  std::int8_t Id(int pc_colour, bool& bold) const {
     switch (depth_) {
       case ColourDepth::kNone:
-        return 0;
+        return kDefaultColour;
       case ColourDepth::kEight:
-        fg = AnsiColour(foreground) & 7;
-        bg = AnsiColour(background) & 7;
-        if (AnsiColour(foreground) >= 8) attributes |= A_BOLD;
-        break;
+        bold = bold || AnsiColour(pc_colour) >= 8;
+        return static_cast<std::int8_t>(AnsiColour(pc_colour) & 7);
       case ColourDepth::kSixteen:
-        fg = AnsiColour(foreground);
-        bg = AnsiColour(background);
-        break;
+        return static_cast<std::int8_t>(AnsiColour(pc_colour));
       case ColourDepth::kDirect:
-        fg = static_cast<int>(platform::kPcPalette[static_cast<std::size_t>(foreground & 15)]);
-        bg = static_cast<int>(platform::kPcPalette[static_cast<std::size_t>(background & 15)]);
-        break;
+        return static_cast<std::int8_t>(pc_colour & 15);
     }
-    const auto found = pairs_.find({fg, bg});
-    if (found != pairs_.end()) return found->second;
-    const int pair = static_cast<int>(pairs_.size()) + 1;
-    if (pair >= COLOR_PAIRS || init_extended_pair(pair, fg, bg) == ERR) return 0;
-    pairs_.emplace(std::make_pair(fg, bg), pair);
-    return pair;
+    return kDefaultColour;
+  }
+
+  // The strings that set each colour id, as the terminal's own colour numbers (the PC's
+  // exact shades on a terminal of direct colour).
+  void Fill(TerminalControls& controls) const {
+    if (!in_use()) return;
+    const char* setaf = tigetstr("setaf");
+    const char* setab = tigetstr("setab");
+    for (int id = 0; id < kColourIds; ++id) {
+      if (depth_ == ColourDepth::kEight && id >= 8) break;
+      const int number = depth_ == ColourDepth::kDirect
+                             ? static_cast<int>(platform::kPcPalette[static_cast<std::size_t>(id)])
+                             : id;
+      AppendWithoutPadding(tiparm(setaf, number), controls.foreground[static_cast<std::size_t>(id)]);
+      AppendWithoutPadding(tiparm(setab, number), controls.background[static_cast<std::size_t>(id)]);
+    }
   }
 
  private:
   ColourDepth depth_ = ColourDepth::kNone;
-  std::map<std::pair<int, int>, int> pairs_;
 };
 
 // ==== The host ====
@@ -194,12 +273,10 @@ class ColourPairs {
 // While the panel waits for the dictionary, waits for keys look for it this often; the
 // terminal library offers no way to be woken from another thread.
 constexpr int kPanelLoadingPollMs = 50;
-// How far along a row a blank looks for the character whose colour it takes.
-constexpr int kBlankLookAhead = 4;
 
 class TerminalHost final : public view::Presenter {
  public:
-  explicit TerminalHost(view::PanelSource* panel) : decoder_({}), panel_(panel) {}
+  explicit TerminalHost(view::PanelSource* panel) : decoder_({}), panel_(panel), writer_({}) {}
   ~TerminalHost() override { Close(); }
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -218,7 +295,9 @@ class TerminalHost final : public view::Presenter {
   void Close();
   TerminalLayout CurrentLayout() const;
   void WaitForRoom();
+  bool SyncSize();
   void Present(const platform::Screen& screen);
+  void Send();
   void DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column);
   // The assistant's panel (terminal_panel.h), drawn beside the picture.
   void DrawPanel(const CellRect& rect, bool redraw_all);
@@ -226,32 +305,22 @@ class TerminalHost final : public view::Presenter {
   void ForgetPanelPlace();
   bool PanelWantsDrawing();
   int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
-  void DrawCell(int row, int column, const TerminalCell& cell);
-  // A blank shows no foreground: drawn in that of the next character along its row (the
-  // cell `next` cells on, from `after`), the terminal is not told to change colours for it
-  // and back (each change is bytes to send and work for the library).
-  template <typename After>
-  TerminalCell BlankInNextColour(TerminalCell cell, const After& after) const {
-    if (cell.character != U' ' || cell.underline || !colours_.all_sixteen()) return cell;
-    for (int next = 1; next <= kBlankLookAhead; ++next) {
-      const TerminalCell* other = after(next);
-      if (other == nullptr || other->background != cell.background) break;
-      if (other->character != U' ' || other->underline) {
-        cell.foreground = other->foreground;
-        break;
-      }
-    }
-    return cell;
-  }
+  ShownCell Shown(const TerminalCell& cell) const;
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
+  // Something the terminal did while the program waited that asks for the picture again.
+  bool TerminalChanged() const { return resized_ || resumed != 0; }
 
   SCREEN* screen_ = nullptr;
+  // Keys are read through a window of one cell that nothing is drawn in: reading through
+  // the screen's own window would have the library send what it holds (nothing) first.
+  WINDOW* input_ = nullptr;
   int fd_ = STDOUT_FILENO;
   termios saved_modes_{};
-  ColourPairs colours_;
+  Colours colours_;
   bool can_underline_ = true;
+  int no_colour_video_ = 0;  // attributes that colours switch off (ncv)
   bool hides_cursor_ = true;
   KeyDecoder decoder_;
   view::PanelSource* panel_ = nullptr;
@@ -264,13 +333,13 @@ class TerminalHost final : public view::Presenter {
   std::deque<platform::Key> pending_;  // decoded, not yet in the type-ahead buffer
   bool resized_ = false;
   FrameComposer composer_;
-  // What the terminal shows: nothing when unknown.
+  TerminalWriter writer_;  // what the terminal shows
+  // What the picture is shown as: nothing when unknown.
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
   bool mouse_on_ = false;
-  TerminalFrame shown_frame_;
-  std::vector<TerminalCell> shown_panel_;  // what the panel's cells show; empty: unknown
-  std::vector<view::PanelLine> shown_panel_lines_;  // the lines they show
+  bool panel_known_ = false;  // whether shown_panel_lines_ are on the terminal
+  std::vector<view::PanelLine> shown_panel_lines_;
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -287,18 +356,26 @@ bool TerminalHost::Open(std::string& error) {
     error = "TERM is not set: the terminal's type is unknown";
     return false;
   }
-  // The library writes wide characters by the character type of the locale; they go out
-  // as UTF-8 even where the locale has not said so. Nothing else of the locale is taken.
+  // Characters go out as UTF-8 even where the locale has not said so; the library reads
+  // the width of characters by the locale. Nothing else of the locale is taken.
   std::setlocale(LC_CTYPE, "");
   if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
   if (tcgetattr(fd_, &saved_modes_) != 0) {
     error = "cannot read the terminal's settings";
     return false;
   }
-  // Ours before the library's start: it then leaves SIGINT and SIGTERM to us.
+  // Ours before the library's start: it then leaves SIGINT, SIGTERM and SIGTSTP to us.
   InstallSignalHandlers();
+  InstallStopHandler();
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  if (screen_ == nullptr || !HasString(tigetstr("cup")) || !HasString(tigetstr("clear"))) {
+    if (screen_ != nullptr) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      tcsetattr(fd_, TCSANOW, &saved_modes_);
+    }
+    RemoveStopHandler();
     RemoveSignalHandlers();
     error = "cannot drive a terminal of type " + std::string(term);
     return false;
@@ -306,33 +383,51 @@ bool TerminalHost::Open(std::string& error) {
   raw();  // Ctrl-C is the character 3, Ctrl-\ and Ctrl-Z characters too
   noecho();
   nonl();  // Enter is 13
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  // The library would look for typed keys between the lines of every update (a poll and
-  // a write of its own for each line); a picture is sent whole, in one write.
-  typeahead(-1);
+  input_ = newwin(1, 1, 0, 0);
+  keypad(input_, TRUE);
+  meta(input_, TRUE);
+  intrflush(input_, FALSE);
+  wnoutrefresh(input_);  // nothing of it is to be sent
   // A terminal that cannot hide its cursor gets it parked in the bottom right corner,
   // away from the picture's own cursor box.
   hides_cursor_ = curs_set(0) != ERR;
-  leaveok(stdscr, hides_cursor_ ? TRUE : FALSE);
   set_escdelay(kEscapeDelayMs);
-  // Until a first endwin() the library takes itself to be a low-level terminfo program and
-  // flushes its output after every cursor move: an update would go out as a write per
-  // place it moves to. Leaving and entering once, before anything is drawn, makes an
-  // update one write.
+  // The library's start: the alternate screen, the modes, a cleared screen.
   endwin();
   doupdate();
   colours_.Start();
   const char* underline = tigetstr("smul");
-  const int no_colour_video = tigetnum("ncv");  // attributes that colours switch off
-  can_underline_ = underline != nullptr && underline != reinterpret_cast<char*>(-1) &&
-                   !(colours_.in_use() && no_colour_video > 0 && (no_colour_video & 2) != 0);
+  no_colour_video_ = colours_.in_use() ? std::max(tigetnum("ncv"), 0) : 0;
+  can_underline_ = HasString(underline) && (no_colour_video_ & 2) == 0;
   decoder_ = KeyDecoder(KeyCodesOf([](std::string_view name) {
     const char* sequence = tigetstr(std::string(name).c_str());
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
+    if (!HasString(sequence)) return 0;
     return key_defined(sequence);
   }));
+
+  TerminalControls controls;
+  const std::string cup = tigetstr("cup");
+  if (cup == "\x1b[%i%p1%d;%p2%dH") {
+    // The common form, spelt out without the library's interpreter of terminfo strings.
+    controls.move_to = [](int row, int column) {
+      return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    };
+  } else {
+    controls.move_to = [cup](int row, int column) {
+      std::string out;
+      AppendWithoutPadding(tiparm(cup.c_str(), row, column), out);
+      return out;
+    };
+  }
+  controls.clear = Capability("clear");
+  controls.reset = Capability("sgr0");
+  controls.default_colours = colours_.in_use() ? Capability("op") : std::string();
+  controls.bold = Capability("bold");
+  controls.reverse = Capability("rev");
+  controls.underline = can_underline_ ? Capability("smul") : std::string();
+  colours_.Fill(controls);
+  controls.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  writer_ = TerminalWriter(std::move(controls));
   ArmEmergencyRestore(fd_, saved_modes_);
   return true;
 }
@@ -340,10 +435,18 @@ bool TerminalHost::Open(std::string& error) {
 void TerminalHost::Close() {
   if (screen_ == nullptr) return;
   emergency.armed = 0;
+  // The library takes the terminal to be in its plain attributes, at the place it last
+  // left the cursor: both are made true before it ends.
+  std::string out = writer_.ResetPen();
+  if (!out.empty()) hostfs::WriteAll(fd_, out);
+  mvcur(-1, -1, LINES - 1, 0);
   endwin();
+  if (input_ != nullptr) delwin(input_);
+  input_ = nullptr;
   delscreen(screen_);
   screen_ = nullptr;
   tcsetattr(fd_, TCSANOW, &saved_modes_);
+  RemoveStopHandler();
   RemoveSignalHandlers();
   if (!final_text_.empty()) {
     std::fputs(final_text_.c_str(), stdout);
@@ -359,68 +462,94 @@ TerminalLayout TerminalHost::CurrentLayout() const {
   return LayOutTerminal(columns, rows, panel_ != nullptr);
 }
 
+// After a new size, or back from a suspension, what the terminal shows is unknown: the
+// writer starts from a cleared screen and the picture is sent whole. Returns whether so.
+bool TerminalHost::SyncSize() {
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const bool back = resumed != 0;
+  resumed = 0;
+  if (!resized_ && !back && rows == writer_.rows() && columns == writer_.columns()) return false;
+  resized_ = false;
+  writer_.Reset(rows, columns);
+  shown_layout_.reset();
+  return true;
+}
+
+// Sends what the writer was given, in one write; a terminal that cannot hide its cursor
+// has it parked in the bottom right corner.
+void TerminalHost::Send() {
+  std::optional<std::pair<int, int>> park;
+  if (!hides_cursor_) park = std::make_pair(writer_.rows() - 1, writer_.columns() - 1);
+  const std::string& out = writer_.Compose(park);
+  if (!out.empty()) hostfs::WriteAll(fd_, out);
+}
+
 // While the terminal is too small the program stands still: nobody could see what keys
 // would do. They wait, in the order typed, for the terminal to grow; Esc and Ctrl-C end
 // the program at once.
 void TerminalHost::WaitForRoom() {
   const NextInput next = [this] { return ReadInput(0); };
   while (!CurrentLayout().fits) {
-    int rows = 0, columns = 0;
-    getmaxyx(stdscr, rows, columns);
-    werase(stdscr);
+    SyncSize();
+    const int rows = writer_.rows(), columns = writer_.columns();
+    writer_.Clear();
     const auto lines = TooSmallMessage(columns, rows);
     for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
-      mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), columns);
+      const std::string& line = lines[i];
+      std::size_t pos = 0;
+      char32_t character = 0;
+      for (int column = 0; column < columns && platform::DecodeUtf8(line, pos, character); ++column) {
+        writer_.Put(static_cast<int>(i), column, ShownCell{character});
+      }
     }
-    if (!hides_cursor_) wmove(stdscr, rows - 1, columns - 1);
-    wrefresh(stdscr);
+    Send();
     shown_layout_.reset();
-    resized_ = false;
     if (auto input = ReadInput(-1)) {
       for (const platform::Key& key : decoder_.Decode(*input, next)) {
         if (key.character == platform::chr::kEsc) throw platform::ProcessExit{0};
         if (key.character == platform::chr::kCtrlC) throw platform::ProcessExit{platform::kBreakExitStatus};
         pending_.push_back(key);
       }
-    } else if (!resized_ && TerminalGone()) {
+    } else if (!TerminalChanged() && TerminalGone()) {
       throw platform::ProcessExit{1};
     }
   }
 }
 
-void TerminalHost::DrawCell(int row, int column, const TerminalCell& cell) {
-  attr_t attributes = A_NORMAL;
-  char32_t character = cell.character;
+// How a cell of the frame or the panel is shown on this terminal.
+ShownCell TerminalHost::Shown(const TerminalCell& cell) const {
+  ShownCell shown{cell.character};
   if (cell.underline) {
     if (can_underline_) {
-      attributes |= A_UNDERLINE;
-    } else if (character == U' ') {
-      character = U'_';  // the line along the bottom, drawn as a character
+      shown.attributes |= kUnderline;
+    } else if (shown.character == U' ') {
+      shown.character = U'_';  // the line along the bottom, drawn as a character
     }
   }
-  int pair = 0;
   if (colours_.in_use()) {
-    pair = colours_.PairFor(cell.foreground, cell.background, attributes);
+    bool bright = false, unused = false;
+    shown.foreground = colours_.Id(cell.foreground, bright);
+    shown.background = colours_.Id(cell.background, unused);
+    // A blank shows no foreground, bright or not.
+    if (bright && (shown.character != U' ' || (shown.attributes & kUnderline) != 0)) shown.attributes |= kBold;
+    // The attributes this terminal cannot show in colour are left out, as it would.
+    if (no_colour_video_ & 2) shown.attributes &= static_cast<std::uint8_t>(~kUnderline);
+    if (no_colour_video_ & 4) shown.attributes &= static_cast<std::uint8_t>(~kReverse);
+    if (no_colour_video_ & 32) shown.attributes &= static_cast<std::uint8_t>(~kBold);
   } else {
     const Emphasis emphasis = MonochromeEmphasis(cell);
-    if (emphasis.bold) attributes |= A_BOLD;
-    if (emphasis.reverse) attributes |= A_REVERSE;
+    if (emphasis.bold) shown.attributes |= kBold;
+    if (emphasis.reverse) shown.attributes |= kReverse;
   }
-  const std::array<wchar_t, 2> text = {static_cast<wchar_t>(character), L'\0'};
-  cchar_t shown{};
-  setcchar(&shown, text.data(), attributes, 0, &pair);
-  mvwadd_wch(stdscr, row, column, &shown);
+  return shown;
 }
 
 // A cell of the frame, 0-based, at its place in the terminal; nothing for the row left out.
 void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column) {
   if (row + 1 == left_out) return;
   const int shown_row = left_out == 1 ? row - 1 : row;
-  const TerminalFrame& frame = composer_.frame();
-  const TerminalCell cell = BlankInNextColour(frame.at(row, column), [&](int next) -> const TerminalCell* {
-    return column + next < kFrameColumns ? &frame.at(row, column + next) : nullptr;
-  });
-  DrawCell(layout.picture.top + shown_row, layout.picture.left + column, cell);
+  writer_.Put(layout.picture.top + shown_row, layout.picture.left + column, Shown(composer_.frame().at(row, column)));
 }
 
 void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
@@ -429,8 +558,8 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
     panel_place_ = place;
     redraw_all = true;
   }
-  if (redraw_all) shown_panel_.clear();
-  if (view_ == nullptr || (!panel_stale_ && !shown_panel_.empty())) return;
+  if (redraw_all) panel_known_ = false;
+  if (view_ == nullptr || (!panel_stale_ && panel_known_)) return;
   // Ready() before the lines as well as after: work that ends between the two (the
   // assistant's thread judging a board) would else leave the lines of the work in
   // progress up with nothing left to wait for.
@@ -438,69 +567,57 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
   panel_loading_ = !ready_before || !panel_->Ready();
   panel_stale_ = false;
-  // Only the lines that differ from those shown are composed and compared cell by cell.
-  const bool known = !shown_panel_.empty();
-  if (!known) {
-    shown_panel_.assign(static_cast<std::size_t>(place.columns * place.rows), TerminalCell{});
-    shown_panel_lines_.clear();
-  }
+  // Only the lines that differ from those shown are composed; the writer sends only the
+  // cells of them that differ.
   static const view::PanelLine kNoLine{};
   const auto line_of = [](const std::vector<view::PanelLine>& lines, int row) -> const view::PanelLine& {
     return static_cast<std::size_t>(row) < lines.size() ? lines[static_cast<std::size_t>(row)] : kNoLine;
   };
   for (int row = 0; row < place.rows; ++row) {
     const view::PanelLine& line = line_of(panel_lines_, row);
-    if (known && line == line_of(shown_panel_lines_, row)) continue;
+    if (panel_known_ && line == line_of(shown_panel_lines_, row)) continue;
     const auto cells = ComposePanel({line}, PanelPlace{place.column, place.columns, 1});
     for (int column = 0; column < place.columns; ++column) {
-      const auto i = static_cast<std::size_t>(row * place.columns + column);
-      const TerminalCell& cell = cells[static_cast<std::size_t>(column)];
-      if (known && shown_panel_[i] == cell) continue;
-      DrawCell(rect.top + row, rect.left + column, BlankInNextColour(cell, [&](int next) -> const TerminalCell* {
-                 return column + next < place.columns ? &cells[static_cast<std::size_t>(column + next)] : nullptr;
-               }));
-      shown_panel_[i] = cell;
+      writer_.Put(rect.top + row, rect.left + column, Shown(cells[static_cast<std::size_t>(column)]));
     }
   }
   shown_panel_lines_ = panel_lines_;
+  panel_known_ = true;
 }
 
 void TerminalHost::ForgetPanelPlace() {
   if (!panel_place_) return;
   panel_place_.reset();
-  shown_panel_.clear();
+  panel_known_ = false;
 }
 
-// Sends what changed since the last picture, all in one update: the cells composed again,
+// Sends what changed since the last picture, all in one write: the cells composed again,
 // or everything after a new size, layout or left-out row.
 void TerminalHost::Present(const platform::Screen& screen) {
+  SyncSize();
   const TerminalLayout layout = CurrentLayout();
   const bool picture_changed = composer_.Update(screen);
   const int left_out = layout.picture.rows < kFullPictureRows ? RowLeftOut(screen) : 0;
-  const bool redraw_all = resized_ || !shown_layout_ || !(*shown_layout_ == layout) ||
-                          left_out != shown_left_out_ || composer_.composed_all();
+  const bool redraw_all = !shown_layout_ || !(*shown_layout_ == layout) || left_out != shown_left_out_ ||
+                          composer_.composed_all();
   panel_woke_ = false;
   const bool panel_changed = !layout.panel.empty() && (panel_stale_ || !panel_place_);
   if (!redraw_all && !picture_changed && !panel_changed) return;
   changed_since_empty_poll_ = true;
 
-  const TerminalFrame& frame = composer_.frame();
   const bool working = screen.mode() == platform::VideoMode::kWorking;
   const int columns = screen.geometry().columns;
   if (redraw_all) {
-    werase(stdscr);
+    writer_.Clear();
     for (int row = 0; row < kFrameRows; ++row) {
       for (int column = 0; column < kFrameColumns; ++column) DrawPictureCell(layout, left_out, row, column);
     }
-    shown_frame_ = frame;
   } else {
     for (const int cell : composer_.changed_cells()) {
       const int row = cell / columns;
       const int first = working ? 2 * (cell % columns) : cell % columns;
       for (int column = first; column < first + (working ? 2 : 1); ++column) {
-        if (shown_frame_.at(row, column) == frame.at(row, column)) continue;
         DrawPictureCell(layout, left_out, row, column);
-        shown_frame_.at(row, column) = frame.at(row, column);
       }
     }
   }
@@ -509,11 +626,7 @@ void TerminalHost::Present(const platform::Screen& screen) {
   } else {
     DrawPanel(layout.panel, redraw_all);
   }
-  if (resized_) clearok(curscr, TRUE);  // after a resize, repaint from nothing
-  resized_ = false;
-  if (!hides_cursor_) wmove(stdscr, getmaxy(stdscr) - 1, getmaxx(stdscr) - 1);
-  wnoutrefresh(stdscr);
-  doupdate();
+  Send();
   shown_layout_ = layout;
   shown_left_out_ = left_out;
 }
@@ -521,12 +634,13 @@ void TerminalHost::Present(const platform::Screen& screen) {
 // ---- Keys ----
 
 std::optional<TerminalInput> TerminalHost::ReadInput(int timeout_ms) {
-  wtimeout(stdscr, timeout_ms);
+  wtimeout(input_, timeout_ms);
   wint_t value = 0;
-  const int kind = wget_wch(stdscr, &value);
+  const int kind = wget_wch(input_, &value);
   if (kind == ERR) return std::nullopt;
   if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
     resized_ = true;
+    wnoutrefresh(input_);  // what the new size touched in it is not to be sent
     return std::nullopt;
   }
   if (kind == KEY_CODE_YES && value == KEY_MOUSE) {
@@ -554,7 +668,7 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
   const NextInput next = [this] { return ReadInput(0); };
   bool arrived = MovePending(keys);
   if (wait && !arrived) {
-    while (!resized_ && !PanelWantsDrawing()) {
+    while (!TerminalChanged() && !PanelWantsDrawing()) {
       if (auto input = ReadInput(WaitTimeoutMs())) {
         const auto decoded = decoder_.Decode(*input, next);
         pending_.insert(pending_.end(), decoded.begin(), decoded.end());
@@ -562,7 +676,7 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
       }
       if (TerminalGone()) throw platform::ProcessExit{1};
     }
-    return MovePending(keys) || resized_ || panel_woke_;
+    return MovePending(keys) || TerminalChanged() || panel_woke_;
   }
   while (keys.size() < platform::TypeAheadBuffer::kCapacity) {
     const auto input = ReadInput(0);
@@ -571,7 +685,7 @@ bool TerminalHost::Collect(platform::TypeAheadBuffer& keys, bool wait) {
     pending_.insert(pending_.end(), decoded.begin(), decoded.end());
     arrived = MovePending(keys) || arrived;
   }
-  return arrived || resized_;
+  return arrived || TerminalChanged();
 }
 
 void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {

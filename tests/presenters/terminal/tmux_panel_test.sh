@@ -15,6 +15,9 @@ set -uo pipefail
 
 socket=""
 work="$(mktemp -d)"
+# The board history and the kept plain texts: never in a real home (a kept text of the
+# puzzle typed below would make the hint another one).
+export XDG_STATE_HOME="$work/state"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { [ -n "$socket" ] && tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
@@ -156,18 +159,45 @@ else
   fail "no program in the pane"
 fi
 
+# The panel goes with room for it and comes back whole, none of its lines lost: at 80 x 25
+# nothing right of the picture, and the picture as before; at 120 x 30 again every line.
+tmux_ resize-window -t wl -x 80 -y 25
+columns=80 rows=25
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ] && [ -n "$(grids | sed -n '1,25p' | cut -c81- | tr -d ' \n')" ]; do sleep 0.05; done
+for r in $(seq 1 25); do
+  [ -z "$(text_at "$r" 81)" ] || fail "at 80 x 25 row $r shows [$(text_at "$r" 81)] right of the picture"
+done
+picture >"$work/narrowed.grids"
+cmp -s "$work/narrow.grids" "$work/narrowed.grids" || fail "the picture at 80 x 25 after 120 x 30 differs"
+tmux_ resize-window -t wl -x 120 -y 30
+columns=120 rows=30
+wait_text 8 83 "Hint: click here"
+actual_panel="$(for r in 1 2 3 4 5 6 7 8; do text_at "$r" 83; echo; done)"
+if [ "$actual_panel" = "$expected_panel" ]; then
+  echo "ok: the panel gone at 80 x 25 and back whole at 120 x 30"
+else
+  fail "the panel differs after 80 x 25 and back (< actual, > expected)"
+  diff <(printf '%s\n' "$actual_panel") <(printf '%s\n' "$expected_panel") | sed 's/^/  /'
+fi
+picture >"$work/widened.grids"
+cmp -s "$work/wide.grids" "$work/widened.grids" || fail "the picture at 120 x 30 after 80 x 25 differs"
+
 # A click on the hint line (row 8, column 85): X10 mouse report, button 1 pressed at
 # column and row each plus 33.
 tmux_ send-keys -t wl -H 1b 5b 4d 20 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
 sleep 0.1
 tmux_ send-keys -t wl -H 1b 5b 4d 23 $(printf '%x' $((85 + 32))) $(printf '%x' $((8 + 32)))
+# The hint names a letter of THE (unsure, maybe), or corrects the guess of e for the seven
+# Qs, which no English word spells.
+hint_form='^Hint: ([EHT] = [a-z]( \(unsure\))?|Q = [a-z], not e)$'
 hint=""
 for _ in $(seq 1200); do
   hint="$(text_at 8 83)"
-  [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z](\ \(unsure\))?$ ]] && break
+  [[ "$hint" =~ $hint_form ]] && break
   sleep 0.05
 done
-if [[ "$hint" =~ ^Hint:\ [EHT]\ =\ [a-z](\ \(unsure\))?$ ]]; then
+if [[ "$hint" =~ $hint_form ]]; then
   echo "ok: the click shows [$hint]"
 else
   fail "a click on the hint line shows [$hint]"

@@ -512,6 +512,99 @@ EOF
   expect_status 0
 }
 
+# The edit screen with HELLO typed, as 80 x 24 shows it (row 25, blank, left out).
+hello_screen() {
+  cat <<'EOF'
+
+                  E D I T / E N T E R     C R Y P T O G R A M
+                 ┌────────────────────────────────────────────┐
+                 │                                            │ E S C = Q u i t
+                 │            __                              │
+                 │  H E L L O▕ ▕                              │ F 1 = M e n u
+                 │            ▔▔                              │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 │                                            │
+                 └────────────────────────────────────────────┘
+                    P r e s s   E N T E R   t o   s o l v e
+EOF
+}
+# Its colours and underlines, with the picture ROWS below the pane's top and MARGIN (dots)
+# right of its left edge.
+hello_colours() {
+  expect_grid fg $(($1 + 2)) "$2..................b.b.b.b.b.b.b.b.b.b.....b.b.b.b.b.b.b.b.b.b"
+  expect_grid fg $(($1 + 4)) "$2.................b............................................b.c.c.c.c.c.c.c.c"
+  expect_grid fg $(($1 + 6)) "$2.................b..b.b.b.b.bccc..............................b.b.b.b.b.b.b.b"
+  expect_grid underline $(($1 + 6)) "$2..............................__"
+  expect_grid bg $(($1 + 6)) ""
+}
+
+# A new size shows the whole picture again at its new place, and nothing of the old one:
+# larger (centred, 2 rows above and 10 columns left of it, all 25 rows) and back.
+redrawn_after_resize() {
+  start resized "" 80 24 --no-assist || return
+  begin || return
+  type_text "hello"
+  expect_screen < <(hello_screen) || return
+  tmux_ resize-window -t wl -x 100 -y 30
+  pane_columns=100 pane_rows=30
+  expect_screen < <(printf '\n\n'; hello_screen | sed -e 's/^./          &/') || return
+  hello_colours 2 ".........."
+  tmux_ resize-window -t wl -x 80 -y 24
+  pane_columns=80 pane_rows=24
+  expect_screen < <(hello_screen) || return
+  hello_colours 0 ""
+  # And it goes on from there.
+  type_text "w"
+  wait_row 6 "                 │  H E L L O W▕ ▕                            │ F 1 = M e n u" || return
+  press Escape
+  expect_terminal_restored
+}
+
+# Suspended (SIGTSTP, as a shell's job control sends it) the program gives the terminal
+# back; continued, it shows the whole picture again and goes on.
+redrawn_after_suspend() {
+  current="suspend"
+  new_server suspend
+  dir="$work/suspend"
+  mkdir -p "$dir"
+  pane_columns=80 pane_rows=24
+  tmux_ new-session -d -x 80 -y 24 -s wl "cd '$dir' && exec env PS1='shell> ' bash --norc --noprofile -i"
+  tmux_ send-keys -t wl "stty -g >.stty-before; TERM=$term '$bin' --terminal; stty -g >.stty-after" Enter
+  wait_row 3 "$frame_top" || return
+  begin || return
+  type_text "hello"
+  expect_screen < <(hello_screen) || return
+  kill -s TSTP "$(program_pid)"
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ] && [ "$(pane_flag alternate_on)" != 0 ]; do sleep 0.05; done
+  [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen while suspended"
+  [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor hidden while suspended"
+  deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ] && ! text_rows | grep -q Stopped; do sleep 0.05; done
+  text_rows | grep -q Stopped || fail "the shell does not say the program stopped: $(text_rows | grep -v '^$' | tail -2)"
+  tmux_ send-keys -t wl "fg" Enter
+  expect_screen < <(hello_screen) || return
+  hello_colours 0 ""
+  type_text "w"
+  wait_row 6 "                 │  H E L L O W▕ ▕                            │ F 1 = M e n u" || return
+  press Escape
+  wait_exit || return
+  cmp -s "$dir/.stty-before" "$dir/.stty-after" || fail "terminal settings not restored"
+  [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
+}
+
 # Started in a terminal of 60 x 20, Ctrl-C leaves before anything else, with the status
 # of a break.
 too_small_from_the_start() {
@@ -752,6 +845,8 @@ edit_screen
 solve_screen
 menu_save_and_load
 too_small
+redrawn_after_resize
+redrawn_after_suspend
 too_small_from_the_start
 rows_left_out
 centred

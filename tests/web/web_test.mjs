@@ -1,0 +1,500 @@
+// The web page in a real browser (Debian's chromium, headless, driven by playwright-core):
+// the canvas shows the headless run's picture for the same keys, a saved puzzle outlives
+// a reload, the program's keys reach it, nothing is fetched from another origin, and the
+// page comes back without the network.
+//
+//   node web_test.mjs SITE_DIR WORDLOOM_BINARY DOC_FILE ARTEFACT_DIR
+//
+// Exit status 0 when every check passes, 1 on a failure, 77 when no chromium is found.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const [siteDir, wordloom, docFile, artefactDir] = process.argv.slice(2).map((arg) => arg && path.resolve(arg));
+if (!siteDir || !wordloom || !docFile || !artefactDir) {
+  console.error('usage: node web_test.mjs SITE_DIR WORDLOOM_BINARY DOC_FILE ARTEFACT_DIR');
+  process.exit(2);
+}
+
+// The page's history folder (HOME is /home/web_user in the page).
+const kHistory = '/home/web_user/.local/state/wordloom/history';
+
+const kPalette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, name);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not here
+    }
+  }
+  return null;
+}
+
+let failures = 0;
+const pageLog = [];
+const pageErrors = [];
+function check(ok, what) {
+  console.log((ok ? 'ok     ' : 'FAILED ') + what);
+  if (!ok) ++failures;
+}
+
+// ---- The headless run: its PNG (8-bit, indexed) and state line ----
+
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8;
+  let width = 0, height = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 3) throw new Error(file + ': not an 8-bit indexed PNG');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const pixels = new Uint8Array(width * height);
+  const stride = width + 1;
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * stride];
+    for (let x = 0; x < width; ++x) {
+      const left = x > 0 ? pixels[y * width + x - 1] : 0;
+      const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
+      const upLeft = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+      let value = raw[y * stride + 1 + x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * width + x] = value & 0xff;
+    }
+  }
+  return { width, height, pixels };
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'wordloom-web-'));
+let runs = 0;
+
+// Runs the native program headless on `script` in a fresh folder holding the manual and
+// `files`; returns the picture where it waits after the script (colour numbers, colour 0
+// as the background's) and the folder.
+function headless(script, files = {}, { panel = false } = {}) {
+  const folder = path.join(scratch, 'run' + ++runs);
+  fs.mkdirSync(path.join(folder, 'state'), { recursive: true });
+  fs.copyFileSync(docFile, path.join(folder, 'wordloom.doc'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+  try {
+    execFileSync(wordloom, ['--headless', ...(panel ? [] : ['--no-assist']), '--keys=' + script + '<dump>', '--dump',
+                            path.join(folder, 'shot')],
+                 { cwd: folder, env: { ...process.env, XDG_STATE_HOME: path.join(folder, 'state') }, stdio: 'pipe' });
+  } catch (error) {
+    // A run the keys end (Esc) still leaves its dump; a failure to run leaves none.
+    if (!fs.existsSync(path.join(folder, 'shot-1.png'))) throw error;
+  }
+  // The picture where the program waits for the key after the script's last, as a
+  // person sees it then (the name prompt's cursor line included).
+  const png = readPng(path.join(folder, 'shot-1.png'));
+  const stateLine = fs.readFileSync(path.join(folder, 'shot-1.txt'), 'utf8').split('\n')[0];
+  const background = Number(/background (\d+)/.exec(stateLine)[1]);
+  const bells = Number(/bells (\d+)/.exec(stateLine)[1]);
+  const shown = png.pixels.map((c) => (c === 0 ? background : c));
+  const panelLines = panel ? fs.readFileSync(path.join(folder, 'shot-1.panel.txt'), 'utf8').split('\n').slice(0, -1) : null;
+  return { width: png.width, height: png.height, pixels: shown, bells, folder, panel: panelLines };
+}
+
+// ---- The page ----
+
+// Serves the site folder to 127.0.0.1 only, noting every path asked for.
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const asked = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    asked.push(url.pathname);
+    const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                              'Cache-Control': 'no-cache' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, asked })));
+}
+
+// The picture on the canvas, one sample at the middle of each PC pixel, as colour numbers
+// (-1 for a colour that is none of the PC's).
+async function canvasPicture(page) {
+  const rgb = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const factor = window.wordloomState.factor;
+    const width = canvas.width / factor, height = canvas.height / factor;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = new Array(width * height);
+    const half = factor >> 1;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const i = ((y * factor + half) * canvas.width + x * factor + half) * 4;
+        out[y * width + x] = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      }
+    }
+    return { width, height, out };
+  });
+  return { width: rgb.width, height: rgb.height, pixels: rgb.out.map((c) => kPalette.indexOf(c)) };
+}
+
+function samePicture(shown, expected, what) {
+  let differing = 0;
+  let first = '';
+  if (shown.width !== expected.width || shown.height !== expected.height) {
+    check(false, what + `: canvas ${shown.width}x${shown.height}, expected ${expected.width}x${expected.height}`);
+    return;
+  }
+  for (let i = 0; i < expected.pixels.length; ++i) {
+    if (shown.pixels[i] !== expected.pixels[i]) {
+      if (!differing) first = ` (first at ${i % expected.width},${Math.floor(i / expected.width)}: ` +
+                               `${shown.pixels[i]} for ${expected.pixels[i]})`;
+      ++differing;
+    }
+  }
+  check(differing === 0, what + (differing ? `: ${differing} pixels differ${first}` : ''));
+}
+
+async function waitIdle(page) {
+  try {
+    await page.waitForFunction(() => window.wordloomState && (window.wordloomState.waiting || window.wordloomState.ended !== null),
+                               null, { timeout: 30000 });
+  } catch (error) {
+    const state = await page.evaluate(() => JSON.stringify(window.wordloomState)).catch(() => 'unknown');
+    throw new Error('the program did not come to wait for a key (state ' + state + ')\n' +
+                    pageErrors.concat(pageLog).join('\n'));
+  }
+}
+
+// Presses keys one at a time, each once the program waits for one, in playwright's names
+// ('x', 'Enter', 'F1', 'Control+Pause').
+async function press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await waitIdle(page);
+  }
+}
+
+// Types a text character by character, as press does.
+async function type(page, text) {
+  for (const ch of text) await press(page, ch === ' ' ? 'Space' : ch);
+}
+
+// The panel's lines once it shows the latest board view with the dictionary loaded.
+async function panelOf(page) {
+  await page.waitForFunction(() => {
+    const panel = window.wordloomState.panel;
+    return panel.tableLoaded && panel.sent > 0 && panel.shown === panel.sent;
+  }, null, { timeout: 60000 });
+  return page.evaluate(() => Array.from(document.querySelectorAll('#panel-lines div'), (div) => div.textContent));
+}
+
+function sameLines(shown, expected, what) {
+  const same = shown.length === expected.length && shown.every((line, i) => line === expected[i]);
+  check(same, what + (same ? '' : ':\n    shown    ' + JSON.stringify(shown) + '\n    expected ' + JSON.stringify(expected)));
+}
+
+// A click at the middle of text cell (row, column), 0-based, of the 40 x 25 grid.
+async function clickCell(page, row, column) {
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + (column + 0.5) * box.width / 40, box.y + (row + 0.5) * box.height / 25);
+  await waitIdle(page);
+}
+
+async function freshPage(context, origin) {
+  let page = context.pages()[0];
+  if (!page) {
+    page = await context.newPage();
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    page.on('console', (message) => pageLog.push('console: ' + message.text()));
+  }
+  await page.goto(origin + '/');
+  await waitIdle(page);
+  return page;
+}
+
+async function main() {
+  const browserPath = findOnPath('chromium');
+  if (!browserPath) {
+    console.log('skipped: no chromium on PATH');
+    return 77;
+  }
+  const { server, asked } = await serve(path.resolve(siteDir));
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'wordloom-chromium-'));
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(userData, {
+    executablePath: browserPath, headless: true, args, viewport: { width: 1280, height: 720 } });
+  const foreign = [];
+  context.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.protocol !== 'data:' && url.origin !== origin) foreign.push(request.url());
+  });
+  try {
+    let page = await freshPage(context, origin);
+    fs.mkdirSync(artefactDir, { recursive: true });
+
+    // ---- the picture, against the headless run's for the same keys ----
+    samePicture(await canvasPicture(page), headless(''), 'title screen');
+    check(!asked.includes('/english.wlng'), 'the title comes without the dictionary');
+    await page.screenshot({ path: path.join(artefactDir, 'title.png') });
+
+    // ---- a second tab leaves the folder to the first ----
+    const second = await context.newPage();
+    await second.goto(origin + '/');
+    await second.waitForFunction(() => document.getElementById('status').textContent.includes('another tab'),
+                                 null, { timeout: 30000 });
+    check(!(await second.evaluate(() => window.wordloomState.started)), 'a second tab says so and does not start');
+    await second.close();
+
+    // ---- "New puzzle" and "Import" write what `wordloom new` and `wordloom import` write ----
+    await page.click('#new-puzzle');
+    await page.waitForFunction(() => window.wordloomState.requests >= 1, null, { timeout: 30000 });
+    check((await page.textContent('#status')).startsWith('PUZ1.CRP written'), 'New puzzle: PUZ1.CRP written');
+    const made = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/PUZ1.CRP'))));
+    const made_folder = path.join(scratch, 'new');
+    fs.mkdirSync(made_folder);
+    fs.writeFileSync(path.join(made_folder, 'PUZ1.CRP'), made);
+    const shown = execFileSync(wordloom, ['show', 'PUZ1.CRP'], { cwd: made_folder, encoding: 'utf8',
+                               env: { ...process.env, XDG_STATE_HOME: path.join(made_folder, 'state') } });
+    check(/[A-Z]{3}/.test(shown), 'the new puzzle is a puzzle file with a coded text (wordloom show reads it)');
+    await page.fill('#import-name', 'imp1');
+    await page.fill('#import-text', 'XLMMJ, TJHMB!');
+    await page.click('#import button');
+    await page.waitForFunction(() => window.wordloomState.requests >= 2, null, { timeout: 30000 });
+    const imported = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/IMP1.CRP'))));
+    const import_folder = path.join(scratch, 'import');
+    fs.mkdirSync(import_folder);
+    execFileSync(wordloom, ['import', 'imp1', 'XLMMJ, TJHMB!'], { cwd: import_folder,
+                 env: { ...process.env, XDG_STATE_HOME: path.join(import_folder, 'state') }, stdio: 'pipe' });
+    check(imported.equals(fs.readFileSync(path.join(import_folder, 'IMP1.CRP'))),
+          'Import writes the bytes wordloom import writes');
+    await press(page, 'x');
+    await type(page, 'HELLO WORLD');
+    samePicture(await canvasPicture(page), headless('xHELLO WORLD'), 'edit screen after typing');
+    await press(page, 'Enter', 'ArrowRight', 'q');
+    samePicture(await canvasPicture(page), headless('xHELLO WORLD<Enter><Right>q'), 'solve screen with a guess');
+
+    // ---- the assistant's panel beside the picture, from its worker ----
+    check(asked.includes('/english.wlng'), 'the dictionary is fetched once a board is worked on');
+    const panel = await panelOf(page);
+    check(panel[0] === 'Guessed 1 of 7 letters', 'the panel counts one guessed letter of the seven (' + panel[0] + ')');
+    sameLines(panel, headless('xHELLO WORLD<Enter><Right>q', {}, { panel: true }).panel,
+              'the panel holds the headless run\'s panel lines for the same keys');
+    await page.screenshot({ path: path.join(artefactDir, 'solve.png') });
+    const box = await page.locator('#screen').boundingBox();
+    const panelBox = await page.locator('#panel').boundingBox();
+    check(panelBox.x >= box.x + box.width - 1, 'the panel stands beside the picture on a wide page');
+    await page.click('#panel-lines .hint');
+    await page.waitForFunction(() => {
+      const hint = document.querySelector('#panel-lines .hint');
+      return hint && !/^Hint: (click here|loading)$/.test(hint.textContent);
+    }, null, { timeout: 60000 });
+    const hintLine = await page.textContent('#panel-lines .hint');
+    const hintFolder = path.join(scratch, 'hint');
+    fs.mkdirSync(hintFolder);
+    // The same board saved by the headless run, and `wordloom hint` on it.
+    const cliHint = execFileSync(wordloom, ['hint', path.join(headless('xHELLO WORLD<Enter><Right>q<Enter><F1><F2>B<Enter>').folder, 'B.CRP')],
+                                 { env: { ...process.env, XDG_STATE_HOME: path.join(hintFolder, 'state') }, encoding: 'utf8' });
+    // The panel's line is the command's first line, with what the command says below it
+    // (a guess replaced, a letter unsure) in brief.
+    const told = cliHint.split('\n')[0];
+    const rest = hintLine.slice(('Hint: ' + told).length);
+    check(/^[A-Z] = [a-z]$/.test(told) && hintLine.startsWith('Hint: ' + told) && /^(|, not [a-z]| \(unsure\))$/.test(rest),
+          'a click on the hint line shows the hint wordloom hint gives (' + hintLine + '; ' + told + ')');
+    await page.setViewportSize({ width: 600, height: 900 });
+    await page.waitForFunction(() => document.getElementById('panel').getBoundingClientRect().top >=
+                                     document.getElementById('screen').getBoundingClientRect().bottom - 1, null,
+                               { timeout: 10000 }).then(() => check(true, 'below 700 px of width the panel goes under the picture'),
+                                                        () => check(false, 'below 700 px of width the panel goes under the picture'));
+    await page.screenshot({ path: path.join(artefactDir, 'solve-narrow.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
+
+    // ---- F1 and F2 reach the program; a saved puzzle outlives a reload ----
+    await press(page, 'Enter', 'F1');
+    const menuScript = 'xHELLO WORLD<Enter><Right>q<Enter><F1>';
+    samePicture(await canvasPicture(page), headless(menuScript), 'F1: the menu');
+    await page.screenshot({ path: path.join(artefactDir, 'menu.png') });
+    await press(page, 'F2');
+    samePicture(await canvasPicture(page), headless(menuScript + '<F2>'), 'F2: the name prompt');
+    const syncsBefore = await page.evaluate(() => window.wordloomState.syncs);
+    await type(page, 'TEST1');
+    await press(page, 'Enter');
+    const saved = headless(menuScript + '<F2>TEST1<Enter>');
+    samePicture(await canvasPicture(page), saved, 'the done message after the save');
+    await page.waitForFunction((n) => window.wordloomState.syncs > n, syncsBefore, { timeout: 30000 });
+    const expectedBytes = fs.readFileSync(path.join(saved.folder, 'TEST1.CRP'));
+
+    // The board rests on the done message: its autosave is written once it has rested,
+    // with no thread, and kept in the storage.
+    const historyNames = () => page.evaluate((folder) => Module.FS.analyzePath(folder).exists
+      ? Module.FS.readdir(folder).filter((name) => /\.crp$/i.test(name)) : [], kHistory);
+    await page.waitForFunction((folder) => Module.FS.analyzePath(folder).exists &&
+                                 Module.FS.readdir(folder).some((name) => /^autosave-.*\.crp$/.test(name)),
+                               kHistory, { timeout: 30000 });
+    check((await historyNames()).every((name) => name.startsWith('autosave-')),
+          'the board is autosaved as it rests, no entry yet');
+    await page.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+
+    // Reloaded with that history and the saved puzzle: the autosave left behind is taken
+    // in as an entry on the way up, and the program goes on.
+    await page.reload();
+    await waitIdle(page);
+    const kept = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/TEST1.CRP'))));
+    check(kept.equals(expectedBytes), 'TEST1.CRP after the reload holds the bytes the headless run saves');
+    const entries = (await historyNames()).filter((name) => !name.startsWith('autosave-'));
+    const entryBytes = entries.length === 1 ? Buffer.from(await page.evaluate(
+      (file) => Array.from(Module.FS.readFile(file)), kHistory + '/' + entries[0])) : Buffer.alloc(0);
+    check(entries.length === 1 && entryBytes.equals(expectedBytes),
+          'after the reload the history holds the autosaved board as an entry (' + entries.join(', ') + ')');
+    await press(page, 'x', 'F1', 'F3');
+    await type(page, 'TEST1');
+    await press(page, 'Enter');
+    const loadScript = 'x<F1><F3>TEST1<Enter>';
+    samePicture(await canvasPicture(page), headless(loadScript, { 'TEST1.CRP': expectedBytes }),
+                'the puzzle loaded again after the reload');
+
+    await press(page, 'Escape', 'Escape');  // the done message's key, then the menu's
+    samePicture(await canvasPicture(page), headless(loadScript + '<Esc><Esc>', { 'TEST1.CRP': expectedBytes }),
+                'Esc: from the menu back to edit mode');
+
+    // ---- a .CRP from the computer goes into the folder, loads, and comes back the same ----
+    const uploaded = fs.readFileSync(path.join(path.dirname(docFile), '..', 'tests', 'data', 'four_cells.crp'));
+    await page.setInputFiles('#open-files', { name: 'up1.crp', mimeType: 'application/octet-stream', buffer: uploaded });
+    await page.waitForFunction(() => Module.FS.analyzePath('/home/web_user/puzzles/UP1.CRP').exists);
+    await press(page, 'F1', 'F3');
+    await type(page, 'UP1');
+    await press(page, 'Enter', 'Escape', 'Escape');
+    samePicture(await canvasPicture(page),
+                headless(loadScript + '<Esc><Esc><F1><F3>UP1<Enter><Esc><Esc>',
+                         { 'TEST1.CRP': expectedBytes, 'UP1.CRP': uploaded }),
+                'an uploaded .CRP loads');
+    await page.selectOption('#download-name', 'UP1.CRP');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    check(download.suggestedFilename() === 'UP1.CRP', 'the download is named UP1.CRP');
+    check(fs.readFileSync(await download.path()).equals(uploaded), 'the downloaded UP1.CRP is byte for byte the uploaded file');
+
+    // ---- Esc and Ctrl-Break end the program ----
+    await press(page, 'Escape');
+    check(await page.evaluate(() => window.wordloomState.ended) === 0, 'Esc in edit mode ends the program');
+    // Ctrl-Break at the name prompt: "*Break*", then any key returns to the system.
+    for (const breakKey of ['Control+Pause', 'Control+Backslash']) {
+      page = await freshPage(context, origin);
+      await press(page, 'x', 'F1', 'F2', 'A', 'B', breakKey);
+      samePicture(await canvasPicture(page), headless('x<F1><F2>AB<CtrlBreak>'), breakKey + ' at the name prompt');
+      await press(page, 'x');
+      check(await page.evaluate(() => window.wordloomState.ended) === 130,
+            'a key after ' + breakKey + ' ends the program with status 130');
+    }
+
+    // ---- the bell: Tab in edit mode rings it ----
+    page = await freshPage(context, origin);
+    await press(page, 'x', 'Tab', 'Tab');
+    const rung = headless('x<Tab><Tab>').bells;
+    check(rung === 2 && await page.evaluate(() => window.wordloomState.bells) === rung, 'Tab twice in edit mode rings the bell twice');
+
+    // ---- a click on a board cell moves the cursor there; one beside the board does nothing ----
+    page = await freshPage(context, origin);
+    await press(page, 'x');
+    await type(page, 'AB');
+    await clickCell(page, 11, 14);  // the third row's coded letters, its fifth cell
+    await press(page, 'Z');
+    await clickCell(page, 0, 0);
+    await press(page, 'Y');
+    await clickCell(page, 4, 10);  // the first cell's answer row: the first cell
+    await press(page, 'W');
+    samePicture(await canvasPicture(page), headless('xAB<click 12,15>Z<click 1,1>Y<click 5,11>W'),
+                'clicks on the board move the cursor as the headless run\'s <click R,C>');
+
+    // ---- a puzzle the page coded: the panel judges it by its kept plain text ----
+    page = await freshPage(context, origin);
+    await press(page, 'x', 'F1', 'F3');
+    await type(page, 'PUZ1');
+    await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+    await panelOf(page);
+    check(await page.evaluate(() => window.wordloomState.panel.kept), 'the kept key of PUZ1.CRP goes to the panel\'s worker');
+    await page.click('#panel-lines .hint');
+    await page.waitForFunction(() => !/^Hint: (click here|loading)$/.test(document.querySelector('#panel-lines .hint').textContent),
+                               null, { timeout: 60000 });
+    const keptHint = await page.textContent('#panel-lines .hint');
+    const keptFolder = path.join(scratch, 'kept');
+    const keysFolder = path.join(keptFolder, 'state', 'wordloom', 'keys');
+    fs.mkdirSync(keysFolder, { recursive: true, mode: 0o700 });
+    fs.chmodSync(path.join(keptFolder, 'state', 'wordloom'), 0o700);
+    const keptFiles = await page.evaluate((folder) => Module.FS.readdir(folder).filter((name) => !name.startsWith('.'))
+      .map((name) => [name, Array.from(Module.FS.readFile(folder + '/' + name))]), '/home/web_user/.local/state/wordloom/keys');
+    for (const [name, bytes] of keptFiles) fs.writeFileSync(path.join(keysFolder, name), Buffer.from(bytes), { mode: 0o600 });
+    fs.writeFileSync(path.join(keptFolder, 'PUZ1.CRP'), made);
+    const keptCli = execFileSync(wordloom, ['hint', 'PUZ1.CRP'], { cwd: keptFolder, encoding: 'utf8',
+                                 env: { ...process.env, XDG_STATE_HOME: path.join(keptFolder, 'state') } });
+    check(keptFiles.length > 0 && keptHint === 'Hint: ' + keptCli.split('\n')[0],
+          'the hint on PUZ1.CRP is wordloom hint\'s with its kept plain text (' + keptHint + ', ' + keptCli.split('\n')[0] + ')');
+
+    // ---- the documentation viewer: the 640 x 350 picture ----
+    page = await freshPage(context, origin);
+    await press(page, 'F7', 'F7');
+    samePicture(await canvasPicture(page), headless('<F7><F7>'), 'F7 F7: the manual in the documentation viewer');
+
+    // ---- without the network: the service worker's copies ----
+    page = await freshPage(context, origin);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    await new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections && server.closeAllConnections();
+    await context.setOffline(true);
+    await page.reload();
+    await waitIdle(page);
+    samePicture(await canvasPicture(page), headless(''), 'the title screen, reloaded without the network');
+    await press(page, 'x');
+    await type(page, 'XQV');
+    const offlinePanel = await panelOf(page);
+    check(offlinePanel.some((line) => /\bthe\b/.test(line)), 'without the network the panel has its dictionary, kept by the service worker');
+    await context.setOffline(false);
+
+    check(foreign.length === 0, 'no request leaves the page\'s origin' + (foreign.length ? ': ' + foreign.join(', ') : ''));
+    const aborts = pageLog.filter((line) => line.includes('Aborted('));
+    check(pageErrors.length === 0 && aborts.length === 0, 'no script error on the page' +
+          (pageErrors.length || aborts.length ? ': ' + pageErrors.concat(aborts).join('; ') : ''));
+    check(asked.includes('/wordloom.wasm'), 'the page fetched its program from the server');
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(userData, { recursive: true, force: true });
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  return failures ? 1 : 0;
+}
+
+main().then((status) => process.exit(status), (error) => {
+  console.error('FAILED ' + (error && error.stack || error));
+  process.exit(1);
+});

@@ -1,0 +1,494 @@
+// The page around the program: draws its picture on the canvas, queues the key events
+// for the web presenter, sounds the bell, and keeps the program's folder in the browser's
+// storage (IndexedDB). Loaded before wordloom.js, which it configures through Module.
+'use strict';
+
+(function () {
+  // The PC's 16 colours as 0xRRGGBB (src/platform/palette.h).
+  const kPalette = [
+    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+  // The same as the little-endian RGBA words of ImageData.
+  const kPaletteWords = kPalette.map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
+  const kHome = '/home/web_user';
+  const kMaxEnlargedSize = 4096;
+  const kBellHz = 896;
+  const kBellSeconds = 0.1;
+
+  const params = new URLSearchParams(location.search);
+  const squarePixels = params.has('square-pixels');
+
+  const canvas = document.getElementById('screen');
+  const box = document.getElementById('screen-box');
+  const statusLine = document.getElementById('status');
+  const context = canvas.getContext('2d', { alpha: false });
+  const picture = document.createElement('canvas');
+  const pictureContext = picture.getContext('2d', { alpha: false });
+  let image = null;
+  let factor = 1;
+
+  // What tests and the curious may look at: nothing here changes what the program does.
+  const state = { started: false, waiting: false, presents: 0, syncs: 0, bells: 0, ended: null, factor: 1,
+                  firstWaitMs: null, requests: 0, unsynced: false };
+  window.wordloomState = state;
+
+  function say(text) { statusLine.textContent = text; }
+
+  // ---- Picture ----
+
+  // As the window does: the largest 4:3 rectangle that fits (or, with square pixels, the
+  // largest whole enlargement), filled from the picture enlarged a whole number of times.
+  function layOut() {
+    const ratio = window.devicePixelRatio || 1;
+    const outWidth = Math.max(1, Math.floor(box.clientWidth * ratio));
+    const outHeight = Math.max(1, Math.floor(box.clientHeight * ratio));
+    const w = picture.width;
+    const h = picture.height;
+    let targetWidth, targetHeight;
+    if (squarePixels && Math.min(Math.floor(outWidth / w), Math.floor(outHeight / h)) >= 1) {
+      factor = Math.min(Math.floor(outWidth / w), Math.floor(outHeight / h));
+      targetWidth = w * factor;
+      targetHeight = h * factor;
+    } else {
+      const aspectWidth = squarePixels ? w : 4;
+      const aspectHeight = squarePixels ? h : 3;
+      targetWidth = outWidth;
+      targetHeight = Math.floor(outWidth * aspectHeight / aspectWidth);
+      if (targetHeight > outHeight) {
+        targetHeight = outHeight;
+        targetWidth = Math.floor(outHeight * aspectWidth / aspectHeight);
+      }
+      const reach = Math.max(Math.ceil(targetWidth / w), Math.ceil(targetHeight / h));
+      factor = Math.max(1, Math.min(reach, Math.floor(kMaxEnlargedSize / w), Math.floor(kMaxEnlargedSize / h)));
+    }
+    state.factor = factor;
+    if (canvas.width !== w * factor || canvas.height !== h * factor) {
+      canvas.width = w * factor;
+      canvas.height = h * factor;
+    }
+    canvas.style.width = targetWidth / ratio + 'px';
+    canvas.style.height = targetHeight / ratio + 'px';
+    canvas.classList.toggle('exact', targetWidth === w * factor && targetHeight === h * factor);
+    draw();
+  }
+
+  function draw() {
+    if (!image) return;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
+
+  function present(pixels, width, height, background) {
+    if (!image || image.width !== width || image.height !== height) {
+      picture.width = width;
+      picture.height = height;
+      image = pictureContext.createImageData(width, height);
+      layOut();
+    }
+    const words = new Uint32Array(image.data.buffer);
+    const zero = kPaletteWords[background & 15];
+    for (let i = 0; i < words.length; ++i) {
+      const colour = pixels[i] & 15;
+      words[i] = colour === 0 ? zero : kPaletteWords[colour];
+    }
+    pictureContext.putImageData(image, 0, 0);
+    draw();
+    ++state.presents;
+  }
+
+  new ResizeObserver(() => { if (image) layOut(); }).observe(box);
+  window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', () => layOut());
+
+  // ---- Keys ----
+
+  const queue = [];
+  let wakeUp = null;
+  let wakeTimer = 0;  // the end of a wait with a limit
+
+  function modifiersOf(event) {
+    const has = (name) => event.getModifierState && event.getModifierState(name);
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (has('AltGraph') ? 8 : 0) | (has('NumLock') ? 16 : 0);
+  }
+
+  function wake() {
+    if (!wakeUp) return;
+    const resume = wakeUp;
+    wakeUp = null;
+    if (wakeTimer) clearTimeout(wakeTimer);
+    wakeTimer = 0;
+    state.waiting = false;
+    resume();
+  }
+
+  function queueKey(kind, key, code, modifiers) {
+    queue.push({ kind, key, code, modifiers });
+    wake();
+  }
+
+  // Fields of the page's own keep their keys.
+  function ownField(target) {
+    return target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' ||
+                      target.tagName === 'BUTTON' || target.isContentEditable);
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (state.ended !== null || !state.started || ownField(event.target) || event.metaKey) return;
+    // F11 (full screen) and F12 (the developer tools) stay the browser's.
+    if (event.key === 'F11' || event.key === 'F12') return;
+    event.preventDefault();
+    queueKey(1, event.key, event.code, modifiersOf(event));
+  });
+  document.addEventListener('keyup', (event) => {
+    if (state.ended !== null || !state.started || ownField(event.target)) return;
+    if (event.code !== 'AltLeft' && event.code !== 'AltRight') return;
+    event.preventDefault();  // Alt alone would open the browser's menu
+    queueKey(2, event.key, event.code, modifiersOf(event));
+  });
+  window.addEventListener('blur', () => { if (state.started) queueKey(3, '', '', 0); });
+
+  // The key bar: the PC keys a phone's keyboard lacks.
+  if (params.has('key-bar')) document.body.classList.add('key-bar');
+  for (const button of document.querySelectorAll('#key-bar button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());  // the focus stays
+    button.addEventListener('click', () => {
+      if (state.started && state.ended === null) queueKey(1, button.dataset.key, button.dataset.key, 0);
+    });
+  }
+  // The field that raises a soft keyboard: what is typed into it goes to the program.
+  const softKeyboard = document.getElementById('soft-keyboard');
+  softKeyboard.addEventListener('input', () => {
+    if (state.started && state.ended === null) {
+      for (const ch of softKeyboard.value) queueKey(1, ch, '', 0);
+    }
+    softKeyboard.value = '';
+  });
+  softKeyboard.addEventListener('keydown', (event) => {
+    // Keys that type no text (Enter, Backspace, arrows) come only as key events.
+    if (!state.started || state.ended !== null || [...event.key].length === 1 || event.key === 'Unidentified') return;
+    event.preventDefault();
+    queueKey(1, event.key, event.code, modifiersOf(event));
+  });
+  // A tap or click on the picture: the text cell of the 40 x 25 grid under it goes to the
+  // program, which moves the board cursor there when it is a board cell.
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'touch') softKeyboard.focus();
+    else canvas.focus();
+    if (!state.started || state.ended !== null || !image || picture.width !== 320 || event.button !== 0) return;
+    const rect = canvas.getBoundingClientRect();
+    const column = Math.floor((event.clientX - rect.left) / rect.width * 40);
+    const row = Math.floor((event.clientY - rect.top) / rect.height * 25);
+    if (row >= 0 && row < 25 && column >= 0 && column < 40) queueKey(4, row + ',' + column, '', 0);
+  });
+
+  // ---- The assistant's panel: lines from the assistant's worker, shown as they come ----
+
+  const panelLines = document.getElementById('panel-lines');
+  const panelProgress = document.getElementById('panel-progress');
+  let assistant = null;
+  // Views sent to the worker, and the number of the one the lines shown were made from.
+  state.panel = { lines: 0, tableLoaded: false, sent: 0, shown: 0 };
+
+  function hexColour(digit) { return '#' + kPalette[parseInt(digit, 16) & 15].toString(16).padStart(6, '0'); }
+
+  // A line as the worker gives it: "H" or "-" (the hint line or not), its colour, the
+  // characters' colours (none when all are the line's), a tab, the text.
+  function showPanel(text) {
+    const rows = text.split('\n');
+    if (rows[rows.length - 1] === '') rows.pop();
+    const shown = rows.map((row) => {
+      const tab = row.indexOf('\t');
+      const head = row.slice(0, tab);
+      const line = row.slice(tab + 1);
+      const div = document.createElement('div');
+      const colours = head.slice(2);
+      if (!colours) {
+        div.textContent = line;
+        div.style.color = hexColour(head[1]);
+      } else {
+        for (let i = 0; i < line.length;) {
+          let j = i + 1;
+          const colour = i < colours.length ? colours[i] : head[1];
+          while (j < line.length && (j < colours.length ? colours[j] : head[1]) === colour) ++j;
+          const span = document.createElement('span');
+          span.textContent = line.slice(i, j);
+          span.style.color = hexColour(colour);
+          div.append(span);
+          i = j;
+        }
+      }
+      if (head[0] === 'H') {
+        div.className = 'hint';
+        div.setAttribute('role', 'button');
+        div.addEventListener('click', () => {
+          assistant.postMessage({ hint: true });
+          canvas.focus();
+        });
+      }
+      return div;
+    });
+    panelLines.replaceChildren(...shown);
+    state.panel.lines += 1;
+  }
+
+  function boardView(text) {
+    if (!assistant) {
+      assistant = new Worker('assist_worker.js');
+      assistant.onmessage = (event) => {
+        const message = event.data;
+        if (typeof message.lines === 'string') {
+          showPanel(message.lines);
+          state.panel.shown = message.seq;
+        } else if (message.progress !== undefined) {
+          const mb = (n) => (n / 1e6).toFixed(1);
+          panelProgress.textContent = 'Loading the dictionary: ' + mb(message.progress) + ' of ' +
+            (message.total ? mb(message.total) : '?') + ' MB';
+        } else if (message.tableDone) {
+          panelProgress.textContent = message.error ? 'The dictionary could not be loaded: ' + message.error : '';
+          state.panel.tableLoaded = !message.error;
+        }
+      };
+    }
+    assistant.postMessage({ view: text, seq: ++state.panel.sent });
+    state.panel.kept = (text.split('\n')[6] || '').length === 26;  // the board's kept key went with it
+  }
+
+  // ---- Bell ----
+
+  let audio = null;
+  function bell() {
+    ++state.bells;
+    try {
+      if (!audio) audio = new AudioContext();
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = kBellHz;
+      const now = audio.currentTime;
+      gain.gain.setValueAtTime(0, now);
+      gain.gain.linearRampToValueAtTime(0.15, now + 0.004);
+      gain.gain.setValueAtTime(0.15, now + kBellSeconds - 0.004);
+      gain.gain.linearRampToValueAtTime(0, now + kBellSeconds);
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start(now);
+      oscillator.stop(now + kBellSeconds);
+    } catch (error) {
+      // No sound on this page: the bell stays silent.
+    }
+  }
+
+  // ---- Files: the program's folder in IndexedDB ----
+
+  let syncing = false;
+  let syncAgain = false;
+  let syncTimer = 0;
+
+  // Changes of the files so far, and how many of them the storage holds.
+  let changes = 0;
+  let storedChanges = 0;
+
+  function sync() {
+    if (!filesLoaded) return;  // never an empty folder over the stored one
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    const covered = changes;
+    Module.FS.syncfs(false, (error) => {
+      syncing = false;
+      ++state.syncs;
+      if (!error) storedChanges = Math.max(storedChanges, covered);
+      state.unsynced = storedChanges < changes;
+      if (error) say('The files could not be kept in the browser\'s storage: ' + error);
+      if (syncAgain) {
+        syncAgain = false;
+        sync();
+      }
+    });
+  }
+
+  // Every save, delete, rename and autosave lands in the storage as soon as the program
+  // gives the page back.
+  // Until the stored files are in, a sync would write an empty folder over them.
+  let filesLoaded = false;
+
+  function fileChanged(path) {
+    if (!filesLoaded || typeof path !== 'string' || !path.startsWith(kHome)) return;
+    ++changes;
+    state.unsynced = true;
+    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; sync(); }, 0);
+  }
+
+  // Watches the calls that change files: the file system's own functions, looked up on FS
+  // at every call, are wrapped.
+  function watchFiles(FS) {
+    const pathOf = { write: (stream) => stream && stream.path, rename: (from) => from, unlink: (path) => path,
+                     mkdir: (path) => path, rmdir: (path) => path, truncate: (path) => path,
+                     ftruncate: (fd) => { const stream = FS.getStream(fd); return stream && stream.path; } };
+    for (const [name, path] of Object.entries(pathOf)) {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        const result = original.apply(this, args);
+        fileChanged(path(...args));
+        return result;
+      };
+    }
+  }
+
+  function mountFiles() {
+    const FS = Module.FS;
+    watchFiles(FS);
+    FS.mount(FS.filesystems.IDBFS, {}, kHome);
+    Module.addRunDependency('wordloom-files');
+    performance.mark('wordloom-files-asked');
+    FS.syncfs(true, (error) => {
+      performance.mark('wordloom-files-loaded');
+      if (error) say('The browser\'s storage could not be read: ' + error);
+      filesLoaded = !error;
+      Module.removeRunDependency('wordloom-files');
+    });
+  }
+
+  // Leaving the page, or hiding it (phones may end a hidden page without a pagehide).
+  window.addEventListener('pagehide', () => { if (state.started) sync(); });
+  document.addEventListener('visibilitychange', () => { if (state.started && document.hidden) sync(); });
+
+  // ---- Files from and to the computer ----
+
+  const kFolder = kHome + '/puzzles';
+  // A puzzle file's name as the program's F2 gives it: 1 to 7 characters and .CRP.
+  const kPuzzleName = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,7}\.[Cc][Rr][Pp]$/;
+
+  // "New puzzle" and "Import": the program writes the file where it waits for a key.
+  const requests = [];
+  function ask(kind, name, text) {
+    if (!state.started || state.ended !== null) return;
+    requests.push({ kind, name, text });
+    wake();
+  }
+  function requestDone(answer) {
+    const written = answer.startsWith('ok ') ? answer.slice(3) : null;
+    say(written ? written + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
+    ++state.requests;
+    listPuzzles();
+  }
+  document.getElementById('new-puzzle').addEventListener('click', () => {
+    ask('new', '', '');
+    canvas.focus();
+  });
+  document.getElementById('import').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const encode = document.getElementById('import-encode').checked;
+    ask(encode ? 'encode' : 'import', document.getElementById('import-name').value,
+        document.getElementById('import-text').value);
+    canvas.focus();
+  });
+
+  document.getElementById('open-files').addEventListener('change', async (event) => {
+    const taken = [];
+    const refused = [];
+    for (const file of event.target.files) {
+      if (!kPuzzleName.test(file.name)) {
+        refused.push(file.name);
+        continue;
+      }
+      const name = file.name.toUpperCase();
+      Module.FS.writeFile(kFolder + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      taken.push(name);
+    }
+    event.target.value = '';
+    listPuzzles();
+    canvas.focus();
+    say((taken.length ? 'In the folder now: ' + taken.join(', ') + ' (F1 F3 loads one). ' : '') +
+        (refused.length ? 'Not taken (a name of 1 to 7 characters and .CRP, please): ' + refused.join(', ') : ''));
+  });
+
+  const downloadName = document.getElementById('download-name');
+  function listPuzzles() {
+    if (!state.started) return;
+    if (!Module.FS.analyzePath(kFolder).exists) return;  // the program makes it as it starts
+    const chosen = downloadName.value;
+    const names = Module.FS.readdir(kFolder).filter((name) => /\.crp$/i.test(name)).sort();
+    downloadName.replaceChildren(...names.map((name) => new Option(name, name, false, name === chosen)));
+  }
+  downloadName.addEventListener('focus', listPuzzles);
+  downloadName.addEventListener('pointerdown', listPuzzles);
+  document.getElementById('download').addEventListener('click', () => {
+    const name = downloadName.value;
+    if (!name) return;
+    const bytes = Module.FS.readFile(kFolder + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    canvas.focus();
+  });
+
+  // One tab at a time owns the folder: two tabs writing the same storage would undo each
+  // other's files.
+  function takeFolder(then) {
+    if (!navigator.locks) return then();
+    navigator.locks.request('wordloom-folder', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        say('WORDLOOM is open in another tab of this browser: use that one, or close it and reload this page.');
+        return undefined;
+      }
+      then();
+      return new Promise(() => {});  // held while the page lives
+    });
+  }
+
+  // ---- The program ----
+
+  window.Module = {
+    canvas,
+    wordloomPage: {
+      present,
+      boardView,
+      nextKeyEvent: () => queue.shift(),
+      nextRequest: () => requests.shift(),
+      requestDone,
+      waitForInput(resume, milliseconds) {
+        if (queue.length || requests.length) return resume();
+        wakeUp = resume;
+        if (milliseconds >= 0) wakeTimer = setTimeout(() => { wakeTimer = 0; wake(); }, milliseconds);
+        state.waiting = true;
+        if (state.firstWaitMs === null) state.firstWaitMs = performance.now();  // the title is up
+        return undefined;
+      },
+      bell,
+      programEnded(status) {
+        state.ended = status;
+        sync();
+        say('WORDLOOM has ended' + (status ? ' (status ' + status + ')' : '') + '. Reload the page to start it again.');
+      },
+    },
+    preRun: [() => {
+      performance.mark('wordloom-prerun');
+      Module.addRunDependency('wordloom-folder');
+      takeFolder(() => {
+        mountFiles();
+        Module.removeRunDependency('wordloom-folder');
+      });
+    }],
+    onRuntimeInitialized() {
+      performance.mark('wordloom-runtime');
+      state.started = true;
+      say('Type on the picture. F1 in edit mode opens the menu; Esc ends the program.');
+      canvas.focus();
+      listPuzzles();
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    },
+    onAbort(what) {
+      say('WORDLOOM stopped with an internal error (' + what + '). Reload the page: the saved files are kept.');
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
+  }
+})();
