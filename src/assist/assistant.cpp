@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "solver/board_reading.h"
 #include "solver/letter_statistics.h"
@@ -17,6 +16,37 @@ constexpr std::size_t kRemembered = 128;
 }  // namespace
 
 namespace {
+
+// The words of a coded word as the assistant's thread listed them with the solver's
+// reading, where they are what the panel asks for (the same guesses, reading and at least
+// as many words: a shorter list is their beginning); any other list from `words`.
+class ListedWords final : public WordSource {
+ public:
+  ListedWords(WordSource& words, const ReadLists& lists) : words_(words), lists_(lists) {}
+  const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
+                                       std::size_t limit) override {
+    return words_.Fitting(coded_word, guesses, limit);
+  }
+  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+                                             const std::array<char, 26>& guesses, std::size_t limit,
+                                             std::string_view first) override {
+    const auto found = lists_.find(coded_word);
+    if (found == lists_.end() || found->second.guesses != guesses || found->second.first != first ||
+        found->second.limit < limit) {
+      return words_.FittingBeside(coded_word, neighbours, guesses, limit, first);
+    }
+    const solver::CandidateList& listed = found->second.list;
+    if (listed.words.size() <= limit) return listed;
+    cut_.total = listed.total;
+    cut_.words.assign(listed.words.begin(), listed.words.begin() + static_cast<std::ptrdiff_t>(limit));
+    return cut_;
+  }
+
+ private:
+  WordSource& words_;
+  const ReadLists& lists_;
+  solver::CandidateList cut_;
+};
 
 std::array<char, 26> Lowered(const std::array<char, 26>& guesses) {
   std::array<char, 26> lowered{};
@@ -53,7 +83,7 @@ const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_wor
   const auto key = std::make_pair(coded_word, limit);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (known_.size() >= kRemembered) known_.clear();
-  return known_.emplace(key, index_.Candidates(coded_word, guesses, limit)).first->second;
+  return known_.emplace(key, index_->Candidates(coded_word, guesses, limit)).first->second;
 }
 
 bool LanguageWords::Narrow(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only,
@@ -119,7 +149,7 @@ const LanguageWords::Ids& LanguageWords::IdsOf(const std::string& coded_word, co
   if (Narrow(coded_word, guesses, real_only, ids)) return ids;
   // One more than the bound tells a list cut short.
   ids.letters.clear();
-  ids.ids = index_.CandidateIds(coded_word, guesses, bound + 1, nullptr, real_only, &ids.letters);
+  ids.ids = index_->CandidateIds(coded_word, guesses, bound + 1, nullptr, real_only, &ids.letters);
   ids.complete = ids.ids.size() <= bound;
   ids.guesses = guesses;
   return ids;
@@ -177,31 +207,47 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
     return mine;
   };
   std::vector<bool> keep(ids.ids.size(), false);
-  // Few words to check: each looks through the neighbour's words itself, up to the first
-  // that goes with it; many: the neighbour's words are grouped once.
-  constexpr std::size_t kFewChecked = 8;
-  if (ids.ids.size() <= kFewChecked) {
-    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-      const std::string_view word = language_.Word(ids.ids[n]);
-      const std::uint64_t wanted = shared_key(word, mine_places);
-      const std::uint32_t mine = mine_of(word);
-      keep[n] = std::any_of(near.begin(), near.end(), [&](solver::WordId id) {
-        const std::string_view other = language_.Word(id);
-        return shared_key(other, shared_places) == wanted && (others_of(other) & mine) == 0;
-      });
-    }
-  } else {
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_shared;
-    for (const solver::WordId id : near) {
-      const std::string_view other = language_.Word(id);
-      by_shared[shared_key(other, shared_places)].push_back(others_of(other));
-    }
-    for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-      const std::string_view word = language_.Word(ids.ids[n]);
-      const std::uint32_t mine = mine_of(word);
-      const auto group = by_shared.find(shared_key(word, mine_places));
-      keep[n] = group != by_shared.end() &&
-                std::any_of(group->second.begin(), group->second.end(), [&](std::uint32_t others) { return (others & mine) == 0; });
+  // The coded word's own words by the letters they give the shared places, in runs of
+  // one key; one pass over the neighbour's words finds each one's run by a binary search
+  // (nothing allocated per neighbour word, nothing of theirs sorted). A run holds, as
+  // [begin, end), the words not yet kept: a word kept is swapped to its front and left
+  // behind, so that no kept word is looked at again.
+  struct Own {
+    std::uint64_t shared;
+    std::uint32_t mine;
+    std::uint32_t n;
+    bool operator<(const Own& other) const { return shared < other.shared; }
+  };
+  std::vector<Own> own;
+  own.reserve(ids.ids.size());
+  for (std::size_t n = 0; n < ids.ids.size(); ++n) {
+    const std::string_view word = language_.Word(ids.ids[n]);
+    own.push_back({shared_key(word, mine_places), mine_of(word), static_cast<std::uint32_t>(n)});
+  }
+  std::sort(own.begin(), own.end());
+  struct Run {
+    std::uint64_t shared;
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    if (runs.empty() || runs.back().shared != own[i].shared) runs.push_back({own[i].shared, i, i});
+    runs.back().end = i + 1;
+  }
+  std::size_t left = own.size();
+  for (std::size_t m = 0; m < near.size() && left > 0; ++m) {
+    const std::string_view other = language_.Word(near[m]);
+    const std::uint64_t shared = shared_key(other, shared_places);
+    const auto run = std::lower_bound(runs.begin(), runs.end(), shared,
+                                      [](const Run& r, std::uint64_t key) { return r.shared < key; });
+    if (run == runs.end() || run->shared != shared || run->begin == run->end) continue;
+    const std::uint32_t others = others_of(other);
+    for (std::size_t i = run->begin; i < run->end; ++i) {
+      if ((others & own[i].mine) != 0) continue;
+      keep[own[i].n] = true;
+      std::swap(own[i], own[run->begin]);
+      ++run->begin;
+      --left;
     }
   }
   std::size_t out = 0;
@@ -372,12 +418,29 @@ bool Assistant::RunOneJob() {
         const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
         if (solution.consistent) key = solution.key;
       }
+      ReadLists lists;
+      if (LanguageWords* words = language ? ThreadWords() : nullptr) {
+        const solver::BoardReading& reading = reading_job.reading;
+        for (std::size_t w = 0; w < reading.words.size(); ++w) {
+          const std::string& coded = reading.words[w].text;
+          if (lists.contains(coded)) continue;
+          ReadList& listed = lists[coded];
+          listed.guesses = reading.guesses;
+          listed.first = key ? ReadingOf(coded, *key) : std::string();
+          listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
+          listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
+        }
+      }
       lock.lock();
+      // The lists given back by the program's thread are freed here, after the lock.
+      std::swap(read_lists_, lists);
       solver_key_ = key;
       read_generation_ = reading_job.generation;
       working_ = false;
       loaded_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
+      lock.unlock();
+      lists.clear();
       return true;
     }
     job = std::move(*job_);
@@ -456,13 +519,24 @@ void Assistant::WaitUntilReady() {
   loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
 }
 
-SolverKey Assistant::CurrentReading() {
+LanguageWords* Assistant::ThreadWords() {
+  const WordSource* published = words_.load(std::memory_order_acquire);
+  for (const auto& words : words_by_language_) {
+    if (!words || words.get() != published) continue;
+    auto& twin = twins_[words.get()];
+    if (!twin) twin = words->Twin();
+    return twin.get();
+  }
+  return nullptr;
+}
+
+SolverKey Assistant::CurrentReading(int columns, int rows) {
   if (!cells_generation_ || !language()) return std::nullopt;
   {
     std::lock_guard lock(mutex_);
-    if (read_generation_ == cells_generation_) return solver_key_;
+    if (read_generation_ == cells_generation_) return TakeReading();
     if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher};
+      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher, true, columns, rows};
       work_.notify_all();
     }
     if (own_thread_) return std::nullopt;
@@ -470,7 +544,16 @@ SolverKey Assistant::CurrentReading() {
   // Without a thread: read at once.
   JudgeWaitingJob();
   std::lock_guard lock(mutex_);
-  return read_generation_ == cells_generation_ ? solver_key_ : std::nullopt;
+  return read_generation_ == cells_generation_ ? TakeReading() : std::nullopt;
+}
+
+SolverKey Assistant::TakeReading() {
+  if (lists_generation_ != cells_generation_) {
+    // The lists shown before go back, for the assistant's thread to free.
+    std::swap(lists_, read_lists_);
+    lists_generation_ = cells_generation_;
+  }
+  return solver_key_;
 }
 
 void Assistant::AskJudgement() {
@@ -634,7 +717,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
-    solver_key = CurrentReading();
+    solver_key = CurrentReading(columns, rows);
     std::lock_guard lock(mutex_);
     reading_known = read_generation_ == cells_generation_;
   }
@@ -657,7 +740,10 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   rows};
   if (made_ != made) {
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
-    lines_ = working ? PanelLines(view, reading_, columns, rows, words, hint_, verdict, no_words, solver_key, groups)
+    std::optional<ListedWords> listed;
+    if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
+    lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict, no_words,
+                                  solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

@@ -23,6 +23,18 @@
 
 namespace wordloom::assist {
 
+class LanguageWords;
+
+// A coded word's list as made with the solver's reading: under `guesses`, `first` first,
+// at most `limit` words.
+struct ReadList {
+  std::array<char, 26> guesses{};
+  std::string first;
+  std::size_t limit = 0;
+  solver::CandidateList list;
+};
+using ReadLists = std::map<std::string, ReadList>;
+
 // The board is judged (judge::Judge) on the assistant's own thread, once per change of its
 // cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
 // coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
@@ -77,7 +89,12 @@ class Assistant final : public view::PanelSource {
   void AskJudgement();
   // Asks for the solver's reading of the board as now read, unless it is there or asked
   // for; gives it once made.
-  SolverKey CurrentReading();
+  SolverKey CurrentReading(int columns, int rows);
+  // Under mutex_, with the reading made of the cells as now read: the solver's key, and
+  // the lists made with it taken for the program's thread.
+  SolverKey TakeReading();
+  // On the assistant's thread: its own words of the language published.
+  LanguageWords* ThreadWords();
   // The judgement of the board as now read, once the assistant's thread has made it.
   // Null also when the board could not be judged (no language, no kept text).
   const judge::Judgement* CurrentJudgement();
@@ -105,12 +122,23 @@ class Assistant final : public view::PanelSource {
     solver::BoardReading reading;
     puzzles::TextCells cipher;
     bool judge = true;  // false: only the language to be found again (the coded text changed)
+    int columns = 0;  // with the solver's reading: the panel its words are listed for
+    int rows = 0;
   };
   std::optional<Job> job_;
   std::optional<Job> reading_job_;  // the solver's reading asked for
   bool working_ = false;
   std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
   SolverKey solver_key_;  // none: no key fits the guesses, or no language
+  // With the solver's reading, on the assistant's thread, each coded word's list as the
+  // panel asks for it (its reading first): a move onto another word costs the program's
+  // thread no search. Made for the cells of read_generation_, under mutex_.
+  ReadLists read_lists_;
+  // On the program's thread: the lists taken from read_lists_, and the cells they are of.
+  ReadLists lists_;
+  std::optional<std::uint64_t> lists_generation_;
+  // On the assistant's thread: its own caches over each language's index.
+  std::map<const LanguageWords*, std::unique_ptr<LanguageWords>> twins_;
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
   // On the assistant's thread only: the kept key of the coded text last looked up.
@@ -136,7 +164,7 @@ class Assistant final : public view::PanelSource {
   std::optional<std::uint64_t> verdict_generation_;
   // Made on the loading thread with its index, before the language is published; one for
   // each language the panel has read a board in, kept while the assistant lives.
-  std::array<std::unique_ptr<WordSource>, solver::kLanguages.size()> words_by_language_;
+  std::array<std::unique_ptr<LanguageWords>, solver::kLanguages.size()> words_by_language_;
   std::atomic<WordSource*> words_{nullptr};
   // FollowLanguage(): the language asked for, or detection.
   const solver::LanguageName* fixed_language_ = nullptr;
@@ -175,7 +203,12 @@ class Assistant final : public view::PanelSource {
 // check is made again only beside the neighbours whose words it changed.
 class LanguageWords final : public WordSource {
  public:
-  explicit LanguageWords(const solver::Language& language) : language_(language), index_(language) {}
+  explicit LanguageWords(const solver::Language& language)
+      : language_(language), index_(std::make_shared<const solver::CandidateIndex>(language)) {}
+  // Another with the same language and index and caches of its own, for another thread.
+  std::unique_ptr<LanguageWords> Twin() const { return std::make_unique<LanguageWords>(language_, index_); }
+  LanguageWords(const solver::Language& language, std::shared_ptr<const solver::CandidateIndex> index)
+      : language_(language), index_(std::move(index)) {}
   const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
                                        std::size_t limit) override;
   // Checked pair by pair for a word of at most kMostChecked fitting words, beside the
@@ -218,7 +251,7 @@ class LanguageWords final : public WordSource {
                   const std::array<char, 26>& guesses, Ids& ids) const;
 
   const solver::Language& language_;
-  solver::CandidateIndex index_;
+  std::shared_ptr<const solver::CandidateIndex> index_;
   std::array<char, 26> guesses_{};
   std::map<std::pair<std::string, std::size_t>, solver::CandidateList> known_;
   std::map<std::tuple<std::string, std::vector<std::string>, std::size_t, std::string>, solver::CandidateList> checked_;

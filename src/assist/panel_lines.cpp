@@ -157,23 +157,9 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
 }
 
 
-// The other coded words that share a coded letter with word `w`, each text once.
-std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
-  const auto letters_of = [](std::string_view text) {
-    std::uint32_t letters = 0;
-    for (const char c : text) {
-      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
-    }
-    return letters;
-  };
-  const std::string& text = reading.words[w].text;
-  const std::uint32_t mine = letters_of(text);
-  std::vector<std::string> neighbours;
-  for (const auto& other : reading.words) {
-    if (other.text == text || (letters_of(other.text) & mine) == 0) continue;
-    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end()) neighbours.push_back(other.text);
-  }
-  return neighbours;
+// Words of a coded word's length (all that fit it are) to a line `columns` wide.
+std::size_t WordsPerLine(std::string_view coded_word, int columns) {
+  return std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded_word.size() + 1));
 }
 
 PanelLine HintLineOf(const HintLine& hint, int columns) {
@@ -216,6 +202,28 @@ const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& 
     ordered_.words.insert(ordered_.words.begin(), std::string(first));
   }
   return ordered_;
+}
+
+std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
+  const auto letters_of = [](std::string_view text) {
+    std::uint32_t letters = 0;
+    for (const char c : text) {
+      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
+    }
+    return letters;
+  };
+  const std::string& text = reading.words[w].text;
+  const std::uint32_t mine = letters_of(text);
+  std::vector<std::string> neighbours;
+  for (const auto& other : reading.words) {
+    if (other.text == text || (letters_of(other.text) & mine) == 0) continue;
+    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end()) neighbours.push_back(other.text);
+  }
+  return neighbours;
+}
+
+std::size_t MostListed(std::string_view coded_word, int columns, int rows) {
+  return WordsPerLine(coded_word, std::max(columns, view::kLeastPanelColumns)) * static_cast<std::size_t>(std::max(rows, 1));
 }
 
 solver::BoardCells CellsOf(const view::BoardView& view) {
@@ -320,8 +328,7 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
       lines.push_back(Line("loading the dictionary", kTextColour, columns));
     } else {
       const int word_rows = std::max(1, rows - static_cast<int>(lines.size()) - 2);
-      const std::size_t per_line =
-          std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded.size() + 1));
+      const std::size_t per_line = WordsPerLine(coded, columns);
       const std::vector<std::string> neighbours = Neighbours(reading, static_cast<std::size_t>(word));
       // The solver's reading first, looked for further down the list when it is not among
       // the words that fit in the rows.

@@ -117,6 +117,12 @@ std::vector<view::PanelLine> PanelLines(const view::BoardView& view,
 // The word `key` reads `coded_word` as ("" when a letter of it has no plain letter).
 std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);
 
+// The other coded words that share a coded letter with word `w`, each text once.
+std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w);
+
+// The most words a list of `coded_word` can show in a panel `columns` wide and `rows` high.
+std::size_t MostListed(std::string_view coded_word, int columns, int rows);
+
 // The board cells of a view, as the solver reads them.
 solver::BoardCells CellsOf(const view::BoardView& view);
 

@@ -442,6 +442,49 @@ TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
   }
 }
 
+// The lists the assistant's thread makes with the solver's reading stand for the program's
+// own only for the board they were made of: across guesses added, changed and taken back,
+// moves from word to word and panels of other sizes, every panel is the one made afresh
+// from the board, a dictionary of its own and the solver's reading.
+TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  struct Step {
+    std::string_view right, from, to;
+  };
+  const Step steps[] = {{"", "", ""}, {"t", "", ""}, {"to", "", ""}, {"tor", "", ""}, {"tor", "a", "e"},
+                        {"to", "a", "e"}, {"tol", "", ""}, {"tol", "w", "x"}};
+  const std::pair<int, int> sizes[] = {{30, 25}, {30, 12}, {80, 40}, {30, 8}};
+  const std::string coded = Shifted(kPlain);
+  std::size_t marked = 0;
+  for (const Step& step : steps) {
+    const BoardView view = GuessedView(step.right, step.from, step.to);
+    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+    const SolverKey key = solution.consistent ? SolverKey(solution.key) : std::nullopt;
+    LanguageWords fresh(english);
+    for (const std::string_view plain : {"never", "tomorrow", "put", "today", "never", "narvoshi"}) {
+      BoardView at = view;
+      at.cursor = static_cast<int>(kPlain.find(plain)) + 1;
+      for (const auto& [columns, rows] : sizes) {
+        // Before the reading is there the words come without it, or already with it.
+        const auto early = assistant.Lines(at, columns, rows);
+        const auto expected = PanelLines(at, columns, rows, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key);
+        if (early != expected) {
+          ASSERT_EQ(early, PanelLines(at, columns, rows, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, std::nullopt))
+              << "guessed " << step.right << " and " << step.from << " as " << step.to << ", at " << plain;
+        }
+        assistant.WaitUntilReady();
+        const auto got = assistant.Lines(at, columns, rows);
+        ASSERT_EQ(got, expected) << "guessed " << step.right << " and " << step.from << " as " << step.to << ", at "
+                                 << plain << ", " << columns << " x " << rows;
+        for (const auto& line : got) marked += line.ColourAt(0) == kReadingColour ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(marked, 0u) << "the solver's reading was listed first somewhere";
+}
+
 // After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:
 // t, o and r right, a guessed as e.
 TEST(Assistant, TheHintCorrectsAWrongGuessFirst) {
