@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!name) {
-    std::fprintf(stderr,
-                 "usage: wordloom_languages_bench --language CODE [--seed N] [--verbose] [--tables DIR] < quotations\n");
+    std::fprintf(
+        stderr,
+        "usage: wordloom_languages_bench --language CODE [--seed N] [--verbose] [--tables DIR] < quotations\n");
     return 2;
   }
   std::mt19937 random(seed);
@@ -97,12 +98,14 @@ int main(int argc, char** argv) {
     // As the commands read it without --language: in the language detected.
     if (detected_right) {
       if (cell_right == cell_letters) ++solved_as_detected;
-    } else if (const solver::Language* other = detection.language ? solver::FindLanguage(*detection.language) : nullptr) {
+    } else if (const solver::Language* other = detection.language ? solver::FindLanguage(*detection.language)
+                                                                  : nullptr) {
       const solver::Solution read = solver::Solve(*other, reading);
       bool all = true;
       for (std::size_t i = 0; i < line.size(); ++i) {
         const int coded = solver::LetterIndex(cells.cipher[i].size() == 1 ? cells.cipher[i][0] : ' ');
-        if (coded >= 0 && plain_of_cell[i] != ' ' && read.key[static_cast<std::size_t>(coded)] != plain_of_cell[i]) all = false;
+        if (coded >= 0 && plain_of_cell[i] != ' ' && read.key[static_cast<std::size_t>(coded)] != plain_of_cell[i])
+          all = false;
       }
       if (all) ++solved_as_detected;
     }
@@ -124,11 +127,12 @@ int main(int argc, char** argv) {
     }
   }
   if (puzzles == 0) return 1;
-  std::printf("%s: puzzles %d solved %d (%.1f %%) letters right %.2f %% detected %.1f %% (with 60 letters or more: "
-              "%d of %d, %.1f %%) solved in the language detected %.1f %%\n",
-              std::string(name->name).c_str(), puzzles, solved, 100.0 * solved / puzzles,
-              100.0 * static_cast<double>(right) / static_cast<double>(letters), 100.0 * detected / puzzles,
-              long_detected, long_puzzles, long_puzzles ? 100.0 * long_detected / long_puzzles : 0.0,
-              100.0 * solved_as_detected / puzzles);
+  std::printf(
+      "%s: puzzles %d solved %d (%.1f %%) letters right %.2f %% detected %.1f %% (with 60 letters or more: "
+      "%d of %d, %.1f %%) solved in the language detected %.1f %%\n",
+      std::string(name->name).c_str(), puzzles, solved, 100.0 * solved / puzzles,
+      100.0 * static_cast<double>(right) / static_cast<double>(letters), 100.0 * detected / puzzles, long_detected,
+      long_puzzles, long_puzzles ? 100.0 * long_detected / long_puzzles : 0.0,
+      100.0 * solved_as_detected / puzzles);
   return 0;
 }

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+      std::fprintf(stderr,
+                   "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
       return 2;
     }
   }
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     if (whole) ++solved;
     if (verbose || !whole) {
       std::array<char, 26> true_key{};
-      for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+      for (int i = 0; i < 26; ++i)
+        true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
       const double true_score = solver::ScorePatristocrat(*letters_table, reading, true_key);
       const double found_score = solver::ScorePatristocrat(*letters_table, reading, solution.key);
       std::string divided;
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
   }
   std::sort(times_ms.begin(), times_ms.end());
   if (puzzles == 0) return 1;
-  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles, solved,
-              100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
+  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles,
+              solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
               times_ms[times_ms.size() / 2], times_ms.back());
   return 0;
 }

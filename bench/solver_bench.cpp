@@ -62,9 +62,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--margins" && i + 1 < argc) {
       margins_file = argv[++i];
     } else {
-      std::fprintf(stderr,
-                   "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] [--margins FILE] "
-                   "< quotations\n");
+      std::fprintf(
+          stderr,
+          "usage: wordloom_solver_bench [--seed N] [--verbose] [--puzzles DIR] [--language FILE] [--margins FILE] "
+          "< quotations\n");
       return 2;
     }
   }
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
       char name[32];
       std::snprintf(name, sizeof name, "/p%03d.crp", puzzles);
       std::ofstream file(puzzle_folder + name, std::ios::binary);
-      for (std::size_t i = 0; i < 120; ++i) file << FileLine(i < line.size() ? cells.cipher[i][0] : ' ') << FileLine(' ');
+      for (std::size_t i = 0; i < 120; ++i)
+        file << FileLine(i < line.size() ? cells.cipher[i][0] : ' ') << FileLine(' ');
     }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
       if (got == plain_of_cell[i]) ++cell_right;
     }
     std::array<char, 26> true_key{};
-    for (int i = 0; i < 26; ++i) true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
+    for (int i = 0; i < 26; ++i)
+      true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
     // How much more likely the key found reads than the true key (0 or less when solved).
     const double found_over_true = margins_file.empty() ? 0.0
                                                         : solver::ScoreKey(language, reading, solution.key) -
@@ -161,8 +164,8 @@ int main(int argc, char** argv) {
           }
           outside += solver::IsDictionaryReading(language, plain) ? 0 : 1;
         }
-        margins << solution.doubt.margin[c] << ' ' << (letter_right ? 1 : 0) << ' ' << reading.counts[c] << ' ' << words
-                << ' ' << outside << ' ' << attribution << ' ' << found_over_true << '\n';
+        margins << solution.doubt.margin[c] << ' ' << (letter_right ? 1 : 0) << ' ' << reading.counts[c] << ' '
+                << words << ' ' << outside << ' ' << attribution << ' ' << found_over_true << '\n';
       }
     }
     if (every_wrong_marked) ++solved_or_marked;
@@ -182,13 +185,16 @@ int main(int argc, char** argv) {
   }
   std::sort(times_ms.begin(), times_ms.end());
   if (puzzles == 0) return 1;
-  std::printf("doubt: wrong letters unsure %ld of %ld (%.1f %%), right letters unsure %ld of %ld (%.2f %%), "
-              "puzzles solved or with every wrong letter unsure %d (%.1f %%)\n",
-              wrong_unsure, wrong_letters, wrong_letters ? 100.0 * static_cast<double>(wrong_unsure) / static_cast<double>(wrong_letters) : 0.0,
-              right_unsure, right_letters, right_letters ? 100.0 * static_cast<double>(right_unsure) / static_cast<double>(right_letters) : 0.0,
-              solved_or_marked, 100.0 * solved_or_marked / puzzles);
-  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles, solved,
-              100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
+  std::printf(
+      "doubt: wrong letters unsure %ld of %ld (%.1f %%), right letters unsure %ld of %ld (%.2f %%), "
+      "puzzles solved or with every wrong letter unsure %d (%.1f %%)\n",
+      wrong_unsure, wrong_letters,
+      wrong_letters ? 100.0 * static_cast<double>(wrong_unsure) / static_cast<double>(wrong_letters) : 0.0,
+      right_unsure, right_letters,
+      right_letters ? 100.0 * static_cast<double>(right_unsure) / static_cast<double>(right_letters) : 0.0,
+      solved_or_marked, 100.0 * solved_or_marked / puzzles);
+  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles,
+              solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
               times_ms[times_ms.size() / 2], times_ms.back());
   return 0;
 }

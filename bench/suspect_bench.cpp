@@ -39,7 +39,8 @@ struct Tally {
 // Guesses `letters` (coded, 0..25) as `plain` on the board's answer cells.
 void Guess(solver::BoardCells& cells, int coded, char plain) {
   for (std::size_t i = 0; i < cells.cipher.size(); ++i) {
-    if (cells.cipher[i].size() == 1 && solver::LetterIndex(cells.cipher[i][0]) == coded) cells.answer[i] = std::string(1, plain);
+    if (cells.cipher[i].size() == 1 && solver::LetterIndex(cells.cipher[i][0]) == coded)
+      cells.answer[i] = std::string(1, plain);
   }
 }
 
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     solver::BoardCells planted = board;
     std::vector<char> used;
     for (int n = 0; n < 3; ++n) {
-      Guess(planted, coded_letters[static_cast<std::size_t>(n)], truth[static_cast<std::size_t>(coded_letters[static_cast<std::size_t>(n)])]);
+      Guess(planted, coded_letters[static_cast<std::size_t>(n)],
+            truth[static_cast<std::size_t>(coded_letters[static_cast<std::size_t>(n)])]);
       used.push_back(truth[static_cast<std::size_t>(coded_letters[static_cast<std::size_t>(n)])]);
     }
     const int wrong_letter = coded_letters[3];
@@ -116,7 +118,9 @@ int main(int argc, char** argv) {
     solver::BoardCells control = board;
     std::vector<int> shuffled = coded_letters;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    for (int n = 0; n < 3; ++n) Guess(control, shuffled[static_cast<std::size_t>(n)], truth[static_cast<std::size_t>(shuffled[static_cast<std::size_t>(n)])]);
+    for (int n = 0; n < 3; ++n)
+      Guess(control, shuffled[static_cast<std::size_t>(n)],
+            truth[static_cast<std::size_t>(shuffled[static_cast<std::size_t>(n)])]);
 
     const double every = -std::numeric_limits<double>::infinity();  // every disagreeing guess suspect
     const solver::BoardReading planted_reading = solver::ReadBoard(planted);
@@ -145,22 +149,26 @@ int main(int argc, char** argv) {
         (corrected && p.doubt <= judge::kSuspectMargin)) {
       std::printf("%s planted %c=%c (true %c): %s, doubt %.2f; control doubt %.2f%s\n    %s\n",
                   free_right ? "free-right" : "free-wrong", 'A' + wrong_letter, wrong_plain, true_plain,
-                  corrected ? "corrected" : p.wrong[w] ? "named, wrong correction" : "not named", p.doubt, k.doubt,
-                  control_suspect ? " (a right guess disagrees)" : "", line.c_str());
+                  corrected    ? "corrected"
+                  : p.wrong[w] ? "named, wrong correction"
+                               : "not named",
+                  p.doubt, k.doubt, control_suspect ? " (a right guess disagrees)" : "", line.c_str());
     }
   }
   const auto percent = [](int n, int of) { return of == 0 ? 0.0 : 100.0 * n / of; };
-  std::printf("margin | planted named and corrected: all, free solve right, free solve wrong | controls with a right guess suspect: all, right, wrong\n");
+  std::printf(
+      "margin | planted named and corrected: all, free solve right, free solve wrong | controls with a right guess suspect: all, right, wrong\n");
   for (std::size_t m = 0; m < kMargins.size(); ++m) {
     const int pb = tallies[0][0].boards + tallies[0][1].boards, ph = tallies[0][0].hits[m] + tallies[0][1].hits[m];
     const int cb = tallies[1][0].boards + tallies[1][1].boards, ch = tallies[1][0].hits[m] + tallies[1][1].hits[m];
-    std::printf("%5.1f%s | %5.1f %% (%d/%d) | %5.1f %% (%d/%d) | %5.1f %% (%d/%d) | %5.2f %% (%d/%d) | %5.2f %% (%d/%d) | %5.2f %% (%d/%d)\n",
-                kMargins[m], kMargins[m] == judge::kSuspectMargin ? "*" : " ", percent(ph, pb), ph, pb,
-                percent(tallies[0][0].hits[m], tallies[0][0].boards), tallies[0][0].hits[m], tallies[0][0].boards,
-                percent(tallies[0][1].hits[m], tallies[0][1].boards), tallies[0][1].hits[m], tallies[0][1].boards,
-                percent(ch, cb), ch, cb, percent(tallies[1][0].hits[m], tallies[1][0].boards), tallies[1][0].hits[m],
-                tallies[1][0].boards, percent(tallies[1][1].hits[m], tallies[1][1].boards), tallies[1][1].hits[m],
-                tallies[1][1].boards);
+    std::printf(
+        "%5.1f%s | %5.1f %% (%d/%d) | %5.1f %% (%d/%d) | %5.1f %% (%d/%d) | %5.2f %% (%d/%d) | %5.2f %% (%d/%d) | %5.2f %% (%d/%d)\n",
+        kMargins[m], kMargins[m] == judge::kSuspectMargin ? "*" : " ", percent(ph, pb), ph, pb,
+        percent(tallies[0][0].hits[m], tallies[0][0].boards), tallies[0][0].hits[m], tallies[0][0].boards,
+        percent(tallies[0][1].hits[m], tallies[0][1].boards), tallies[0][1].hits[m], tallies[0][1].boards,
+        percent(ch, cb), ch, cb, percent(tallies[1][0].hits[m], tallies[1][0].boards), tallies[1][0].hits[m],
+        tallies[1][0].boards, percent(tallies[1][1].hits[m], tallies[1][1].boards), tallies[1][1].hits[m],
+        tallies[1][1].boards);
   }
   return 0;
 }

@@ -27,7 +27,9 @@ void Put(int row, int column, wchar_t character, int pair, attr_t attributes) {
 void FullScreen() {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      const wchar_t character = (row + column) % 3 == 0 ? L'─' : static_cast<wchar_t>(L'A' + (row * kColumns + column) % 26);
+      const wchar_t character = (row + column) % 3 == 0
+                                    ? L'─'
+                                    : static_cast<wchar_t>(L'A' + (row * kColumns + column) % 26);
       Put(row, column, character, 1 + (row + column) % 4, A_NORMAL);
     }
   }

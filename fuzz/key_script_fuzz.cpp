@@ -80,12 +80,10 @@ void CheckParse(std::string_view script, const headless::ParsedScript& parsed) {
   bool plain = true;
   for (char c : script) plain = plain && c >= 32 && c < 127 && c != '<';
   if (!plain) return;
-  if (parsed.steps.size() != script.size())
-    Fail("a plain script does not type each character once");
+  if (parsed.steps.size() != script.size()) Fail("a plain script does not type each character once");
   for (std::size_t i = 0; i < script.size(); ++i) {
     const auto* key = std::get_if<headless::ScriptKey>(&parsed.steps[i]);
-    if (!key || key->ahead ||
-        key->key != platform::CharacterKey(static_cast<std::uint8_t>(script[i])))
+    if (!key || key->ahead || key->key != platform::CharacterKey(static_cast<std::uint8_t>(script[i])))
       Fail("a plain character types something else");
   }
 }
@@ -118,8 +116,8 @@ void Run(std::vector<headless::ScriptStep> steps) {
   const auto& cursor = program.board.cursor;
   const int column = (cursor.x - 80) / 8 + 1;
   const int row = (cursor.y - 48) / 24 + 1;
-  if ((cursor.x - 80) % 8 != 0 || (cursor.y - 48) % 24 != 0 || column < 1 || column > 20 ||
-      row < 1 || row > 6 || cursor.index != 20 * (row - 1) + column)
+  if ((cursor.x - 80) % 8 != 0 || (cursor.y - 48) % 24 != 0 || column < 1 || column > 20 || row < 1 || row > 6 ||
+      cursor.index != 20 * (row - 1) + column)
     Fail("the board cursor's fields disagree");
   CheckDirectoryHoldsOnlyPuzzleFiles(directory.path());
 }

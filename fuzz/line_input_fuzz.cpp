@@ -63,12 +63,8 @@ class TypingHost : public platform::Host {
  public:
   explicit TypingHost(std::vector<Key> keys) : keys_(std::move(keys)) {}
 
-  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
-    Type(buffer);
-  }
-  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
-    Type(buffer);
-  }
+  void KeyboardIdle(const platform::Screen&, platform::TypeAheadBuffer& buffer) override { Type(buffer); }
+  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override { Type(buffer); }
   void Bell() override {}
   void Finish(const platform::Screen&) override {}
 
@@ -97,8 +93,7 @@ std::optional<std::string> ModelValue(const std::string& line) {
   std::string rest;
   if (start < line.size() && line[start] == '"') {
     const std::size_t close = line.find('"', start + 1);
-    value =
-        line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    value = line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
     rest = close == std::string::npos ? "" : line.substr(close + 1);
   } else {
     const std::size_t comma = line.find(',', start);
@@ -185,8 +180,7 @@ ModelResult ModelRun(const std::vector<Key>& keys) {
     if (key.ctrl_break || key.character == platform::chr::kCtrlC) {
       // The break message waits for one key, then the program ends.
       const bool answered = i + 1 < keys.size();
-      result.outcomes.push_back(
-          {answered ? Outcome::kBreak : Outcome::kUsedUp, "", answered ? i + 2 : i + 1});
+      result.outcomes.push_back({answered ? Outcome::kBreak : Outcome::kUsedUp, "", answered ? i + 2 : i + 1});
       return result;
     }
     if (key.extended() || key.character != platform::chr::kEnter) {
@@ -221,12 +215,9 @@ void CheckShownLine(const platform::Screen& screen, int row, int column, const L
                                std::string(entry.longest - entry.line.size(), ' ');
   for (std::size_t p = 0; p < expected.size(); ++p) {
     const std::size_t at = offset + p;
-    const auto cell =
-        platform::ReadCell(screen, row + static_cast<int>(at / 40), static_cast<int>(at % 40) + 1);
-    const std::uint8_t read =
-        cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
-    if (read != ReadsAs(static_cast<std::uint8_t>(expected[p])))
-      Fail("the screen does not show the line", p);
+    const auto cell = platform::ReadCell(screen, row + static_cast<int>(at / 40), static_cast<int>(at % 40) + 1);
+    const std::uint8_t read = cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
+    if (read != ReadsAs(static_cast<std::uint8_t>(expected[p]))) Fail("the screen does not show the line", p);
   }
 }
 
@@ -236,8 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const int row = data[0] % 25 + 1;
   const int column = data[1] % 40 + 1;
-  const std::vector<Key> keys =
-      KeysFrom(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+  const std::vector<Key> keys = KeysFrom(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
   const ModelResult model = ModelRun(keys);
   const std::vector<Outcome>& expected = model.outcomes;
 
@@ -261,12 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckShownLine(machine.screen(), row, column, model.first_input);
     }
   } catch (const platform::ProcessExit& exit) {
-    actual.push_back(
-        {exit.status == kKeysUsedUp ? Outcome::kUsedUp : Outcome::kBreak, "", host.typed()});
+    actual.push_back({exit.status == kKeysUsedUp ? Outcome::kUsedUp : Outcome::kBreak, "", host.typed()});
   }
 
-  if (actual.size() != expected.size())
-    Fail("a different number of entries than the model", actual.size());
+  if (actual.size() != expected.size()) Fail("a different number of entries than the model", actual.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (actual[i].kind != expected[i].kind) Fail("an entry ended differently from the model", i);
     if (actual[i].value != expected[i].value) Fail("an entry gave a different value", i);

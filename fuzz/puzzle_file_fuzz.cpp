@@ -25,8 +25,8 @@
 
 namespace {
 
-using wordloom::board::Board;
 using wordloom::kBoardCells;
+using wordloom::board::Board;
 using wordloom::board::kPoolSize;
 using wordloom::files::PuzzlePairs;
 
@@ -70,8 +70,7 @@ bool ComesBackAs(const std::string& saved, const std::string& loaded) {
     return a == b || (a == "X" && b == "\"") || (a == "\"" && b == "X");
   };
   if (same(Without(saved, std::string_view("\0\x1A", 2)), loaded)) return true;
-  const bool quote_among_others =
-      saved.find('"') != std::string::npos && Without(saved, "\x1A") != "\"";
+  const bool quote_among_others = saved.find('"') != std::string::npos && Without(saved, "\x1A") != "\"";
   return quote_among_others && same(Without(saved, std::string_view("\0\x1A\"", 3)), loaded);
 }
 

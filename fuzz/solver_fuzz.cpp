@@ -37,7 +37,8 @@ void CheckKey(const BoardReading& reading, const Solution& solution) {
   for (int c = 0; c < 26; ++c) {
     const auto i = static_cast<std::size_t>(c);
     const char plain = solution.key[i];
-    if ((reading.counts[i] > 0) != (plain != 0)) Fail("a letter of the text without a plain letter, or one outside with", c);
+    if ((reading.counts[i] > 0) != (plain != 0))
+      Fail("a letter of the text without a plain letter, or one outside with", c);
     if (plain == 0) continue;
     if (plain < 'a' || plain > 'z') Fail("a plain letter that is no lower-case letter", c);
     if (taken[static_cast<std::size_t>(plain - 'a')]) Fail("two coded letters read as one plain letter", c);
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckKey(reading, free);
 
   const Solution locked = Solve(english, reading, true);
-  if (locked.consistent != locked.conflicts.empty()) Fail("conflicts named for a consistent key, or none for none");
+  if (locked.consistent != locked.conflicts.empty())
+    Fail("conflicts named for a consistent key, or none for none");
   if (!locked.consistent) return 0;
   CheckKey(reading, locked);
   for (int c = 0; c < 26; ++c) {
@@ -83,9 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (const auto hint = HintFrom(reading, locked.key, locked.doubt)) {
     const int c = LetterIndex(hint->coded);
-    if (c < 0 || reading.counts[static_cast<std::size_t>(c)] == 0 || reading.guesses[static_cast<std::size_t>(c)] != 0)
+    if (c < 0 || reading.counts[static_cast<std::size_t>(c)] == 0 ||
+        reading.guesses[static_cast<std::size_t>(c)] != 0)
       Fail("a hint for a letter that is guessed or not in the text", c);
-    if (hint->plain != locked.key[static_cast<std::size_t>(c)]) Fail("a hint that is not the solution's letter", c);
+    if (hint->plain != locked.key[static_cast<std::size_t>(c)])
+      Fail("a hint that is not the solution's letter", c);
     if (locked.doubt.unsure[static_cast<std::size_t>(c)]) {
       for (std::size_t other = 0; other < 26; ++other) {
         if (reading.counts[other] > 0 && reading.guesses[other] == 0 && !locked.doubt.unsure[other])

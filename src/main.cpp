@@ -34,8 +34,8 @@ class StandardOutput {
     const int error_number = buffer_.Finish();
     if (error_number == 0) return status;
     namespace hostfs = wordloom::hostfs;
-    std::cerr << "wordloom: cannot write " << hostfs::FileErrorLine("standard output", hostfs::dos_error::FromErrno(error_number))
-              << "\n";
+    std::cerr << "wordloom: cannot write "
+              << hostfs::FileErrorLine("standard output", hostfs::dos_error::FromErrno(error_number)) << "\n";
     return 2;
   }
 

@@ -25,7 +25,7 @@ inline constexpr std::string_view kTitleText =
 [[noreturn]] void RunProgram(board::Program& program, const files::PuzzlePairs* start_board = nullptr);
 
 // The steps of the run, each usable on its own.
-void StartUp(board::Program& program);   // start-up up to the title wait
+void StartUp(board::Program& program);  // start-up up to the title wait
 void TitleWait(board::Program& program);
 void EmptyBoard(board::Program& program);
 [[noreturn]] void MainLoop(board::Program& program);

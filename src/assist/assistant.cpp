@@ -27,7 +27,8 @@ class ListedWords final : public WordSource {
                                        std::size_t limit) override {
     return words_.Fitting(coded_word, guesses, limit);
   }
-  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+  const solver::CandidateList& FittingBeside(const std::string& coded_word,
+                                             const std::vector<std::string>& neighbours,
                                              const std::array<char, 26>& guesses, std::size_t limit,
                                              std::string_view first) override {
     const auto found = lists_.find(coded_word);
@@ -193,7 +194,8 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
   // letters it gives its other open ones.
   const auto shared_key = [](std::string_view word, const std::vector<std::size_t>& places) {
     std::uint64_t code = 0;
-    for (std::size_t n = 0; n < places.size() && n < 12; ++n) code = code << 5 | static_cast<std::uint64_t>(word[places[n]] - 'a' + 1);
+    for (std::size_t n = 0; n < places.size() && n < 12; ++n)
+      code = code << 5 | static_cast<std::uint64_t>(word[places[n]] - 'a' + 1);
     return code;
   };
   const auto others_of = [&](std::string_view word) {
@@ -263,8 +265,8 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
 
 const solver::CandidateList& LanguageWords::FittingBeside(const std::string& coded_word,
                                                           const std::vector<std::string>& neighbours,
-                                                          const std::array<char, 26>& guesses_asked, std::size_t limit,
-                                                          std::string_view first) {
+                                                          const std::array<char, 26>& guesses_asked,
+                                                          std::size_t limit, std::string_view first) {
   Forget(guesses_asked);
   auto key = std::make_tuple(coded_word, neighbours, limit, std::string(first));
   if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
@@ -281,7 +283,8 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
     // Too many to check: the words as they fit, the wanted one first.
     const solver::CandidateList& plain = Fitting(coded_word, guesses_asked, limit);
     if (first.empty() || plain.words.empty() || plain.words.front() == first) return plain;
-    if (std::find(plain.words.begin(), plain.words.end(), first) != plain.words.end() || plain.total <= plain.words.size()) {
+    if (std::find(plain.words.begin(), plain.words.end(), first) != plain.words.end() ||
+        plain.total <= plain.words.size()) {
       return WithFirst(plain, plain, first);
     }
     const solver::CandidateList shown = plain;
@@ -300,7 +303,8 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
   // these guesses left as they were: words only narrow as guesses are added, and a pair
   // that went together then goes together now. A neighbour left without words constrains
   // no more, so the words it ruled out come back: then all are checked anew.
-  bool narrowed = !mine->ids.empty() && check.neighbours == neighbours && check.neighbour_words.size() == sizes.size();
+  bool narrowed = !mine->ids.empty() && check.neighbours == neighbours &&
+                  check.neighbour_words.size() == sizes.size();
   for (std::size_t i = 0; narrowed && i < sizes.size(); ++i) {
     narrowed = !constrains(check.neighbour_words[i]) || constrains(sizes[i]);
   }
@@ -428,7 +432,8 @@ bool Assistant::RunOneJob() {
           listed.guesses = reading.guesses;
           listed.first = key ? ReadingOf(coded, *key) : std::string();
           listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
-          listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
+          listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit,
+                                             listed.first);
         }
       }
       lock.lock();
@@ -516,7 +521,8 @@ void Assistant::WaitUntilReady() {
   if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock, [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
+  loaded_.wait(lock,
+               [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
 }
 
 LanguageWords* Assistant::ThreadWords() {
@@ -560,7 +566,8 @@ void Assistant::AskJudgement() {
   if (!cells_generation_) return;
   {
     std::lock_guard lock(mutex_);
-    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge)) return;
+    if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge))
+      return;
     job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
     work_.notify_all();
   }
@@ -637,7 +644,8 @@ void Assistant::UpdateVerdict() {
     const solver::Language* words_language = language();
     for (const solver::CodedWord& word : reading_.words) {
       if (!words_language) break;
-      if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key, judgement->reading.doubt)) {
+      if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key,
+                                                  judgement->reading.doubt)) {
         verdict_.other_readings.emplace(word.text, *other);
       }
     }
@@ -645,7 +653,8 @@ void Assistant::UpdateVerdict() {
     const auto seconds = static_cast<long>(clock_() - *cipher_changed_at_);
     const long hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
     const auto two = [](long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    verdict_.time = (hours > 0 ? std::to_string(hours) + ":" + two(minutes) : std::to_string(minutes)) + ":" + two(rest);
+    verdict_.time = (hours > 0 ? std::to_string(hours) + ":" + two(minutes) : std::to_string(minutes)) + ":" +
+                    two(rest);
   }
   verdict_generation_ = cells_generation_;
 }
@@ -742,8 +751,8 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
     std::optional<ListedWords> listed;
     if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
-    lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict, no_words,
-                                  solver_key, groups)
+    lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict,
+                                  no_words, solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }

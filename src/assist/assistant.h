@@ -50,7 +50,8 @@ class Assistant final : public view::PanelSource {
   // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
   // default looks in the state folder.
   using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
-  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage, KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
+  explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage,
+                     KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
   // The language the panel reads the board in: `code` ("de") when not empty, else the one
   // its coded text is detected to be in, anew after each change of the coded text (as the
   // companion commands detect it). Before the panel is first shown; the loader given to the
@@ -122,14 +123,14 @@ class Assistant final : public view::PanelSource {
     solver::BoardReading reading;
     puzzles::TextCells cipher;
     bool judge = true;  // false: only the language to be found again (the coded text changed)
-    int columns = 0;  // with the solver's reading: the panel its words are listed for
+    int columns = 0;    // with the solver's reading: the panel its words are listed for
     int rows = 0;
   };
   std::optional<Job> job_;
   std::optional<Job> reading_job_;  // the solver's reading asked for
   bool working_ = false;
   std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
-  SolverKey solver_key_;  // none: no key fits the guesses, or no language
+  SolverKey solver_key_;                          // none: no key fits the guesses, or no language
   // With the solver's reading, on the assistant's thread, each coded word's list as the
   // panel asks for it (its reading first): a move onto another word costs the program's
   // thread no search. Made for the cells of read_generation_, under mutex_.
@@ -214,7 +215,8 @@ class LanguageWords final : public WordSource {
   // Checked pair by pair for a word of at most kMostChecked fitting words, beside the
   // neighbours that at most kMostNeighbourWords fit (a word looser than that leaves a
   // neighbour without a word too seldom to pay for the check).
-  const solver::CandidateList& FittingBeside(const std::string& coded_word, const std::vector<std::string>& neighbours,
+  const solver::CandidateList& FittingBeside(const std::string& coded_word,
+                                             const std::vector<std::string>& neighbours,
                                              const std::array<char, 26>& guesses, std::size_t limit,
                                              std::string_view first = {}) override;
   static constexpr std::size_t kMostChecked = 1000;
@@ -247,8 +249,8 @@ class LanguageWords final : public WordSource {
   bool Narrow(const std::string& coded_word, const std::array<char, 26>& guesses, bool real_only, Ids& ids) const;
   // Keeps of `ids` (words fitting coded_word) those beside which `neighbour` keeps one of
   // `near` (its own fitting words).
-  void KeepBeside(const std::string& coded_word, const std::string& neighbour, const std::vector<solver::WordId>& near,
-                  const std::array<char, 26>& guesses, Ids& ids) const;
+  void KeepBeside(const std::string& coded_word, const std::string& neighbour,
+                  const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses, Ids& ids) const;
 
   const solver::Language& language_;
   std::shared_ptr<const solver::CandidateIndex> index_;

@@ -50,7 +50,8 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   });
   constexpr std::size_t kEntryWidth = 6;
   constexpr std::size_t kGap = 2;
-  const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) / (kEntryWidth + kGap));
+  const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) /
+                                                            (kEntryWidth + kGap));
   std::vector<PanelLine> lines((count + per_line - 1) / per_line);
   for (std::size_t i = 0; i < count; ++i) {
     auto& line = lines[i / per_line];
@@ -64,7 +65,9 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
     const char entry[kEntryWidth] = {static_cast<char>('A' + letters[i]),
                                      n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
                                      n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
-                                     static_cast<char>('0' + n % 10), ' ', guess ? guess : '.'};
+                                     static_cast<char>('0' + n % 10),
+                                     ' ',
+                                     guess ? guess : '.'};
     line.text.append(entry, kEntryWidth);
     line.colours.resize(line.text.size(), guess ? kTextColour : kUnguessedColour);
   }
@@ -156,7 +159,6 @@ std::vector<PanelLine> WordLines(const solver::CandidateList& list, int columns,
   return out;
 }
 
-
 // Words of a coded word's length (all that fit it are) to a line `columns` wide.
 std::size_t WordsPerLine(std::string_view coded_word, int columns) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(columns + 1) / (coded_word.size() + 1));
@@ -165,12 +167,24 @@ std::size_t WordsPerLine(std::string_view coded_word, int columns) {
 PanelLine HintLineOf(const HintLine& hint, int columns) {
   std::string text = "Hint: ";
   switch (hint.state) {
-    case HintLine::State::kOffered: text += "click here"; break;
-    case HintLine::State::kLoading: text += "loading"; break;
-    case HintLine::State::kNone: text += "none found"; break;
-    case HintLine::State::kSolved: text += "none, it is solved"; break;
-    case HintLine::State::kShown: text += judge::HintText(hint.hint); break;
-    case HintLine::State::kNoDictionary: text += "no dictionary"; break;
+    case HintLine::State::kOffered:
+      text += "click here";
+      break;
+    case HintLine::State::kLoading:
+      text += "loading";
+      break;
+    case HintLine::State::kNone:
+      text += "none found";
+      break;
+    case HintLine::State::kSolved:
+      text += "none, it is solved";
+      break;
+    case HintLine::State::kShown:
+      text += judge::HintText(hint.hint);
+      break;
+    case HintLine::State::kNoDictionary:
+      text += "no dictionary";
+      break;
   }
   PanelLine line = Line(std::move(text), kHintColour, columns);
   line.hint = true;
@@ -197,7 +211,8 @@ const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& 
   const auto at = std::find(ordered_.words.begin(), ordered_.words.end(), first);
   if (at != ordered_.words.end()) {
     std::rotate(ordered_.words.begin(), at, at + 1);
-  } else if (!ordered_.words.empty() && std::find(longer.words.begin(), longer.words.end(), first) != longer.words.end()) {
+  } else if (!ordered_.words.empty() &&
+             std::find(longer.words.begin(), longer.words.end(), first) != longer.words.end()) {
     ordered_.words.pop_back();
     ordered_.words.insert(ordered_.words.begin(), std::string(first));
   }
@@ -217,13 +232,15 @@ std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::si
   std::vector<std::string> neighbours;
   for (const auto& other : reading.words) {
     if (other.text == text || (letters_of(other.text) & mine) == 0) continue;
-    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end()) neighbours.push_back(other.text);
+    if (std::find(neighbours.begin(), neighbours.end(), other.text) == neighbours.end())
+      neighbours.push_back(other.text);
   }
   return neighbours;
 }
 
 std::size_t MostListed(std::string_view coded_word, int columns, int rows) {
-  return WordsPerLine(coded_word, std::max(columns, view::kLeastPanelColumns)) * static_cast<std::size_t>(std::max(rows, 1));
+  return WordsPerLine(coded_word, std::max(columns, view::kLeastPanelColumns)) *
+         static_cast<std::size_t>(std::max(rows, 1));
 }
 
 solver::BoardCells CellsOf(const view::BoardView& view) {
@@ -259,16 +276,16 @@ std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& k
   return word;
 }
 
-std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
-                                  WordSource* words, const HintLine& hint, const Verdict& verdict, NoWords no_words,
+std::vector<PanelLine> PanelLines(const view::BoardView& view, int columns, int rows, WordSource* words,
+                                  const HintLine& hint, const Verdict& verdict, NoWords no_words,
                                   const SolverKey& solver_key, const std::optional<GroupsReading>& groups) {
-  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words, solver_key,
-                    groups);
+  return PanelLines(view, solver::ReadBoard(CellsOf(view)), columns, rows, words, hint, verdict, no_words,
+                    solver_key, groups);
 }
 
-std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading,
-                                  int columns, int rows, WordSource* words, const HintLine& hint,
-                                  const Verdict& verdict, NoWords no_words, const SolverKey& solver_key,
+std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading, int columns,
+                                  int rows, WordSource* words, const HintLine& hint, const Verdict& verdict,
+                                  NoWords no_words, const SolverKey& solver_key,
                                   const std::optional<GroupsReading>& groups) {
   columns = std::max(columns, view::kLeastPanelColumns);
   std::vector<PanelLine> lines;
@@ -304,7 +321,8 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
         lines.push_back(Line("the letter table is missing", kWarningColour, columns));
         break;
       case GroupsReading::State::kRead:
-        lines.push_back(Line(groups->kept ? "By the kept plain text:" : "By letter statistics:", kTextColour, columns));
+        lines.push_back(
+            Line(groups->kept ? "By the kept plain text:" : "By letter statistics:", kTextColour, columns));
         lines.push_back(Line(std::to_string(groups->agree) + (groups->kept ? " right, " : " agree, ") +
                                  std::to_string(groups->disagree) + (groups->kept ? " wrong" : " disagree"),
                              groups->disagree > 0 ? kWarningColour : kTextColour, columns));

@@ -42,7 +42,7 @@ struct HintLine {
 // followed word.
 struct Verdict {
   bool solved = false;
-  std::string time;  // "4:05", or empty
+  std::string time;                                   // "4:05", or empty
   std::map<std::string, std::string> other_readings;  // by coded word
   friend bool operator==(const Verdict&, const Verdict&) = default;
 };
@@ -53,8 +53,8 @@ class WordSource {
  public:
   virtual ~WordSource() = default;
   // Valid until the next call.
-  virtual const solver::CandidateList& Fitting(const std::string& coded_word,
-                                               const std::array<char, 26>& guesses, std::size_t limit) = 0;
+  virtual const solver::CandidateList& Fitting(const std::string& coded_word, const std::array<char, 26>& guesses,
+                                               std::size_t limit) = 0;
   // The same, less the words that would leave one of `neighbours` (the other coded words
   // that share a coded letter with it) without a dictionary word: no two coded letters on
   // one plain letter. A neighbour that no dictionary word fits already constrains nothing.
@@ -103,16 +103,16 @@ using SolverKey = std::optional<std::array<char, 26>>;
 // lines. `words` is null while the dictionary loads, or when it is missing (`no_words`).
 // With `solver_key`, the solver's reading of the followed word, where it is among the
 // words listed, comes first, in kReadingColour.
-std::vector<view::PanelLine> PanelLines(const view::BoardView& view, int columns, int rows,
-                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {},
-                                            const std::optional<GroupsReading>& groups = std::nullopt);
+std::vector<view::PanelLine> PanelLines(const view::BoardView& view, int columns, int rows, WordSource* words,
+                                        const HintLine& hint, const Verdict& verdict = {},
+                                        NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {},
+                                        const std::optional<GroupsReading>& groups = std::nullopt);
 // The same with the board already read (`reading` is ReadBoard of the view's cells).
-std::vector<view::PanelLine> PanelLines(const view::BoardView& view,
-                                            const solver::BoardReading& reading, int columns, int rows,
-                                            WordSource* words, const HintLine& hint, const Verdict& verdict = {},
-                                            NoWords no_words = NoWords::kLoading, const SolverKey& solver_key = {},
-                                            const std::optional<GroupsReading>& groups = std::nullopt);
+std::vector<view::PanelLine> PanelLines(const view::BoardView& view, const solver::BoardReading& reading,
+                                        int columns, int rows, WordSource* words, const HintLine& hint,
+                                        const Verdict& verdict = {}, NoWords no_words = NoWords::kLoading,
+                                        const SolverKey& solver_key = {},
+                                        const std::optional<GroupsReading>& groups = std::nullopt);
 
 // The word `key` reads `coded_word` as ("" when a letter of it has no plain letter).
 std::string ReadingOf(std::string_view coded_word, const std::array<char, 26>& key);

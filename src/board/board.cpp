@@ -117,8 +117,6 @@ void DrawCursorBox(console::Console& console, const Board& board, int colour) {
   console.DrawRectangle(x - 1, y, x + 7, y + 1, colour);
 }
 
-void DrawBoardFrame(console::Console& console, int colour) {
-  console.DrawRectangle(70, 20, 250, 173, colour);
-}
+void DrawBoardFrame(console::Console& console, int colour) { console.DrawRectangle(70, 20, 250, 173, colour); }
 
 }  // namespace wordloom::board

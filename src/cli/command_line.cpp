@@ -75,8 +75,7 @@ std::string ReadKeyScript(const std::string& path, std::string& contents) {
 
 }  // namespace
 
-ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
-                              const CommandRegistrar& add_commands) {
+ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, const CommandRegistrar& add_commands) {
   CLI::App app{kDescription, "wordloom"};
   app.footer(kFooter);
   app.formatter(std::make_shared<HelpFormatter>());
@@ -88,19 +87,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   std::string puzzle_file, keys, keys_file, resume;
   bool headless = false, terminal = false, window = false, assist = false, no_assist = false;
 
-  auto* file_option = app.add_option("FILE", puzzle_file,
-                                     "a puzzle file for the board once the title is left")
-                          ->type_name("");
+  auto* file_option =
+      app.add_option("FILE", puzzle_file, "a puzzle file for the board once the title is left")->type_name("");
   auto* headless_flag = app.add_flag("--headless", headless, "run without a screen, typing keys from a script");
-  auto* keys_option = app.add_option("--keys", keys, "the keys to type, headless (--keys=-x for a leading -)")->type_name("SCRIPT");
-  auto* keys_file_option = app.add_option("--keys-file", keys_file, "the keys to type, from a file; line ends ignored")->type_name("FILE");
+  auto* keys_option =
+      app.add_option("--keys", keys, "the keys to type, headless (--keys=-x for a leading -)")->type_name("SCRIPT");
+  auto* keys_file_option =
+      app.add_option("--keys-file", keys_file, "the keys to type, from a file; line ends ignored")->type_name("FILE");
   auto* dump_option = app.add_option("--dump", line.dump_prefix,
-                                     "write PREFIX.txt/.png at the end, PREFIX-n at <dump> n")->type_name("PREFIX");
+                                     "write PREFIX.txt/.png at the end, PREFIX-n at <dump> n")
+                          ->type_name("PREFIX");
   auto* terminal_flag = app.add_flag("--terminal", terminal,
                                      "show the program in this terminal (Ctrl-\\ is Ctrl-Break)");
   auto* window_flag = app.add_flag("--window", window, "show the program in a window");
-  app.add_flag("--square-pixels", line.square_pixels,
-               "in the window, square pixels instead of the 4:3 screen");
+  app.add_flag("--square-pixels", line.square_pixels, "in the window, square pixels instead of the 4:3 screen");
   // ---- board history ----
   auto* resume_option = app.add_option("--resume", resume,
                                        "start with the board of history entry N (1: the newest)")
@@ -174,7 +174,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
   if (no_assist) line.assist = AssistRequest::kOff;
 
   if (keys_file_option->count() > 0) {
-    if (const std::string error = ReadKeyScript(keys_file, keys); !error.empty()) return UsageError("--keys-file: " + error);
+    if (const std::string error = ReadKeyScript(keys_file, keys); !error.empty())
+      return UsageError("--keys-file: " + error);
   }
   const bool scripted = keys_option->count() > 0 || keys_file_option->count() > 0 || dump_option->count() > 0;
   if (headless || scripted) {
@@ -195,10 +196,12 @@ PresenterPlan ChoosePresenter(PresenterRequest request, const Surroundings& surr
     case PresenterRequest::kHeadless:
       return {Presenter::kHeadless, Presenter::kNone, ""};
     case PresenterRequest::kTerminal:
-      if (!surroundings.terminal_built) return {Presenter::kNone, Presenter::kNone, "this build has no terminal presenter"};
+      if (!surroundings.terminal_built)
+        return {Presenter::kNone, Presenter::kNone, "this build has no terminal presenter"};
       return {Presenter::kTerminal, Presenter::kNone, ""};
     case PresenterRequest::kWindow:
-      if (!surroundings.window_built) return {Presenter::kNone, Presenter::kNone, "this build has no window presenter"};
+      if (!surroundings.window_built)
+        return {Presenter::kNone, Presenter::kNone, "this build has no window presenter"};
       return {Presenter::kWindow, Presenter::kNone, ""};
     case PresenterRequest::kChoose:
       break;

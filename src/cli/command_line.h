@@ -52,8 +52,7 @@ using CommandRegistrar = std::function<void(CLI::App& app, int& status)>;
 // Parses the arguments after the program's name. Usage errors end with status 2 and a
 // one-line message in the usual form ("wordloom: unknown option --x; see --help"); a
 // companion command that ran ends with the status it set.
-ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments,
-                              const CommandRegistrar& add_commands);
+ParseOutcome ParseCommandLine(const std::vector<std::string>& arguments, const CommandRegistrar& add_commands);
 
 // ---- Which presenter ----
 

@@ -59,7 +59,9 @@ struct ResolvedTarget {
 // A file error of the target, with what is at the path when there is no access.
 std::string FileError(const ResolvedTarget& target, int error) {
   return hostfs::FileErrorLine(target.shown_name, error,
-                               error == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(target.host_path, "puzzle file") : std::string());
+                               error == dos_error::kPathFileAccessError
+                                   ? hostfs::WhyNoAccess(target.host_path, "puzzle file")
+                                   : std::string());
 }
 
 // Nothing, with the reason said, when the name is not one F2 takes, its folder is
@@ -133,8 +135,7 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
                 const Messages& messages) {
   if (target.exists) {
     std::string error;
-    if (!KeepReplacedBoard(files, target, error))
-      return messages.Fail(error + "; it is left as it is");
+    if (!KeepReplacedBoard(files, target, error)) return messages.Fail(error + "; it is left as it is");
   }
   board::Board board;
   for (int i = 1; i <= kBoardCells; ++i) {
@@ -143,9 +144,11 @@ int WritePuzzle(platform::DosFiles& files, const ResolvedTarget& target, const p
   }
   // A file that was not there when the name was checked is never replaced: another
   // program may have saved it since.
-  const auto existing = target.exists ? platform::DosFiles::Existing::kReplace : platform::DosFiles::Existing::kKeep;
+  const auto existing = target.exists ? platform::DosFiles::Existing::kReplace
+                                      : platform::DosFiles::Existing::kKeep;
   if (int error = files.ReplaceFile(target.file_name, files::EncodePuzzle(board), existing)) {
-    if (error == dos_error::kFileAlreadyExists) return messages.Fail(target.shown_name + " exists; --force replaces it");
+    if (error == dos_error::kFileAlreadyExists)
+      return messages.Fail(target.shown_name + " exists; --force replaces it");
     return messages.Fail(FileError(target, error));
   }
   return 0;
@@ -297,7 +300,9 @@ int ImportPuzzle(const ImportOptions& options, std::ostream& out, std::ostream& 
     coded = EncodeCells(*cells, puzzles::RandomKey(random));
   }
   if (int write_status = WritePuzzle(files, *resolved, coded, messages)) return write_status;
-  if (folded) messages.Say("folded " + std::to_string(folded) + (folded == 1 ? " letter" : " letters") + " with accents to their base letters");
+  if (folded)
+    messages.Say("folded " + std::to_string(folded) + (folded == 1 ? " letter" : " letters") +
+                 " with accents to their base letters");
   if (options.encode) KeepPlainText(coded, *cells, messages, options.language);
   out << resolved->shown_name << "\n";
   return 0;

@@ -22,10 +22,10 @@ struct PuzzleTarget {
 };
 
 struct NewPuzzleOptions {
-  PuzzleTarget target;                        // an empty name: the first free of PUZ1, PUZ2, ...
-  std::optional<std::uint64_t> seed;          // the same seed gives the same puzzle
+  PuzzleTarget target;                          // an empty name: the first free of PUZ1, PUZ2, ...
+  std::optional<std::uint64_t> seed;            // the same seed gives the same puzzle
   std::optional<std::filesystem::path> manual;  // wordloom.doc to put beside the puzzle
-  std::string language = "en";                // a code of solver::kLanguages: whose quotations
+  std::string language = "en";                  // a code of solver::kLanguages: whose quotations
 };
 
 // Writes a new puzzle from a quotation and keeps its plain text; prints the file's name

@@ -71,7 +71,8 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
   CLI::Option* new_seed =
       make_new->add_option("--seed", settings->seed, "the same seed gives the same puzzle")->check(seed_check);
   make_new->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
-  make_new->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
+  make_new
+      ->add_option("--language", settings->language, "a quotation in this language: " + solver::LanguageCodes())
       ->type_name("CODE")
       ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   make_new->callback([settings, new_seed, &status] {
@@ -83,7 +84,8 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
     status = MakeNewPuzzle(options, std::cout, std::cerr);
   });
 
-  CLI::App* import = app.add_subcommand("import", "write NAME.CRP from a coded text as printed, or encode your own");
+  CLI::App* import = app.add_subcommand("import",
+                                        "write NAME.CRP from a coded text as printed, or encode your own");
   import->add_option("NAME", settings->name, "1 to 7 characters (.CRP is added)")->required();
   import->add_option("TEXT", settings->text, "the text (quote it), or - to read it from standard input")->required();
   CLI::Option* encode = import->add_flag("--encode", settings->encode, "TEXT is plain: code it with a random key");
@@ -92,8 +94,9 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
           ->check(seed_check)
           ->needs(encode);
   import->add_flag("--groups", settings->groups, "the letters of TEXT alone, in groups of five (at most 90)");
-  import->add_flag("--patristocrat", settings->patristocrat,
-                   "with --encode: code the letters alone, in groups of five (at most 90)")
+  import
+      ->add_flag("--patristocrat", settings->patristocrat,
+                 "with --encode: code the letters alone, in groups of five (at most 90)")
       ->needs(encode);
   import->add_flag("--force", settings->force, "replace an existing file (its board goes into the history)");
   CLI::Option* import_language =
@@ -103,26 +106,26 @@ void AddPuzzleCommands(CLI::App& app, int& status) {
           ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   import->callback([settings, import_seed, import_language, &status] {
     ImportOptions options;
-    options.target = {std::filesystem::current_path(), settings->name, settings->force};
-    options.encode = settings->encode;
-    options.groups = settings->groups || settings->patristocrat;
-    if (*import_seed) options.seed = settings->seed;
-    if (*import_language) options.language = settings->language;
-    if (settings->text.size() == 1 && settings->text.front() == "-") {
-      if (const int error = ReadStandardInput(options.text)) {
-        std::cerr << "wordloom import: "
-                  << (error == dos_error::kOutOfMemory
-                          ? hostfs::FileErrorLine("standard input", error, "holds more than a board text")
-                          : hostfs::FileErrorLine("standard input", error))
-                  << "\n";
-        status = 2;
-        return;
-      }
-    } else {
-      options.text = JoinedWords(settings->text);
+  options.target = {std::filesystem::current_path(), settings->name, settings->force};
+  options.encode = settings->encode;
+  options.groups = settings->groups || settings->patristocrat;
+  if (*import_seed) options.seed = settings->seed;
+  if (*import_language) options.language = settings->language;
+  if (settings->text.size() == 1 && settings->text.front() == "-") {
+    if (const int error = ReadStandardInput(options.text)) {
+      std::cerr << "wordloom import: "
+                << (error == dos_error::kOutOfMemory
+                        ? hostfs::FileErrorLine("standard input", error, "holds more than a board text")
+                        : hostfs::FileErrorLine("standard input", error))
+                << "\n";
+      status = 2;
+      return;
     }
-    status = ImportPuzzle(options, std::cout, std::cerr);
-  });
+  } else {
+    options.text = JoinedWords(settings->text);
+  }
+  status = ImportPuzzle(options, std::cout, std::cerr);
+});
 }
 
 }  // namespace wordloom::companions

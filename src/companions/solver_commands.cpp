@@ -28,12 +28,11 @@ namespace wordloom::companions {
 
 namespace {
 
-
 // A file error of the puzzle file itself: "P.CRP: is a folder, not a puzzle file (...)".
 std::string PuzzleErrorLine(const std::filesystem::path& file, int number) {
-  return hostfs::FileErrorLine(std::string_view(file.native()), number,
-                               number == hostfs::dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(file, "puzzle file")
-                                                                                : std::string());
+  return hostfs::FileErrorLine(
+      std::string_view(file.native()), number,
+      number == hostfs::dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(file, "puzzle file") : std::string());
 }
 
 // A puzzle file as read: its cell pairs and the board cells they fill.
@@ -62,7 +61,8 @@ std::optional<Puzzle> LoadPuzzle(std::string_view command, const std::filesystem
     };
     const std::size_t cells = puzzle.pairs.pairs.size();
     if (puzzle.pairs.more_after)
-      return refuse("holds more than a board of " + std::to_string(kBoardCells) + " cells, which --apply would lose");
+      return refuse("holds more than a board of " + std::to_string(kBoardCells) +
+                    " cells, which --apply would lose");
     if (cells < static_cast<std::size_t>(kBoardCells))
       return refuse("holds " + std::to_string(cells) + " cells, not a whole board of " +
                     std::to_string(kBoardCells) + " (240 lines)");
@@ -261,7 +261,8 @@ bool ParseGuesses(std::string_view text, std::array<char, 26>& guesses, std::str
 
 }  // namespace
 
-int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language) {
+int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err,
+                 std::string_view language) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("show", file, err);
   if (!puzzle) return 2;
   const solver::BoardReading& reading = puzzle->reading;
@@ -279,7 +280,8 @@ int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostr
   }
   std::array<bool, 26> used{};
   for (const std::string& answer : puzzle->cells.answer) {
-    if (answer.size() == 1 && solver::LetterIndex(answer[0]) >= 0) used[static_cast<std::size_t>(solver::LetterIndex(answer[0]))] = true;
+    if (answer.size() == 1 && solver::LetterIndex(answer[0]) >= 0)
+      used[static_cast<std::size_t>(solver::LetterIndex(answer[0]))] = true;
   }
   std::string unused;
   for (std::size_t p = 0; p < 26; ++p) {
@@ -324,7 +326,7 @@ int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostr
 }
 
 int ListWordsIn(std::string_view coded_word, std::string_view guesses_text, std::size_t limit, std::ostream& out,
-              std::ostream& err, std::string_view language) {
+                std::ostream& err, std::string_view language) {
   const bool well_formed = !coded_word.empty() && std::all_of(coded_word.begin(), coded_word.end(), [](char c) {
     return solver::LetterIndex(c) >= 0 || c == '\'' || c == '-';
   });
@@ -360,19 +362,21 @@ static std::vector<std::string> OtherReadings(const solver::Language* language, 
   for (const solver::CodedWord& word : reading.words) {
     if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
     seen.push_back(word.text);
-    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt)) others.push_back(*other);
+    if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt))
+      others.push_back(*other);
   }
   return others;
 }
 
 int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-               std::string_view language, bool in_groups) {
+                 std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("hint", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err, InGroups(*puzzle, in_groups));
+  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err,
+                                                             InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -389,14 +393,17 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
   }
   const judge::Correction& hint = *judgement.hint;
   out << hint.coded << " = " << hint.plain << "\n";
-  if (hint.replaced_guess != 0) out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
+  if (hint.replaced_guess != 0)
+    out << "replaces your guess " << hint.coded << " = " << hint.replaced_guess << "\n";
   if (hint.replaces_unclear) out << "replaces the differing guesses for " << hint.coded << "\n";
   if (hint.unsure) {
     out << "unsure: no surer letter is left";
-    const solver::Language* table = solver::FindLanguage(LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
+    const solver::Language* table = solver::FindLanguage(
+        LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
     for (const solver::CodedWord& word : puzzle->reading.words) {
       if (!table || word.text.find(hint.coded) == std::string::npos) continue;
-      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key, judgement.reading.doubt)) {
+      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key,
+                                                  judgement.reading.doubt)) {
         out << "; " << *other;
         break;
       }
@@ -413,13 +420,14 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
 }
 
 int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-                std::string_view language, bool in_groups) {
+                  std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
   if (apply && !LockForApply("solve", file, lock, err)) return 2;
   const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
   if (!puzzle) return 2;
   ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err, InGroups(*puzzle, in_groups));
+  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err,
+                                                             InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   if (!judgement.consistent) {
@@ -466,7 +474,8 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
     const std::string letters = solver::PlainLetters(puzzle->reading, solution.key);
     if (const solver::Language* english = solver::FindEnglishLanguage()) {
       std::string words;
-      for (const std::string& word : solver::DivideIntoWords(*english, letters)) words += (words.empty() ? "" : " ") + word;
+      for (const std::string& word : solver::DivideIntoWords(*english, letters))
+        words += (words.empty() ? "" : " ") + word;
       PrintLine(out, "In words: " + words);
     } else {
       PrintLine(out, "In words: " + letters + " (no dictionary to divide them)");
@@ -488,12 +497,13 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   return WriteAnswers("solve", file, *puzzle, solution.key, err);
 }
 
-int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err, std::string_view language,
-                  bool in_groups) {
+int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err,
+                  std::string_view language, bool in_groups) {
   const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
   if (!puzzle) return 2;
   ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err, InGroups(*puzzle, in_groups));
+  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err,
+                                                             InGroups(*puzzle, in_groups));
   if (!judged) return 2;
   const judge::Judgement& judgement = *judged;
   out << judge::CheckLine(judgement) << "\n";
@@ -543,8 +553,9 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
                       "read the text as letters without word divisions (told by its groups of five otherwise)");
   };
   const auto language_option = [&](CLI::App* command) {
-    command->add_option("--language", options->language, "the text's language: " + solver::LanguageCodes() +
-                                                              " (default: detected from the coded text)")
+    command
+        ->add_option("--language", options->language,
+                     "the text's language: " + solver::LanguageCodes() + " (default: detected from the coded text)")
         ->type_name("CODE")
         ->check(CLI::Validator([](std::string& value) { return solver::LanguageCodeError(value); }, "CODE"));
   };
@@ -552,7 +563,8 @@ void AddSolverCommands(CLI::App& app, int& status, std::ostream& out, std::ostre
   CLI::App* show = app.add_subcommand("show", "Show the board as text, with the letter counts");
   file_option(show);
   language_option(show);
-  show->callback([&status, &out, &err, options] { status = ShowPuzzleIn(options->file, out, err, options->language); });
+  show->callback(
+      [&status, &out, &err, options] { status = ShowPuzzleIn(options->file, out, err, options->language); });
 
   CLI::App* words = app.add_subcommand("words", "List dictionary words that fit a coded word");
   words->add_option("PATTERN", options->coded_word, "the coded word, as XQQX")->required();

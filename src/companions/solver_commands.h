@@ -18,27 +18,27 @@ namespace wordloom::companions {
 // The board as text: guesses above the coded text in six rows of 20, the letters not
 // used, and the letter counts, most frequent first, with their guesses.
 int ShowPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err,
-               std::string_view language);
+                 std::string_view language);
 
 // Dictionary words for a coded word, most likely first, at most `limit`; `guesses` as
 // "q=e,x=t" (coded letter = plain letter). 1 when no word fits.
 int ListWordsIn(std::string_view coded_word, std::string_view guesses, std::size_t limit, std::ostream& out,
-              std::ostream& err, std::string_view language);
+                std::ostream& err, std::string_view language);
 
 // "Q = t": the most confident letter of the solution that has no guess yet; with `apply`
 // the guess is written into the file. 1 when every letter is guessed or no key fits.
 int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-               std::string_view language, bool in_groups = false);
+                 std::string_view language, bool in_groups = false);
 
 // The coded text with the solution under it and the key; with `apply` the solution goes
 // into the answer cells that hold no guess. 1 when no key fits the guesses.
 int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
-                std::string_view language, bool in_groups = false);
+                  std::string_view language, bool in_groups = false);
 
 // The judgement's one line ("7 right, 2 wrong, 11 to go", "7 agree, 2 disagree, 11 to go",
 // "Solved!"). 0 only when solved, 1 otherwise, 2 when the puzzle or the table is missing.
 int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err,
-                std::string_view language, bool in_groups = false);
+                  std::string_view language, bool in_groups = false);
 
 // The same in the language kept with the puzzle, else detected (words: in English).
 int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err);

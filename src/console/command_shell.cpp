@@ -19,8 +19,7 @@ void RunCommand(Console& console, std::string_view command_line) {
   // so its output begins where the console would write next and the text cursor follows
   // it. The stand-in machine has no keyboard break checking to hand over around the run.
   const std::string arguments = "/C " + std::string(command_line);
-  if (platform::RunCommandInterpreter(console.machine(), arguments) !=
-      platform::InterpreterStart::kRan) {
+  if (platform::RunCommandInterpreter(console.machine(), arguments) != platform::InterpreterStart::kRan) {
     return console.RaiseError(platform::dos_error::kIllegalFunctionCall);
   }
   if (console.cursor_row() == kLastRow) console.LineEnd();

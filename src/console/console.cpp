@@ -12,8 +12,7 @@ constexpr int kTextAreaLastRow = 24;  // rows 1..24 scroll; row 25 never does
 constexpr int kLastRow = 25;
 
 platform::VideoMode ToVideoMode(ScreenMode mode) {
-  return mode == ScreenMode::kWorking ? platform::VideoMode::kWorking
-                                      : platform::VideoMode::kDocument;
+  return mode == ScreenMode::kWorking ? platform::VideoMode::kWorking : platform::VideoMode::kDocument;
 }
 }  // namespace
 

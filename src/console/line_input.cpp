@@ -104,8 +104,7 @@ bool IsTypedCharacter(std::uint8_t code) { return (code >= 32 && code < 127) || 
 
 // The function keys alone: they have no meaning here and are passed over in silence.
 bool IsPlainFunctionKey(std::uint8_t scan_code) {
-  return (scan_code >= scan::kF1 && scan_code <= scan::kF1 + 9) || scan_code == 133 ||
-         scan_code == 134;
+  return (scan_code >= scan::kF1 && scan_code <= scan::kF1 + 9) || scan_code == 133 || scan_code == 134;
 }
 
 class LineEditor {
@@ -186,10 +185,8 @@ class LineEditor {
         console_.Bell();
         return;
       }
-      if (lengthens)
-        line_.insert(edit_, 1, static_cast<char>(code));
-      else
-        line_[edit_] = static_cast<char>(code);
+      if (lengthens) line_.insert(edit_, 1, static_cast<char>(code));
+      else line_[edit_] = static_cast<char>(code);
       Show(edit_, old_length);
       ++edit_;
     } else {

@@ -11,9 +11,8 @@ namespace wordloom::files {
 namespace {
 
 bool SameWithoutCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -33,19 +32,21 @@ std::optional<std::filesystem::path> FindHostFile(const std::filesystem::path& p
   return found;
 }
 
-int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs, std::string& error) {
+int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs,
+                   std::string& error) {
   namespace dos_error = platform::dos_error;
   std::string bytes;
   int number = hostfs::ReadFile(
       path, {kMaxPuzzleFileBytes, dos_error::kInputPastEnd, hostfs::Links::kFollow, true}, bytes);
   if (number == dos_error::kInputPastEnd) {
-    error = hostfs::FileErrorLine(shown, number,
-                                  "too large for a puzzle file (over " + std::to_string(kMaxPuzzleFileBytes) + " bytes)");
+    error = hostfs::FileErrorLine(
+        shown, number, "too large for a puzzle file (over " + std::to_string(kMaxPuzzleFileBytes) + " bytes)");
     return number;
   }
   if (number != dos_error::kNone) {
-    error = hostfs::FileErrorLine(shown, number,
-                                  number == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(path, "puzzle file") : std::string());
+    error = hostfs::FileErrorLine(
+        shown, number,
+        number == dos_error::kPathFileAccessError ? hostfs::WhyNoAccess(path, "puzzle file") : std::string());
     return number;
   }
   PuzzlePairs decoded;

@@ -20,7 +20,8 @@ std::optional<std::filesystem::path> FindHostFile(const std::filesystem::path& p
 // device is refused before it is opened) of at most kMaxPuzzleFileBytes. Returns 0, or
 // the error number with `error` the line that reports it, "SHOWN: no such file (FILE NOT
 // FOUND 53)".
-int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs, std::string& error);
+int ReadHostPuzzle(const std::filesystem::path& path, std::string_view shown, PuzzlePairs& pairs,
+                   std::string& error);
 
 // Reads and decodes the puzzle file `path` (found as FindHostFile finds it). False, with
 // `error` the line that reports why, starting with the path as given, when it cannot be

@@ -20,8 +20,7 @@ constexpr std::string_view kQuoteSubstitute = "X";
 // True when `text` reads back unchanged as an unquoted line: nothing the reader trims,
 // drops or stops at, and no quote in front that would make it a quoted field.
 bool SurvivesUnquoted(std::string_view text) {
-  if (text.empty() || text.front() == ' ' || text.front() == '\t' || text.front() == kQuote ||
-      text.back() == ' ')
+  if (text.empty() || text.front() == ' ' || text.front() == '\t' || text.front() == kQuote || text.back() == ' ')
     return false;
   return text.find_first_of(std::string_view(",\r\n\0\x1A", 5)) == std::string_view::npos;
 }
@@ -77,10 +76,8 @@ class FieldReader {
   bool ReadField(std::string& value) {
     while (at_ < data_.size() && data_[at_] == ' ') ++at_;
     if (at_ == data_.size()) return false;
-    if (data_[at_] == kQuote)
-      ReadQuoted(value);
-    else
-      ReadUnquoted(value);
+    if (data_[at_] == kQuote) ReadQuoted(value);
+    else ReadUnquoted(value);
     return true;
   }
 
@@ -154,8 +151,7 @@ int DecodePuzzle(std::string_view bytes, PuzzlePairs& out) {
   // What lies beyond the 120th pair has no cell to go into and is ignored.
   while (reader.MoreData() && out.pairs.size() < static_cast<std::size_t>(kBoardCells)) {
     std::pair<std::string, std::string> pair;
-    if (!reader.ReadField(pair.first) || !reader.ReadField(pair.second))
-      return platform::dos_error::kInputPastEnd;
+    if (!reader.ReadField(pair.first) || !reader.ReadField(pair.second)) return platform::dos_error::kInputPastEnd;
     out.pairs.push_back(std::move(pair));
   }
   out.more_after = reader.MoreText();
@@ -190,10 +186,10 @@ void WritePuzzleFile(board::Program& program, std::string_view file_name) {
   if (program.watcher) {
     std::string old_bytes;
     if (files.ReadWholeFile(file_name, old_bytes, kMaxPuzzleFileBytes) == platform::dos_error::kNone)
-      board::ReportLoss(program, BoardOfFile(old_bytes), "replaced " + platform::HostSpelling(platform::FoldToCapitals(file_name)));
+      board::ReportLoss(program, BoardOfFile(old_bytes),
+                        "replaced " + platform::HostSpelling(platform::FoldToCapitals(file_name)));
   }
-  if (int error = files.ReplaceFile(file_name, bytes))
-    program.console.RaiseError(error);
+  if (int error = files.ReplaceFile(file_name, bytes)) program.console.RaiseError(error);
 }
 
 void ReadPuzzleFile(board::Program& program, std::string_view file_name) {

@@ -80,10 +80,7 @@ std::optional<std::string> AskFileName(board::Program& program, Action action) {
   auto& console = program.console;
   console.SetTextCursor(13, kDialogColumn);
   console.SetColour(kActionWordColour);
-  console.WriteText(action == Action::kSave   ? "SAVE"
-                    : action == Action::kLoad ? "LOAD"
-                                              : "DELETE",
-                    false);
+  console.WriteText(action == Action::kSave ? "SAVE" : action == Action::kLoad ? "LOAD" : "DELETE", false);
   console.SetColour(kMenuColour);
   console.WriteText(action == Action::kLoad ? " CRYPTO FILE - " : " CRYPTO FILE -", true);
   PrintAt(console, 15, kDialogColumn, "Extension '.CRP'");
@@ -177,8 +174,7 @@ void PrintDirectoryListing(board::Program& program, std::string_view pattern) {
   for (const auto& entry : listing.entries) {
     console.WriteText(ListingEntry(entry), false);
     const std::size_t column_from_0 = static_cast<std::size_t>(console.cursor_column() - 1);
-    if (column_from_0 + kListingEntryWidth >= static_cast<std::size_t>(console.columns()))
-      console.LineEnd();
+    if (column_from_0 + kListingEntryWidth >= static_cast<std::size_t>(console.columns())) console.LineEnd();
   }
   console.LineEnd();
   // In the console's number format (a blank for the sign, the digits, a blank), as one

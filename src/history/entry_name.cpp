@@ -148,8 +148,8 @@ std::string EncodeReason(std::string_view reason) {
   std::string out;
   for (const char c : reason) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '_' || c == '-';
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
     if (plain) {
       out += c;
     } else {
@@ -197,7 +197,8 @@ std::string NewAutosaveId() {
   static constexpr char kHex[] = "0123456789abcdef";
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t time = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+  std::uint64_t time = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+                       static_cast<std::uint64_t>(now.tv_nsec);
   std::uint64_t random = RandomBits();
   std::string id(kIdLength, '-');
   for (int i = 15; i >= 0; --i, time >>= 4) id[static_cast<std::size_t>(i)] = kHex[time & 15];
@@ -240,8 +241,8 @@ std::optional<AutosaveName> ParseAutosaveName(std::string_view name) {
 
 std::optional<pid_t> ParseOldAutosaveName(std::string_view name) {
   if (!name.starts_with(kAutosavePrefix) || !name.ends_with(kExtension)) return std::nullopt;
-  const std::string_view digits =
-      name.substr(kAutosavePrefix.size(), name.size() - kAutosavePrefix.size() - kExtension.size());
+  const std::string_view digits = name.substr(kAutosavePrefix.size(),
+                                              name.size() - kAutosavePrefix.size() - kExtension.size());
   if (!AllDigits(digits) || digits.size() > 9) return std::nullopt;
   return DigitsValue<pid_t>(digits);
 }

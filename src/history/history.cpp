@@ -37,12 +37,14 @@ constexpr std::size_t kTrailerLength = kTrailerStart.size() + 16 + 1 + 16 + 2;
 constexpr hostfs::ReadRules kFileRules{kReadLimitBytes, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse,
                                        true, true};
 // The sequence: a number and a line end.
-constexpr hostfs::ReadRules kSequenceRules{32, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse, true, true};
+constexpr hostfs::ReadRules kSequenceRules{32, hostfs::dos_error::kInputPastEnd, hostfs::Links::kRefuse, true,
+                                           true};
 
 // "cannot write NAME: the disk is full (DISK FULL 61)"
 std::string Failure(std::string_view what, std::string_view name, int number) {
-  const std::string_view detail =
-      number == hostfs::dos_error::kPathFileAccessError ? "no plain file of the history's own" : "";
+  const std::string_view detail = number == hostfs::dos_error::kPathFileAccessError
+                                      ? "no plain file of the history's own"
+                                      : "";
   return std::string(what) + " " + hostfs::FileErrorLine(name, number, detail);
 }
 
@@ -133,7 +135,7 @@ struct AutosaveSet {
 };
 
 struct FolderNames {
-  std::vector<NamedEntry> entries;              // newest first
+  std::vector<NamedEntry> entries;               // newest first
   std::map<std::string, AutosaveSet> autosaves;  // by ID
   std::vector<std::pair<std::string, pid_t>> old_autosaves;
   std::uint64_t highest_place = 0;  // of every numbered name, counted or not
@@ -183,11 +185,13 @@ FolderNames ListNames(int fd) {
   // Without a sequence yet every numbered name counts; with one, those beyond it are
   // strangers.
   if (const auto sequence = ReadSequence(fd)) {
-    std::erase_if(names.entries, [&](const NamedEntry& e) { return e.parsed.sequence && *e.parsed.sequence > *sequence; });
+    std::erase_if(names.entries,
+                  [&](const NamedEntry& e) { return e.parsed.sequence && *e.parsed.sequence > *sequence; });
   }
   std::sort(names.entries.begin(), names.entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
     if (a.parsed.sequence.has_value() != b.parsed.sequence.has_value()) return a.parsed.sequence.has_value();
-    if (a.parsed.sequence && *a.parsed.sequence != *b.parsed.sequence) return *a.parsed.sequence > *b.parsed.sequence;
+    if (a.parsed.sequence && *a.parsed.sequence != *b.parsed.sequence)
+      return *a.parsed.sequence > *b.parsed.sequence;
     return a.name > b.name;
   });
   return names;
@@ -240,7 +244,8 @@ std::optional<WholeAutosave> NewestWholeAutosave(int fd, const std::string& id) 
   std::optional<WholeAutosave> newest;
   for (int slot = 0; slot < 2; ++slot) {
     std::string ignored;
-    const auto read = ReadAt(fd, AutosaveFileName(id, slot == 0 ? AutosaveFile::kFirst : AutosaveFile::kSecond), ignored);
+    const auto read = ReadAt(fd, AutosaveFileName(id, slot == 0 ? AutosaveFile::kFirst : AutosaveFile::kSecond),
+                             ignored);
     if (!read) continue;
     auto contents = DecodeAutosave(read->bytes);
     if (!contents) continue;
@@ -351,7 +356,8 @@ std::vector<Entry> HistoryFolder::List() const {
   std::stable_sort(autosaves.begin(), autosaves.end(),
                    [](const Entry& a, const Entry& b) { return a.seconds > b.seconds; });
   std::vector<Entry> out = std::move(autosaves);
-  for (const NamedEntry& entry : names.entries) out.push_back({entry.name, entry.parsed.reason, entry.parsed.seconds});
+  for (const NamedEntry& entry : names.entries)
+    out.push_back({entry.name, entry.parsed.reason, entry.parsed.seconds});
   return out;
 }
 

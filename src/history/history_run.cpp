@@ -18,7 +18,7 @@ constexpr std::size_t kShownCodedCharacters = 30;
 
 std::string LocalTime(std::int64_t seconds) {
   const auto when = static_cast<time_t>(seconds);
-  tm local {};
+  tm local{};
   char text[32] = "";
   if (localtime_r(&when, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
@@ -54,8 +54,8 @@ std::string HistoryLine(int number, const Entry& entry, std::string_view bytes) 
   const board::Board board = files::BoardOfFile(bytes);
   // A name on disk that is no UTF-8 (an earlier build's) is shown through code page 437.
   const std::string reason = platform::HostSpelling(platform::DosSpelling(entry.reason));
-  return std::to_string(number) + "\t" + LocalTime(entry.seconds) + "\t" + reason + "\t" +
-         CodedTextStart(board) + "\t" + std::to_string(CountGuessedLetters(board));
+  return std::to_string(number) + "\t" + LocalTime(entry.seconds) + "\t" + reason + "\t" + CodedTextStart(board) +
+         "\t" + std::to_string(CountGuessedLetters(board));
 }
 
 int PrintHistory(std::ostream& out, std::ostream& err, const FolderChoice& choice) {
@@ -87,8 +87,8 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const
     return false;
   }
   if (static_cast<std::size_t>(number) > entries.size()) {
-    error = "--resume=" + std::to_string(number) + ": the board history holds " +
-            std::to_string(entries.size()) + (entries.size() == 1 ? " board" : " boards");
+    error = "--resume=" + std::to_string(number) + ": the board history holds " + std::to_string(entries.size()) +
+            (entries.size() == 1 ? " board" : " boards");
     return false;
   }
   std::string bytes;
@@ -100,8 +100,8 @@ bool ResumeBoard(int number, app::RunOptions& options, std::string& error, const
   return true;
 }
 
-int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory,
-                   app::RunOptions options, KeeperOptions keeper_options) {
+int RunWithHistory(view::Presenter& host, const std::filesystem::path& current_directory, app::RunOptions options,
+                   KeeperOptions keeper_options) {
   int status = 0;
   std::string error;
   {

@@ -50,7 +50,8 @@ std::uint64_t TakePlaceInHandler(int fd) {
   const ssize_t got = pread(file, text, sizeof text, 0);
   std::uint64_t value = 0;
   ssize_t i = 0;
-  for (; i < got && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  for (; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
   if (i == 0 || i > 12 || value >= kLastPlace) {
     close(file);
     return 0;
@@ -144,7 +145,9 @@ void DisarmRescue() {
 // ==== The keeper ====
 
 Keeper::Keeper(KeeperOptions options)
-    : quiet_(options.quiet), writer_thread_(options.writer_thread), folder_(HistoryFolder::Open(options.folder, true, error_)) {
+    : quiet_(options.quiet),
+      writer_thread_(options.writer_thread),
+      folder_(HistoryFolder::Open(options.folder, true, error_)) {
   if (!folder_) return;
   folder_->AdoptLeftoverAutosaves();
   std::string error;

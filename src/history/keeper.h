@@ -82,7 +82,7 @@ class Keeper : public board::BoardWatcher {
   bool writer_thread_;
   std::string error_;  // first, since opening the folder may set it
   std::optional<HistoryFolder> folder_;
-  bool autosaving_ = false;  // the autosave's lock is held
+  bool autosaving_ = false;    // the autosave's lock is held
   bool rescue_armed_ = false;  // the signal rescue is this keeper's
   const board::Board* board_ = nullptr;
   std::optional<std::uint64_t> seen_changes_;  // the board's change count at the last look

@@ -110,7 +110,9 @@ std::string WhyNoAccess(const std::filesystem::path& path, std::string_view expe
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return "no access";
   if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) return "a symbolic link that leads nowhere";
-  const auto is_not = [&](std::string_view what) { return "is " + std::string(what) + ", not a " + std::string(expected); };
+  const auto is_not = [&](std::string_view what) {
+    return "is " + std::string(what) + ", not a " + std::string(expected);
+  };
   if (S_ISDIR(info.st_mode)) return is_not("a folder");
   if (S_ISFIFO(info.st_mode)) return is_not("a named pipe");
   if (S_ISSOCK(info.st_mode)) return is_not("a socket");

@@ -182,7 +182,8 @@ std::atomic<unsigned> temporary_numbers{0};
 
 // A hidden name beside `name`, unique to this process, and short enough beside any name.
 std::string TemporaryName(const std::string& name) {
-  return "." + name.substr(0, 64) + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_numbers.fetch_add(1));
+  return "." + name.substr(0, 64) + ".new-" + std::to_string(::getpid()) + "-" +
+         std::to_string(temporary_numbers.fetch_add(1));
 }
 
 // Gives `temporary` the name `name` in `folder_fd` unless a file has taken the name (58).
@@ -253,8 +254,7 @@ int ReplaceInFolder(int folder_fd, const std::string& name, std::string_view byt
     if (::fchmod(fd.get(), old.st_mode & 0777) != 0) return fail(FromErrno(errno));
   }
   if (replacing && ::geteuid() == 0) (void)::fchown(fd.get(), old.st_uid, old.st_gid);
-  if (int error_number = WriteFileData(fd.get(), bytes, -1, options.fault))
-    return fail(FromErrno(error_number));
+  if (int error_number = WriteFileData(fd.get(), bytes, -1, options.fault)) return fail(FromErrno(error_number));
   if (options.sync && ::fsync(fd.get()) != 0) return fail(FromErrno(errno));
   if (int error_number = fd.Close()) return fail(FromErrno(error_number));
   if (options.before_placing) options.before_placing();
@@ -273,7 +273,8 @@ int ReplaceInFolder(int folder_fd, const std::string& name, std::string_view byt
 int ReplacedPath(const std::filesystem::path& path, Links links, std::filesystem::path& target) {
   target = path;
   if (links == Links::kRefuse) return kNone;
-  struct stat link_info {}, info {};
+  struct stat link_info {
+  }, info{};
   if (::lstat(path.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) return kNone;
   // A dangling link is simply replaced by the new file.
   if (::stat(path.c_str(), &info) != 0) return kNone;
@@ -339,7 +340,9 @@ int ReadStream(int fd, std::size_t max_bytes, int too_large, std::string& bytes)
 
 int WriteAll(int fd, std::string_view bytes) { return WriteAllFrom(fd, bytes, -1); }
 
-int WriteAllAt(int fd, std::string_view bytes, off_t offset) { return WriteFileData(fd, bytes, offset, std::nullopt); }
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  return WriteFileData(fd, bytes, offset, std::nullopt);
+}
 
 void SetWriteFaultForTesting(std::optional<WriteFault> fault) {
   std::lock_guard lock(process_disk.mutex);
@@ -472,13 +475,15 @@ int FileLock::Acquire(const std::filesystem::path& lock_path) {
   // Another program that held the lock removes its file when done: a lock taken on a
   // file no longer at the name is no lock, and is taken again.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    Descriptor fd(::openat(folder.get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    Descriptor fd(
+        ::openat(folder.get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!fd.valid()) {
       const int error_number = errno;  // before the look at the disk
       if (error_number == ELOOP) return kPathFileAccessError;
       return CreationError(error_number, FreeInodes(folder.get()));
     }
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd.get(), &held) != 0) return FromErrno(errno);
     if (!S_ISREG(held.st_mode)) return kPathFileAccessError;
     while (::flock(fd.get(), LOCK_EX) != 0) {

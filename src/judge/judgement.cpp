@@ -54,7 +54,8 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
                   : solver::Solve(language, reading, locks, false);
   };
   const auto score = [&](const std::array<char, 26>& key) {
-    return groups ? solver::ScorePatristocrat(*groups, reading, key, &language) : solver::ScoreKey(language, reading, key);
+    return groups ? solver::ScorePatristocrat(*groups, reading, key, &language)
+                  : solver::ScoreKey(language, reading, key);
   };
   judgement.reading = solve(true);
   // Without guesses the reading is free already (the letters' search is the same with no
@@ -103,7 +104,8 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   std::vector<solver::PlainKey> rivals = judgement.reading.alternatives;
   rivals.push_back(free.key);
   rivals.insert(rivals.end(), free.alternatives.begin(), free.alternatives.end());
-  judgement.reading.doubt = groups ? solver::PatristocratDoubt(*groups, reading, judgement.reading.key, rivals, &language)
+  judgement.reading.doubt = groups ? solver::PatristocratDoubt(*groups, reading, judgement.reading.key, rivals,
+                                                               &language)
                                    : solver::DoubtOf(language, reading, judgement.reading.key, rivals);
 
   // Solved: every letter guessed, nothing suspect, and no letter of the guesses unsure.
@@ -125,7 +127,8 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   if (judgement.hint) return judgement;
   if (const auto hint = solver::HintFrom(reading, judgement.reading.key, judgement.reading.doubt)) {
     const auto c = static_cast<std::size_t>(hint->coded - 'A');
-    judgement.hint = Correction{hint->coded, hint->plain, 0, IsUnclear(reading, c), judgement.reading.doubt.unsure[c]};
+    judgement.hint = Correction{hint->coded, hint->plain, 0, IsUnclear(reading, c),
+                                judgement.reading.doubt.unsure[c]};
   }
   return judgement;
 }

@@ -46,7 +46,7 @@ struct Judgement {
   std::array<bool, 26> wrong{};
   // Per wrong or suspect guess: the letter the true key (the free reading) gives instead.
   std::array<char, 26> correction{};
-  int right = 0;  // coded letters whose guess is right (kept) or agrees (solver)
+  int right = 0;        // coded letters whose guess is right (kept) or agrees (solver)
   int wrong_count = 0;  // coded letters whose guess is wrong or suspect
   int to_go = 0;        // coded letters without one clear guess
   bool solved = false;

@@ -19,14 +19,10 @@ struct InstructionLine {
 };
 
 constexpr InstructionLine kInstructionLines[] = {
-    {5, "  * Press ENTER to toggle between the"},
-    {6, "    EDIT and ENTER modes."},
-    {8, "  * Press DELETE to erase all entries"},
-    {9, "    for that mode."},
-    {11, "  * Press F1 for utilities menu."},
-    {13, "  * Press ESC to quit - Return to DOS."},
-    {15, "  * Use backspace and cursor keys"},
-    {16, "    to select position."},
+    {5, "  * Press ENTER to toggle between the"}, {6, "    EDIT and ENTER modes."},
+    {8, "  * Press DELETE to erase all entries"}, {9, "    for that mode."},
+    {11, "  * Press F1 for utilities menu."},     {13, "  * Press ESC to quit - Return to DOS."},
+    {15, "  * Use backspace and cursor keys"},    {16, "    to select position."},
     {22, "  * Press any other key to begin -"},
 };
 

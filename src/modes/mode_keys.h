@@ -10,9 +10,7 @@
 
 namespace wordloom::modes {
 
-inline std::string Extended(std::uint8_t scan_code) {
-  return std::string{'\0', static_cast<char>(scan_code)};
-}
+inline std::string Extended(std::uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 inline bool IsExtended(std::string_view key) { return !key.empty() && key.front() == '\0'; }
 inline std::string Character(std::uint8_t code) { return std::string(1, static_cast<char>(code)); }
 

@@ -48,8 +48,7 @@ const ShapeIndex& IndexFor(VideoMode mode) {
 }
 
 // The shape of the cell's pixels in one colour, or false when two colours appear.
-bool CellShape(const Screen& screen, int x0, int y0, int height, bool trim, std::string& key,
-               std::uint8_t& colour) {
+bool CellShape(const Screen& screen, int x0, int y0, int height, bool trim, std::string& key, std::uint8_t& colour) {
   key.clear();
   colour = 0;
   const int rows = trim ? height - 1 : height;
@@ -88,12 +87,10 @@ CellReading ReadCell(const Screen& screen, int row, int column) {
 
   if (CellShape(screen, x0, y0, height, false, key, colour)) {
     if (colour == 0) return CellReading{};
-    if (auto found = index.exact.find(key); found != index.exact.end())
-      return FromCode(found->second, colour);
+    if (auto found = index.exact.find(key); found != index.exact.end()) return FromCode(found->second, colour);
   }
   if (CellShape(screen, x0, y0, height, true, key, colour)) {
-    if (auto found = index.trimmed.find(key); found != index.trimmed.end())
-      return FromCode(found->second, colour);
+    if (auto found = index.trimmed.find(key); found != index.trimmed.end()) return FromCode(found->second, colour);
   }
   return CellReading{CellReading::Kind::kUnknown, '?', 0};
 }

@@ -98,9 +98,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   // Control characters stand for keys (Enter, Backspace, Escape), not for the
   // graphic forms that share their codes.
   if (ch < 0x20) return static_cast<std::uint8_t>(ch);
-  const auto* it = std::lower_bound(
-      reverse_table.begin(), reverse_table.end(), ch,
-      [](const ReverseEntry& entry, char32_t value) { return entry.unicode < value; });
+  const auto* it = std::lower_bound(reverse_table.begin(), reverse_table.end(), ch,
+                                    [](const ReverseEntry& entry, char32_t value) { return entry.unicode < value; });
   if (it == reverse_table.end() || it->unicode != ch) return std::nullopt;
   return it->code;
 }
@@ -130,7 +129,11 @@ void AppendUtf8(std::string& out, char32_t ch) {
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
   if (pos >= text.size()) return false;
   const auto lead = static_cast<unsigned char>(text[pos]);
-  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  const int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
   if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) return false;
   char32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
   for (int i = 1; i < length; ++i) {

@@ -25,10 +25,20 @@ namespace {
 bool IsForbidden(unsigned char c, bool allow_wildcards) {
   if (c < 32 || c == 127) return true;
   switch (c) {
-    case '"': case '+': case ',': case ':': case ';': case '<': case '=':
-    case '>': case '[': case ']': case '|':
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
       return true;
-    case '*': case '?':
+    case '*':
+    case '?':
       return !allow_wildcards;
     default:
       return false;
@@ -62,9 +72,7 @@ using DirectoryHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 // Hidden files in the host's sense; DOS never shows or matches them, and the temporary
 // files of ReplaceFile are named so.
-bool IsHidden(std::string_view entry_name) {
-  return !entry_name.empty() && entry_name.front() == '.';
-}
+bool IsHidden(std::string_view entry_name) { return !entry_name.empty() && entry_name.front() == '.'; }
 
 // DOS's read-only attribute stands for a file without any write permission bit. Checked on
 // the bits themselves, since open() and unlink() would let the superuser through.
@@ -77,8 +85,14 @@ bool StatusOf(const std::filesystem::path& path, struct stat& info) {
 
 // Code page 437's lower-case letters that have a capital there, each with its capital.
 constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kAccentedCapitals = {{
-    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},  // ü Ü, é É, ä Ä, å Å
-    {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},  // ç Ç, æ Æ, ö Ö, ñ Ñ
+    {0x81, 0x9A},
+    {0x82, 0x90},
+    {0x84, 0x8E},
+    {0x86, 0x8F},  // ü Ü, é É, ä Ä, å Å
+    {0x87, 0x80},
+    {0x91, 0x92},
+    {0x94, 0x99},
+    {0xA4, 0xA5},  // ç Ç, æ Æ, ö Ö, ñ Ñ
 }};
 
 char CapitalOf(char c) {
@@ -165,8 +179,8 @@ hostfs::ReadRules FileRules(std::size_t max_bytes) {
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   const std::size_t dot = pattern.find('.');
   const std::string_view pattern_name = pattern.substr(0, dot);
-  const std::string_view pattern_extension =
-      dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+  const std::string_view pattern_extension = dot == std::string_view::npos ? std::string_view{}
+                                                                           : pattern.substr(dot + 1);
   const std::string dos_name = DosSpelling(name);
   const auto [name_part, extension] = SplitAtLastDot(dos_name);
   return MatchPart(pattern_name, name_part) && MatchPart(pattern_extension, extension);
@@ -197,8 +211,7 @@ std::string DosSpelling(std::string_view host_name) {
   while (at < host_name.size()) {
     char32_t ch = 0;
     if (!DecodeUtf8(host_name, at, ch)) return std::string(host_name);
-    const auto code = ch < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(ch))
-                                : UnicodeToCp437(ch);
+    const auto code = ch < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(ch)) : UnicodeToCp437(ch);
     out += code ? static_cast<char>(*code) : '?';
   }
   return out;
@@ -246,8 +259,7 @@ int ParseDosName(std::string_view text, bool allow_wildcards, DosName& out) {
   return dos_error::kNone;
 }
 
-DosFiles::DosFiles(std::filesystem::path current_directory)
-    : current_directory_(std::move(current_directory)) {}
+DosFiles::DosFiles(std::filesystem::path current_directory) : current_directory_(std::move(current_directory)) {}
 
 std::optional<std::string> DosFiles::FindEntry(const std::filesystem::path& directory,
                                                std::string_view dos_name) const {
@@ -387,8 +399,8 @@ int DosFiles::ListDirectory(std::string_view pattern, DirectoryListing& out) con
     const bool known = StatusOf(directory / entry, info);
     const std::string dos_entry = DosSpelling(entry);
     const auto [name_part, extension] = SplitAtLastDot(dos_entry);
-    out.entries.push_back(DirectoryEntry{FoldToCapitals(name_part), FoldToCapitals(extension),
-                                         known && S_ISDIR(info.st_mode)});
+    out.entries.push_back(
+        DirectoryEntry{FoldToCapitals(name_part), FoldToCapitals(extension), known && S_ISDIR(info.st_mode)});
   }
   return out.entries.empty() ? kFileNotFound : kNone;
 }

@@ -60,7 +60,7 @@ struct DirectoryEntry {
 };
 
 struct DirectoryListing {
-  std::string current_directory;  // the drive's current directory: "C:\" or "C:\WORK\PUZZLES"
+  std::string current_directory;        // the drive's current directory: "C:\" or "C:\WORK\PUZZLES"
   std::vector<DirectoryEntry> entries;  // in the order the file system yields them
   std::uint64_t free_bytes = 0;         // free space of the drive holding the directory
 };
@@ -82,8 +82,7 @@ class DosFiles {
 
   // The host name of the entry of `directory` that `dos_name` names without regard to
   // case; an entry spelled exactly in capitals wins over other spellings.
-  std::optional<std::string> FindEntry(const std::filesystem::path& directory,
-                                       std::string_view dos_name) const;
+  std::optional<std::string> FindEntry(const std::filesystem::path& directory, std::string_view dos_name) const;
 
   // Renames a file or directory. Fails, leaving the disk as it was, with 53 (no such
   // file), 58 (the new name exists, the old name itself included), 64, 68, 74, 76, or 5.
@@ -95,8 +94,7 @@ class DosFiles {
   // Reads a whole file. Fails with 53 (no such file), 64, 68, 70, 75 (no access, or a
   // directory), 76, 67, and 7 for a file longer than `max_bytes` (at most kReadLimitBytes),
   // found before anything is read. `bytes` changes only on success.
-  int ReadWholeFile(std::string_view name, std::string& bytes,
-                    std::size_t max_bytes = kReadLimitBytes) const;
+  int ReadWholeFile(std::string_view name, std::string& bytes, std::size_t max_bytes = kReadLimitBytes) const;
 
   // Reads a file from start to end, handing it to `piece` in pieces of at most
   // kPieceBytes in order; `piece` returns false to stop there. Fails as ReadWholeFile

@@ -26,9 +26,8 @@ std::optional<Key> FunctionKey(int number, Modifier modifier) {
 
 std::optional<Key> AltKey(char letter_or_digit) {
   // Scan codes of the letter keys, A to Z, on the PC keyboard.
-  static constexpr std::array<std::uint8_t, 26> kLetterScan = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  static constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   const unsigned char c = static_cast<unsigned char>(letter_or_digit);
   if (std::isalpha(c)) return ExtendedKey(kLetterScan[static_cast<std::size_t>(std::tolower(c) - 'a')]);
   // Alt with the top-row digits: 1..9 give 120..128, 0 gives 129.

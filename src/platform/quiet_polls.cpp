@@ -7,8 +7,7 @@ bool QuietPolls::SecondOverSamePicture(const Screen& screen) {
   const bool first = !generation_;
   generation_ = screen.generation();
   if (first) return false;
-  if (have_pixels_ && mode_ == screen.mode() && background_ == screen.background() &&
-      pixels_ == screen.pixels()) {
+  if (have_pixels_ && mode_ == screen.mode() && background_ == screen.background() && pixels_ == screen.pixels()) {
     return true;
   }
   have_pixels_ = true;

@@ -144,8 +144,7 @@ void Screen::ClearTextRows(int first, int last) {
 }
 
 void Screen::ScrollTextRowsUp(int first, int last) {
-  std::rotate(slot_of_row_.begin() + (first - 1), slot_of_row_.begin() + first,
-              slot_of_row_.begin() + last);
+  std::rotate(slot_of_row_.begin() + (first - 1), slot_of_row_.begin() + first, slot_of_row_.begin() + last);
   BlankRow(last);
   ++generation_;
 }

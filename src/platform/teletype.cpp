@@ -85,7 +85,6 @@ std::size_t DrawRun(Screen& screen, std::string_view bytes) {
   return length;
 }
 
-
 // Where a long text can start to leave the same screen: every row it writes before that
 // point scrolls away before it ends. The 25 line feeds after the point scroll the whole
 // screen up 25 times, wherever the cursor stands at their start, once it is at row 25;

@@ -23,14 +23,16 @@ std::filesystem::path ProgramFolder() {
 
 std::vector<std::filesystem::path> WindowModuleCandidates() {
   const auto folder = ProgramFolder();
-  return {folder / kWindowModuleFile, (folder / WORDLOOM_MODULE_FROM_PROGRAM / kWindowModuleFile).lexically_normal()};
+  return {folder / kWindowModuleFile,
+          (folder / WORDLOOM_MODULE_FROM_PROGRAM / kWindowModuleFile).lexically_normal()};
 }
 
 std::optional<std::filesystem::path> Manual() {
   const auto folder = ProgramFolder();
   if (folder.empty()) return std::nullopt;
   std::error_code ignored;
-  for (const auto& candidate : {InstalledDataFolder(folder) / kManualFile, folder / ".." / ".." / "docs" / kManualFile}) {
+  for (const auto& candidate :
+       {InstalledDataFolder(folder) / kManualFile, folder / ".." / ".." / "docs" / kManualFile}) {
     if (std::filesystem::is_regular_file(candidate, ignored)) return candidate.lexically_normal();
   }
   return std::nullopt;

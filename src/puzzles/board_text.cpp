@@ -45,11 +45,9 @@ struct Typographic {
 };
 constexpr Typographic kTypographic[] = {
     {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u201F', "\""}, {U'\u2033', "\""},
-    {U'\u00AB', "\""}, {U'\u00BB', "\""},
-    {U'\u2018', "'"},  {U'\u2019', "'"},  {U'\u201A', "'"},  {U'\u201B', "'"},  {U'\u2032', "'"},
-    {U'\u2010', "-"},  {U'\u2011', "-"},  {U'\u2012', "-"},  {U'\u2013', "-"},  {U'\u2014', "-"},
-    {U'\u2015', "-"},  {U'\u2212', "-"},
-    {U'\u2026', "..."},
+    {U'\u00AB', "\""}, {U'\u00BB', "\""}, {U'\u2018', "'"},  {U'\u2019', "'"},  {U'\u201A', "'"},
+    {U'\u201B', "'"},  {U'\u2032', "'"},  {U'\u2010', "-"},  {U'\u2011', "-"},  {U'\u2012', "-"},
+    {U'\u2013', "-"},  {U'\u2014', "-"},  {U'\u2015', "-"},  {U'\u2212', "-"},  {U'\u2026', "..."},
     {U'\u00A0', " "},  {U'\u202F', " "},  {U'\u2009', " "},  {U'\u2007', " "},
 };
 
@@ -85,7 +83,9 @@ std::string PlainTypography(std::string_view utf8_text, std::vector<std::string>
       if (i > 0) line += i + 1 == what.first.size() ? " and " : ", ";
       line += Shown(what.first[i]);
     }
-    line += to == " " ? " with a space" : to == "..." ? " with three full stops" : " with the plain " + std::string(to);
+    line += to == " "     ? " with a space"
+            : to == "..." ? " with three full stops"
+                          : " with the plain " + std::string(to);
     line += " (" + std::to_string(what.second) + (what.second == 1 ? " time)" : " times)");
     replaced.push_back(std::move(line));
   }
@@ -117,7 +117,8 @@ std::optional<std::string> BoardBytes(std::string_view utf8_text, std::string& e
 
 std::string Utf8Text(std::string_view board_bytes) {
   std::string text;
-  for (const char c : board_bytes) platform::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (const char c : board_bytes)
+    platform::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return text;
 }
 
@@ -136,15 +137,16 @@ std::optional<TextCells> LayOut(std::string_view utf8_text, std::string& error) 
     const std::string& word = words[w];
     const int length = static_cast<int>(word.size());
     if (length > kBoardColumns) {
-      error = "the word \"" + Utf8Text(word) + "\" has " + std::to_string(length) +
-              " characters; a row holds " + std::to_string(kBoardColumns);
+      error = "the word \"" + Utf8Text(word) + "\" has " + std::to_string(length) + " characters; a row holds " +
+              std::to_string(kBoardColumns);
       return std::nullopt;
     }
     if (w > 0) ++next;  // the blank between two words, at the start of a row if need be
     const int column = next % kBoardColumns;
     if (column + length > kBoardColumns) next += kBoardColumns - column;
     for (int i = 0; i < length; ++i, ++next) {
-      if (next < kBoardCells) cells[static_cast<std::size_t>(next)] = std::string(1, word[static_cast<std::size_t>(i)]);
+      if (next < kBoardCells)
+        cells[static_cast<std::size_t>(next)] = std::string(1, word[static_cast<std::size_t>(i)]);
     }
   }
   if (next > kBoardCells) {

@@ -25,7 +25,8 @@ CipherKey RandomKey(SeededRandom& random) {
   // Shuffles until no letter stays in place; about one shuffle in three succeeds.
   do {
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<char>('A' + i);
-    for (std::size_t i = key.size() - 1; i > 0; --i) std::swap(key[i], key[static_cast<std::size_t>(random.Below(i + 1))]);
+    for (std::size_t i = key.size() - 1; i > 0; --i)
+      std::swap(key[i], key[static_cast<std::size_t>(random.Below(i + 1))]);
   } while (!IsDerangement(key));
   return key;
 }

@@ -7,25 +7,34 @@ namespace {
 // The base letters of U+00C0 to U+00FF, one entry each; "" for the two signs among them
 // (× and ÷), which stay.
 constexpr const char* kLatin1[64] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // À..Ï
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "ss",   // Ð..ß
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // à..ï
-    "d", "n", "o", "o", "o", "o", "o", "", "o", "u", "u", "u", "u", "y", "th", "y",    // ð..ÿ
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",   // À..Ï
+    "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",  // Ð..ß
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // à..ï
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",   // ð..ÿ
 };
 
 // The base letters of a code point, or null when it is none of the letters folded.
 const char* BaseOf(char32_t c) {
   if (c >= 0xC0 && c <= 0xFF) return *kLatin1[c - 0xC0] ? kLatin1[c - 0xC0] : nullptr;
   switch (c) {
-    case 0x152: return "OE";
-    case 0x153: return "oe";
-    case 0x160: return "S";
-    case 0x161: return "s";
-    case 0x178: return "Y";
-    case 0x17D: return "Z";
-    case 0x17E: return "z";
-    case 0x1E9E: return "SS";
-    default: return nullptr;
+    case 0x152:
+      return "OE";
+    case 0x153:
+      return "oe";
+    case 0x160:
+      return "S";
+    case 0x161:
+      return "s";
+    case 0x178:
+      return "Y";
+    case 0x17D:
+      return "Z";
+    case 0x17E:
+      return "z";
+    case 0x1E9E:
+      return "SS";
+    default:
+      return nullptr;
   }
 }
 

@@ -80,8 +80,8 @@ std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text) {
   rest.remove_prefix(plain_end + 1);
   KeptEntry kept;
   if (!rest.empty()) {  // the language's line, the last
-    if (!rest.starts_with(kLanguageLabel) || !rest.ends_with('\n') ||
-        rest.find('\n') != rest.size() - 1 || rest.size() - kLanguageLabel.size() > 9)
+    if (!rest.starts_with(kLanguageLabel) || !rest.ends_with('\n') || rest.find('\n') != rest.size() - 1 ||
+        rest.size() - kLanguageLabel.size() > 9)
       return std::nullopt;
     kept.language = std::string(rest.substr(kLanguageLabel.size(), rest.size() - kLanguageLabel.size() - 1));
   }

@@ -29,9 +29,9 @@ struct TrueCheck {
 TrueCheck CheckGuesses(const TrueKey& key, const GuessedLetters& letters);
 
 struct TrueHint {
-  char coded = 0;           // 'Q'
-  char plain = 0;           // 't'
-  char replaced_guess = 0;  // the wrong guess it replaces ('e'), or 0
+  char coded = 0;                 // 'Q'
+  char plain = 0;                 // 't'
+  char replaced_guess = 0;        // the wrong guess it replaces ('e'), or 0
   bool replaces_unclear = false;  // it replaces differing guesses
 };
 

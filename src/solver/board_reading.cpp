@@ -31,9 +31,9 @@ BoardReading ReadBoard(const BoardCells& cells) {
   reading.words.reserve(kWordsReserved);
   reading.word_of_cell.fill(-1);
   bool in_word = false;
-  bool broken = false;  // a non-blank separator since the last word
+  bool broken = false;                // a non-blank separator since the last word
   std::size_t attribution_start = 0;  // index of the first word after the last "--", if any
-  bool dash = false;    // the previous separator cell was a hyphen
+  bool dash = false;                  // the previous separator cell was a hyphen
   for (int i = 0; i < kBoardCells; ++i) {
     const std::string& cell = cells.cipher[static_cast<std::size_t>(i)];
     const int letter = CellLetter(cell);
@@ -65,7 +65,8 @@ BoardReading ReadBoard(const BoardCells& cells) {
 
   constexpr std::size_t kMaxAttributionWords = 6;
   if (attribution_start > 0 && reading.words.size() + 1 - attribution_start <= kMaxAttributionWords) {
-    for (std::size_t w = attribution_start - 1; w < reading.words.size(); ++w) reading.words[w].in_attribution = true;
+    for (std::size_t w = attribution_start - 1; w < reading.words.size(); ++w)
+      reading.words[w].in_attribution = true;
   }
 
   ReadGuesses(cells, reading);

@@ -36,9 +36,9 @@ struct CodedWord {
 
 struct BoardReading {
   std::vector<CodedWord> words;
-  std::array<int, 26> counts{};    // occurrences of each coded letter A..Z
-  std::array<char, 26> guesses{};  // 'a'..'z' for a coded letter with one clear guess, else 0
-  std::vector<char> unclear;       // coded letters (capitals) whose guesses differ or aren't letters
+  std::array<int, 26> counts{};                 // occurrences of each coded letter A..Z
+  std::array<char, 26> guesses{};               // 'a'..'z' for a coded letter with one clear guess, else 0
+  std::vector<char> unclear;                    // coded letters (capitals) whose guesses differ or aren't letters
   std::array<int, kBoardCells> word_of_cell{};  // index in `words`, or -1
 
   // Index in `words` of the word holding 0-based `cell`, or -1.

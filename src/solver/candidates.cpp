@@ -22,8 +22,8 @@ bool SpeltWhole(std::string_view coded_word, const std::array<char, 26>& guesses
 }  // namespace
 
 std::vector<WordId> CandidateIds(const Language& language, std::string_view coded_word,
-                                 const std::array<char, 26>& guesses, std::size_t limit,
-                                 std::size_t* total, bool real_only) {
+                                 const std::array<char, 26>& guesses, std::size_t limit, std::size_t* total,
+                                 bool real_only) {
   if (real_only && SpeltWhole(coded_word, guesses)) real_only = false;
   std::array<int, 26> guessed_for{};  // 1 + coded letter that each plain letter is guessed for
   std::array<int, 26> lock{};         // 1 + plain letter guessed for each coded letter
@@ -152,17 +152,23 @@ CandidateIndex::CandidateIndex(const Language& language)
     std::vector<std::uint32_t> ends(listed.begins.begin(), listed.begins.end() - 1);
     for (std::size_t i = 0; i < words.size(); ++i) {
       const std::string_view word = language.Word(words[i]);
-      for (std::size_t k = 0; k < firsts.size(); ++k) listed.places[ends[list_of(word, k)]++] = static_cast<std::uint16_t>(i);
+      for (std::size_t k = 0; k < firsts.size(); ++k)
+        listed.places[ends[list_of(word, k)]++] = static_cast<std::uint16_t>(i);
     }
   }
 }
 
 std::span<const std::uint32_t> CandidateIndex::WordsWithPattern(std::string_view pattern) const {
-  const auto below = [&](std::uint32_t id, std::string_view p) { return ComparePattern(language_.Word(id), p) < 0; };
-  const auto above = [&](std::string_view p, std::uint32_t id) { return ComparePattern(language_.Word(id), p) > 0; };
+  const auto below = [&](std::uint32_t id, std::string_view p) {
+    return ComparePattern(language_.Word(id), p) < 0;
+  };
+  const auto above = [&](std::string_view p, std::uint32_t id) {
+    return ComparePattern(language_.Word(id), p) > 0;
+  };
   const auto first = std::lower_bound(by_pattern_.begin(), by_pattern_.end(), pattern, below);
   const auto last = std::upper_bound(first, by_pattern_.end(), pattern, above);
-  return by_pattern_.subspan(static_cast<std::size_t>(first - by_pattern_.begin()), static_cast<std::size_t>(last - first));
+  return by_pattern_.subspan(static_cast<std::size_t>(first - by_pattern_.begin()),
+                             static_cast<std::size_t>(last - first));
 }
 
 const CandidateIndex::PatternLists* CandidateIndex::ListedAt(std::size_t start) const {

@@ -51,9 +51,9 @@ class CandidateIndex {
  private:
   // The words of one pattern by the letter each holds at each of the pattern's letters.
   struct PatternLists {
-    std::size_t start = 0;                // of the pattern's words in WordsByPattern()
-    std::vector<std::uint32_t> begins;    // (pattern letter * 26 + letter) -> start in `places`, and the end
-    std::vector<std::uint16_t> places;    // positions in the pattern's words, ascending in each list
+    std::size_t start = 0;              // of the pattern's words in WordsByPattern()
+    std::vector<std::uint32_t> begins;  // (pattern letter * 26 + letter) -> start in `places`, and the end
+    std::vector<std::uint16_t> places;  // positions in the pattern's words, ascending in each list
   };
   // Language::WordsWithPattern's span, found without making each probed word's pattern.
   std::span<const std::uint32_t> WordsWithPattern(std::string_view pattern) const;
@@ -61,9 +61,9 @@ class CandidateIndex {
 
   const Language& language_;
   std::span<const std::uint32_t> by_pattern_;
-  std::vector<std::uint32_t> letters_;  // bit k: letter 'a' + k is in the word, for each id of by_pattern_
+  std::vector<std::uint32_t> letters_;      // bit k: letter 'a' + k is in the word, for each id of by_pattern_
   std::vector<std::uint32_t> real_before_;  // real words before each place of by_pattern_ (and the end)
-  std::vector<PatternLists> listed_;          // by start
+  std::vector<PatternLists> listed_;        // by start
 };
 
 }  // namespace wordloom::solver

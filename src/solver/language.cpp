@@ -190,8 +190,8 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
     return std::nullopt;
   }
   for (std::uint32_t i = 0; i < language.word_count_; ++i) {
-    if (language.word_offsets_[i] > language.word_offsets_[i + 1] || language.by_pattern_[i] >= language.word_count_ ||
-        language.pair_start_[i] > language.pair_start_[i + 1] ||
+    if (language.word_offsets_[i] > language.word_offsets_[i + 1] ||
+        language.by_pattern_[i] >= language.word_count_ || language.pair_start_[i] > language.pair_start_[i + 1] ||
         language.accent_offsets_[i] > language.accent_offsets_[i + 1]) {
       error = "language table is damaged";
       return std::nullopt;
@@ -212,7 +212,8 @@ std::optional<double> Language::FindPatternLogProbability(std::string_view patte
   std::uint32_t low = 0, high = pattern_count_;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
-    const std::string_view at(pattern_pool_ + pattern_offsets_[mid], pattern_offsets_[mid + 1] - pattern_offsets_[mid]);
+    const std::string_view at(pattern_pool_ + pattern_offsets_[mid],
+                              pattern_offsets_[mid + 1] - pattern_offsets_[mid]);
     if (at < pattern) {
       low = mid + 1;
     } else if (pattern < at) {
@@ -323,11 +324,13 @@ English& ReadEnglish() {
     } else if (!bytes && error == "missing") {
       english.problem = "the language table is missing (" + path.string() + "); rebuild or reinstall";
     } else if (!bytes) {
-      english.problem = "the language table " + path.string() + " cannot be read (" + error + "); rebuild or reinstall";
+      english.problem = "the language table " + path.string() + " cannot be read (" + error +
+                        "); rebuild or reinstall";
     } else if (auto language = Language::FromBytes(*bytes, error)) {
       english.language = std::move(language);
     } else {
-      english.problem = "the language table " + path.string() + " is unusable (" + error + "); rebuild or reinstall";
+      english.problem = "the language table " + path.string() + " is unusable (" + error +
+                        "); rebuild or reinstall";
     }
   });
   return english;

@@ -49,7 +49,8 @@ const LanguageName* FindLanguageName(std::string_view code) {
 
 std::string LanguageCodes() {
   std::string codes;
-  for (const LanguageName& language : kLanguages) codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+  for (const LanguageName& language : kLanguages)
+    codes += (codes.empty() ? "" : ", ") + std::string(language.code);
   return codes;
 }
 
@@ -106,7 +107,9 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
     if (before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength) {
       const std::string first = Pattern(before->text);
       pair = language.FindPatternLogProbability(Pattern(before->text + " " + word.text));
-      if (!pair) pair = language.FindPatternLogProbability(first + " ").value_or(0) + language.PatternLogProbability(pattern);
+      if (!pair)
+        pair = language.FindPatternLogProbability(first + " ").value_or(0) +
+               language.PatternLogProbability(pattern);
     }
     total += pair ? *pair : language.PatternLogProbability(pattern);
     before = &word;
@@ -114,7 +117,8 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   // The letter counts, most frequent against the most frequent share.
   std::array<int, 26> counts = reading.counts;
   std::array<double, 26> shares{};
-  for (int c = 0; c < 26; ++c) shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
+  for (int c = 0; c < 26; ++c)
+    shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
   std::sort(counts.begin(), counts.end(), std::greater<>());
   std::sort(shares.begin(), shares.end(), std::greater<>());
   for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
@@ -132,8 +136,9 @@ Detection DetectLanguage(const BoardReading& reading) {
   }
   if (detection.scores.empty()) return detection;
   // Likeliest first; a tie goes to the language listed first.
-  std::stable_sort(detection.scores.begin(), detection.scores.end(),
-                   [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
+  std::stable_sort(
+      detection.scores.begin(), detection.scores.end(),
+      [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
   detection.language = detection.scores.front().language;
   double sum = 0;
   for (const auto& score : detection.scores) {

@@ -83,7 +83,8 @@ EnglishLetters& ReadLetters() {
     } else if (!bytes && error == "missing") {
       letters.problem = "the letter table is missing (" + path.string() + "); rebuild or reinstall";
     } else if (!bytes) {
-      letters.problem = "the letter table " + path.string() + " cannot be read (" + error + "); rebuild or reinstall";
+      letters.problem = "the letter table " + path.string() + " cannot be read (" + error +
+                        "); rebuild or reinstall";
     } else if (auto statistics = LetterStatistics::FromBytes(*bytes, error)) {
       letters.statistics = std::move(statistics);
     } else {

@@ -59,7 +59,8 @@ class Random {
 // The run of coded letters and what each key costs it (-log p * 256, summed).
 class Run {
  public:
-  Run(const LetterStatistics& statistics, std::vector<int> text) : statistics_(statistics), text_(std::move(text)) {
+  Run(const LetterStatistics& statistics, std::vector<int> text)
+      : statistics_(statistics), text_(std::move(text)) {
     const int n = static_cast<int>(text_.size());
     for (int q = 0; q < n; ++q) {
       auto& ends = ends_[static_cast<std::size_t>(text_[static_cast<std::size_t>(q)])];
@@ -151,7 +152,8 @@ class Search {
 
   State Make(std::vector<std::int8_t> order) const {
     State state{std::move(order), base_, 0, {}};
-    for (std::size_t i = 0; i < coded_.size(); ++i) state.key[static_cast<std::size_t>(coded_[i])] = state.order[i];
+    for (std::size_t i = 0; i < coded_.size(); ++i)
+      state.key[static_cast<std::size_t>(coded_[i])] = state.order[i];
     Refresh(state);
     return state;
   }
@@ -161,7 +163,8 @@ class Search {
     const int n = static_cast<int>(run_.text().size());
     state.windows.resize(static_cast<std::size_t>(n));
     state.cost = 0;
-    for (int e = 0; e < n; ++e) state.cost += state.windows[static_cast<std::size_t>(e)] = run_.Window(state.key, e);
+    for (int e = 0; e < n; ++e)
+      state.cost += state.windows[static_cast<std::size_t>(e)] = run_.Window(state.key, e);
   }
 
   State Shuffled(Random& random) const {
@@ -192,7 +195,8 @@ class Search {
   void Take(State& state, std::size_t i, std::size_t j, int delta) {
     Apply(state, i, j);
     const auto& touched = run_.Touched(-1, -1, true);
-    for (std::size_t t = 0; t < touched.size(); ++t) state.windows[static_cast<std::size_t>(touched[t])] = after_[t];
+    for (std::size_t t = 0; t < touched.size(); ++t)
+      state.windows[static_cast<std::size_t>(touched[t])] = after_[t];
     state.cost += delta;
   }
 
@@ -301,8 +305,8 @@ class Divider {
         if (!entry.prefix) break;
       }
       for (std::size_t j = i + 1; j <= std::min(n, i + kLongestUnknownRun); ++j) {
-        Offer(j, {here[0].score + language_.LetterLogProbability(letters.substr(i, j - i)) + kUnknownRunPenalty, kNoWord,
-                  i, 0});
+        Offer(j, {here[0].score + language_.LetterLogProbability(letters.substr(i, j - i)) + kUnknownRunPenalty,
+                  kNoWord, i, 0});
       }
     }
     if (beams_[n].empty()) return -1e300;
@@ -406,7 +410,8 @@ bool IsPatristocrat(const BoardReading& reading) {
   if (words.size() < static_cast<std::size_t>(kLeastGroups)) return false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const CodedWord& word = words[i];
-    const bool letters = std::all_of(word.text.begin(), word.text.end(), [](char c) { return LetterIndex(c) >= 0; });
+    const bool letters = std::all_of(word.text.begin(), word.text.end(),
+                                     [](char c) { return LetterIndex(c) >= 0; });
     const bool last = i + 1 == words.size();
     const std::size_t size = word.text.size();
     if (!letters || word.after_break || word.before_full_stop || word.in_attribution) return false;
@@ -444,7 +449,8 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
     }
     if (!solution.conflicts.empty()) return solution;
     for (std::size_t c = 0; c < 26; ++c) {
-      if (reading.guesses[c] != 0 && reading.counts[c] > 0) locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
+      if (reading.guesses[c] != 0 && reading.counts[c] > 0)
+        locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
     }
   }
   solution.consistent = true;
@@ -507,7 +513,8 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
     }
     for (int round = 0; round < kWordRounds; ++round) {
       survey(false);
-      const auto top = std::max_element(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.score < b.score; });
+      const auto top = std::max_element(near.begin(), near.end(),
+                                        [](const Near& a, const Near& b) { return a.score < b.score; });
       if (top == near.end() || top->score <= best_score) break;
       search.Take(best, top->i, top->j, search.Delta(best, top->i, top->j));
       best_score = top->score;
@@ -517,11 +524,11 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
   std::array<double, 26> rival;
   rival.fill(-1e300);
   for (const Near& other : near) {
-    rival[static_cast<std::size_t>(search.coded()[other.i])] =
-        std::max(rival[static_cast<std::size_t>(search.coded()[other.i])], other.score);
+    rival[static_cast<std::size_t>(search.coded()[other.i])] = std::max(
+        rival[static_cast<std::size_t>(search.coded()[other.i])], other.score);
     if (other.j < free) {
-      rival[static_cast<std::size_t>(search.coded()[other.j])] =
-          std::max(rival[static_cast<std::size_t>(search.coded()[other.j])], other.score);
+      rival[static_cast<std::size_t>(search.coded()[other.j])] = std::max(
+          rival[static_cast<std::size_t>(search.coded()[other.j])], other.score);
     }
   }
   for (const Search::State& other : found) {
@@ -553,8 +560,9 @@ double ScorePatristocrat(const LetterStatistics& statistics, const BoardReading&
   return score;
 }
 
-LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardReading& reading, const PlainKey& letters,
-                              const std::vector<PlainKey>& rivals, const Language* language) {
+LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardReading& reading,
+                              const PlainKey& letters, const std::vector<PlainKey>& rivals,
+                              const Language* language) {
   Run run(statistics, CodedLetters(reading));
   std::optional<Divider> divider;
   if (language) divider.emplace(*language);

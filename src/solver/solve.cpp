@@ -54,8 +54,8 @@ constexpr double kClimbedWithin = 15.0;
 // The doubt of each letter of `key` (scoring `score`): the best key that reads it
 // otherwise among those one step away, those climbed to from the best of them with the
 // letter held at its other reading, and `rivals`. A locked letter is sure.
-LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key& locks, const Key& key, double score,
-                  const std::vector<std::pair<Key, double>>& rivals) {
+LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key& locks, const Key& key,
+                  double score, const std::vector<std::pair<Key, double>>& rivals) {
   LetterDoubt doubt;
   for (int c = 0; c < 26; ++c) {
     const auto i = static_cast<std::size_t>(c);
@@ -70,7 +70,8 @@ LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key&
     };
     if (locks[i] < 0) {
       std::vector<std::pair<Key, double>> near;
-      solving::ForEachNeighbour(text, locks, key, c, [&](const Key& other) { near.emplace_back(other, scorer.Score(other)); });
+      solving::ForEachNeighbour(text, locks, key, c,
+                                [&](const Key& other) { near.emplace_back(other, scorer.Score(other)); });
       const std::size_t climbed = std::min(kClimbedRivals, near.size());
       std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(climbed), near.end(),
                         [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -123,7 +124,8 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
     solution.conflicts = SharedGuesses(reading);
     if (!solution.conflicts.empty()) return solution;
     for (std::size_t c = 0; c < 26; ++c) {
-      if (reading.guesses[c] != 0 && reading.counts[c] > 0) locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
+      if (reading.guesses[c] != 0 && reading.counts[c] > 0)
+        locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
     }
   }
   solution.consistent = true;

@@ -42,7 +42,8 @@ std::string Decode(std::string_view coded, const Key& key) {
   std::string plain(coded);
   for (char& ch : plain) {
     const int c = LetterIndex(ch);
-    if (c >= 0) ch = key[static_cast<std::size_t>(c)] >= 0 ? static_cast<char>('a' + key[static_cast<std::size_t>(c)]) : '?';
+    if (c >= 0)
+      ch = key[static_cast<std::size_t>(c)] >= 0 ? static_cast<char>('a' + key[static_cast<std::size_t>(c)]) : '?';
   }
   return plain;
 }
@@ -86,13 +87,15 @@ double Scorer::Score(const Key& key) {
     previous = id;
   }
   for (std::size_t c = 0; c < 26; ++c) {
-    if (key[c] == static_cast<std::int8_t>(c) && locks_[c] < 0 && (text_.letters & Bit(static_cast<int>(c)))) total += kSelfKey;
+    if (key[c] == static_cast<std::int8_t>(c) && locks_[c] < 0 && (text_.letters & Bit(static_cast<int>(c))))
+      total += kSelfKey;
   }
   return total;
 }
 
 double Scorer::WordScore(const Unit& unit, WordId id) const {
-  return (unit.attribution ? InAttribution(id) : language_.WordLogProbability(id)) + EdgeScore(unit, id) / unit.occurrences;
+  return (unit.attribution ? InAttribution(id) : language_.WordLogProbability(id)) +
+         EdgeScore(unit, id) / unit.occurrences;
 }
 
 double Scorer::EdgeScore(const Unit& unit, WordId id) const {
@@ -112,7 +115,8 @@ Reading Scorer::Lookup(std::size_t unit_index, const Key& key) {
   const bool keyed = std::popcount(unit.letters) <= kMaxKeyedLetters;
   if (keyed) {
     for (std::uint32_t rest = unit.letters; rest != 0; rest &= rest - 1) {
-      const auto plain_letter = static_cast<std::uint64_t>(key[static_cast<std::size_t>(std::countr_zero(rest))] + 1);
+      const auto plain_letter = static_cast<std::uint64_t>(key[static_cast<std::size_t>(std::countr_zero(rest))] +
+                                                           1);
       std::uint64_t& word = shift < 5 * kLettersPerWord ? reading.low : reading.high;
       word |= plain_letter << (shift % (5 * kLettersPerWord));
       shift += 5;
@@ -121,7 +125,9 @@ Reading Scorer::Lookup(std::size_t unit_index, const Key& key) {
   }
   std::string plain = Decode(unit.coded, key);
   const std::string_view text = plain;
-  const auto frequency = [&](WordId id) { return unit.attribution ? InAttribution(id) : language_.WordLogProbability(id); };
+  const auto frequency = [&](WordId id) {
+    return unit.attribution ? InAttribution(id) : language_.WordLogProbability(id);
+  };
   Reading entry;
   std::string_view stem = text;
   if (stem.ends_with("'s")) stem.remove_suffix(2);

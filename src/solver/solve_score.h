@@ -77,7 +77,6 @@ class Scorer {
   double EdgeScore(const Unit& unit, WordId id) const;
 
  private:
-
   const Language& language_;
   const Text& text_;
   Key locks_;

@@ -44,9 +44,8 @@ Search::Search(const Language& language, const Text& text, Scorer& scorer, const
     } else if (unit.attribution) {
       // Ranked as names: look further down the list of words, which ranks by frequency.
       list.words = CandidateIds(language, unit.coded, guesses, 20 * kCandidatesPerWord);
-      std::stable_sort(list.words.begin(), list.words.end(), [&](WordId a, WordId b) {
-        return scorer_.InAttribution(a) > scorer_.InAttribution(b);
-      });
+      std::stable_sort(list.words.begin(), list.words.end(),
+                       [&](WordId a, WordId b) { return scorer_.InAttribution(a) > scorer_.InAttribution(b); });
       if (list.words.size() > kCandidatesPerWord) list.words.resize(kCandidatesPerWord);
     } else {
       list.words = CandidateIds(language, unit.coded, guesses, kCandidatesPerWord);
@@ -55,12 +54,14 @@ Search::Search(const Language& language, const Text& text, Scorer& scorer, const
     list.readings.reserve(list.words.size() * unit.first_position.size());
     for (const WordId id : list.words) {
       const std::string_view word = language.Word(id);
-      for (const std::size_t i : unit.first_position) list.readings.push_back(static_cast<std::int8_t>(word[i] - 'a'));
+      for (const std::size_t i : unit.first_position)
+        list.readings.push_back(static_cast<std::int8_t>(word[i] - 'a'));
     }
     const std::size_t distinct = unit.distinct.size();
     for (std::size_t j = 0; j < distinct; ++j) {
       std::array<std::uint32_t, 27> start{};
-      for (std::size_t n = 0; n < list.words.size(); ++n) ++start[static_cast<std::size_t>(list.readings[n * distinct + j]) + 1];
+      for (std::size_t n = 0; n < list.words.size(); ++n)
+        ++start[static_cast<std::size_t>(list.readings[n * distinct + j]) + 1];
       for (std::size_t p = 1; p < 27; ++p) start[p] += start[p - 1];
       std::vector<std::uint32_t> grouped(list.words.size());
       std::array<std::uint32_t, 27> fill = start;
@@ -121,13 +122,16 @@ void Search::Grow(const State& state, std::size_t u, const std::vector<std::size
     // Its letters are fixed already: scored as the key reads it.
     const auto [score, id] = scorer_.Lookup(u, state.key);
     keep({state.key, state.used,
-          state.score + unit.occurrences * score + (id ? scorer_.EdgeScore(unit, *id) : 0.0) + PairScore(state.key, pairs)});
+          state.score + unit.occurrences * score + (id ? scorer_.EdgeScore(unit, *id) : 0.0) +
+              PairScore(state.key, pairs)});
     return;
   }
   // Left unmatched, or matched with each candidate that agrees with the state.
   keep({state.key, state.used,
-        state.score + unit.occurrences * (unit.Initial() || unit.Abbreviation() ? kInitialInSearch
-                                                         : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
+        state.score + unit.occurrences *
+                          (unit.Initial() || unit.Abbreviation()
+                               ? kInitialInSearch
+                               : kUnmatchedWord + kUnmatchedPerLetter * static_cast<double>(unit.coded.size()))});
   const std::size_t distinct = unit.distinct.size();
   // Only the candidates that agree with a letter the state has fixed already.
   std::span<const std::uint32_t> group;
@@ -136,7 +140,8 @@ void Search::Grow(const State& state, std::size_t u, const std::vector<std::size
     if (k < 0) continue;
     const auto& groups = list.group_start[j];
     const std::span<const std::uint32_t> here(list.by_letter[j].data() + groups[static_cast<std::size_t>(k)],
-                                              groups[static_cast<std::size_t>(k) + 1] - groups[static_cast<std::size_t>(k)]);
+                                              groups[static_cast<std::size_t>(k) + 1] -
+                                                  groups[static_cast<std::size_t>(k)]);
     if (group.data() == nullptr || here.size() < group.size()) group = here;
   }
   std::vector<std::uint32_t> all;
@@ -256,7 +261,8 @@ std::size_t Search::NextUnit(const std::vector<bool>& done, std::uint32_t covere
     const Unit& unit = text_.units[u];
     const int letters = std::popcount(unit.letters);
     const int fresh = std::popcount(unit.letters & ~covered);
-    const double cost = std::log(1.0 + static_cast<double>(candidates_[u].words.size())) * fresh / std::max(1, letters) -
+    const double cost = std::log(1.0 + static_cast<double>(candidates_[u].words.size())) * fresh /
+                            std::max(1, letters) -
                         0.01 * static_cast<double>(unit.coded.size());
     if (cost < best_cost) {
       best_cost = cost;

@@ -22,10 +22,13 @@ namespace wordloom::solver::solving {
 // that `locks` leaves open. With `only_letter` >= 0, only the steps that change it.
 template <typename Visit>
 void ForEachNeighbour(const Text& text, const Key& locks, const Key& key, int only_letter, Visit visit) {
-  const auto free = [&](int coded) { return (text.letters & Bit(coded)) && locks[static_cast<std::size_t>(coded)] < 0; };
+  const auto free = [&](int coded) {
+    return (text.letters & Bit(coded)) && locks[static_cast<std::size_t>(coded)] < 0;
+  };
   std::uint32_t used = 0;
   for (int c = 0; c < 26; ++c) {
-    if ((text.letters & Bit(c)) && key[static_cast<std::size_t>(c)] >= 0) used |= Bit(key[static_cast<std::size_t>(c)]);
+    if ((text.letters & Bit(c)) && key[static_cast<std::size_t>(c)] >= 0)
+      used |= Bit(key[static_cast<std::size_t>(c)]);
   }
   for (int a = 0; a < 26; ++a) {
     if (!free(a) || (only_letter >= 0 && a != only_letter)) continue;

@@ -19,7 +19,8 @@ Text ReadUnits(const BoardReading& reading) {
       while (!part.empty() && part.back() == '\'') part.pop_back();
       while (!part.empty() && part.front() == '\'') part.erase(part.begin());
       if (part.empty()) continue;
-      auto [it, added] = index.try_emplace(part + (word.in_attribution ? "@" : ""), static_cast<int>(text.units.size()));
+      auto [it, added] = index.try_emplace(part + (word.in_attribution ? "@" : ""),
+                                           static_cast<int>(text.units.size()));
       if (added) {
         text.units.emplace_back();
         text.units.back().coded = part;

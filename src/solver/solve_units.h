@@ -21,12 +21,12 @@ inline std::uint32_t Bit(int letter) { return 1u << letter; }
 struct Unit {
   std::string coded;  // capitals, apostrophes inside the word kept
   int occurrences = 0;
-  std::uint32_t letters = 0;  // bit per coded letter
-  std::vector<int> distinct;  // its different coded letters, in order of first appearance
+  std::uint32_t letters = 0;                // bit per coded letter
+  std::vector<int> distinct;                // its different coded letters, in order of first appearance
   std::vector<std::size_t> first_position;  // where in `coded` each of `distinct` first stands
-  bool attribution = false;  // in the attribution, where names are likely
-  int starts = 0, ends = 0;  // of its occurrences, how many open or close a part
-  int full_stops = 0;        // of its occurrences, how many a full stop follows
+  bool attribution = false;                 // in the attribution, where names are likely
+  int starts = 0, ends = 0;                 // of its occurrences, how many open or close a part
+  int full_stops = 0;                       // of its occurrences, how many a full stop follows
   // "J. M. Barrie": a lone letter of an attribution that a full stop or the end follows
   // (every mark other than a blank closes a part).
   bool Initial() const { return attribution && coded.size() == 1 && ends == occurrences; }

@@ -72,9 +72,9 @@ std::optional<hostfs::Descriptor> OpenPrivateSubfolder(std::string_view name, st
   if (!folder) return std::nullopt;
   hostfs::Descriptor fd;
   if (const int number = hostfs::OpenFolder(*folder, hostfs::Links::kRefuse, fd)) {
-    error = hostfs::PathErrorLine(*folder, number, number == hostfs::dos_error::kPathNotFound
-                                                       ? "is no folder of its own (a symbolic link?)"
-                                                       : "");
+    error = hostfs::PathErrorLine(
+        *folder, number,
+        number == hostfs::dos_error::kPathNotFound ? "is no folder of its own (a symbolic link?)" : "");
     return std::nullopt;
   }
   struct stat info {};

@@ -21,8 +21,10 @@ std::vector<platform::Key> CursorKeysTo(int from, int to) {
   if (from < 1 || from > kBoardRows * kBoardColumns || to < 1 || to > kBoardRows * kBoardColumns) return keys;
   const int rows = (to - 1) / kBoardColumns - (from - 1) / kBoardColumns;
   const int columns = (to - 1) % kBoardColumns - (from - 1) % kBoardColumns;
-  for (int i = 0; i < (rows < 0 ? -rows : rows); ++i) keys.push_back(platform::Key{0, rows < 0 ? platform::scan::kUp : platform::scan::kDown});
-  for (int i = 0; i < (columns < 0 ? -columns : columns); ++i) keys.push_back(platform::Key{0, columns < 0 ? platform::scan::kLeft : platform::scan::kRight});
+  for (int i = 0; i < (rows < 0 ? -rows : rows); ++i)
+    keys.push_back(platform::Key{0, rows < 0 ? platform::scan::kUp : platform::scan::kDown});
+  for (int i = 0; i < (columns < 0 ? -columns : columns); ++i)
+    keys.push_back(platform::Key{0, columns < 0 ? platform::scan::kLeft : platform::scan::kRight});
   return keys;
 }
 

@@ -40,9 +40,8 @@ assist::Assistant& TheAssistant() {
     auto* made = new assist::Assistant(&HandedOverLanguage, &KeptKeyOfView);
     made->WorkWithoutThread();
     // "Solved!" says how long the coded text stood, as in the window.
-    made->SetClock([] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    });
+    made->SetClock(
+        [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); });
     return made;
   }();
   return *assistant;
@@ -87,7 +86,8 @@ view::BoardView ReadView(std::string_view text) {
     std::getline(in, line);
     std::istringstream fields(line);
     std::string field;
-    for (std::size_t i = 0; i < cells->size() && std::getline(fields, field, ','); ++i) (*cells)[i] = FromHex(field);
+    for (std::size_t i = 0; i < cells->size() && std::getline(fields, field, ','); ++i)
+      (*cells)[i] = FromHex(field);
   }
   // The kept key: 26 plain letters ('.' for none), or nothing.
   view_kept_key.reset();

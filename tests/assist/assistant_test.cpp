@@ -68,10 +68,13 @@ TEST(LanguageWords, AgreesWithTheSolverAsGuessesComeAndGo) {
   LanguageWords words(solver::EnglishLanguage());
   const auto& english = solver::EnglishLanguage();
   const std::vector<std::array<char, 26>> steps = {
-      {}, Guesses({{'X', 't'}}), Guesses({{'X', 't'}, {'Z', 'e'}}), Guesses({{'X', 't'}, {'Z', 'e'}, {'Q', 'h'}}),
-      Guesses({{'X', 't'}, {'Q', 'h'}}),                        // one taken back
-      Guesses({{'X', 's'}, {'Q', 'h'}}),                        // one changed
-      Guesses({{'X', 's'}, {'Q', 'h'}, {'W', 'h'}}),             // two coded letters, one plain letter
+      {},
+      Guesses({{'X', 't'}}),
+      Guesses({{'X', 't'}, {'Z', 'e'}}),
+      Guesses({{'X', 't'}, {'Z', 'e'}, {'Q', 'h'}}),
+      Guesses({{'X', 't'}, {'Q', 'h'}}),              // one taken back
+      Guesses({{'X', 's'}, {'Q', 'h'}}),              // one changed
+      Guesses({{'X', 's'}, {'Q', 'h'}, {'W', 'h'}}),  // two coded letters, one plain letter
       Guesses({{'X', 's'}, {'Q', 'h'}, {'W', 'h'}, {'V', 'a'}}),
   };
   for (const char* coded : {"XQV", "XQZ", "VWXYZ", "QX'V", "WXXV"}) {
@@ -129,7 +132,8 @@ std::vector<std::string> NeighboursOf(const std::vector<std::string>& words, con
   std::vector<std::string> neighbours;
   for (const std::string& other : words) {
     if (other == word || std::find(neighbours.begin(), neighbours.end(), other) != neighbours.end()) continue;
-    if (std::any_of(other.begin(), other.end(), [&](char c) { return solver::LetterIndex(c) >= 0 && word.find(c) != std::string::npos; })) {
+    if (std::any_of(other.begin(), other.end(),
+                    [&](char c) { return solver::LetterIndex(c) >= 0 && word.find(c) != std::string::npos; })) {
       neighbours.push_back(other);
     }
   }
@@ -160,7 +164,7 @@ TEST(LanguageWords, CheckedListsKeptAcrossGuessesAreThoseMadeAfresh) {
     add('I', 'h');
     add('B', 'o');  // wrong
     add('F', 'e');
-    add('B', 0);    // taken back
+    add('B', 0);  // taken back
     add('B', 'a');
     add('P', 'o');
     add('T', 's');
@@ -274,7 +278,8 @@ TEST(Assistant, WithoutAThreadLoadsWhenToldAndJudgesWhereAsked) {
   assistant.WorkWithoutThread();
   const BoardView view = SolveView("XQV XQVZ WQV", 1);
   const auto says_loading = [](const std::vector<view::PanelLine>& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.text == "loading the dictionary"; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const auto& line) { return line.text == "loading the dictionary"; });
   };
   EXPECT_TRUE(says_loading(assistant.Lines(view, 30, 25)));
   EXPECT_FALSE(assistant.Ready());
@@ -327,8 +332,8 @@ TEST(Assistant, WithoutTheDictionarySaysSoInOneLineAndGivesNoHint) {
 TEST(Assistant, FollowsTheLanguageAskedForOrDetected) {
   // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7,
   // the cursor on "der".
-  const std::string coded =
-      testing::Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt.");
+  const std::string coded = testing::Shifted(
+      "der mann und die frau gehen heute abend mit den kindern in die stadt.");
   const BoardView view = SolveView(coded, 1);
   // The line of words under the followed word's pattern.
   const auto words = [&](std::string_view code) {
@@ -387,7 +392,6 @@ BoardView GuessedView(std::string_view right, std::string_view from = "", std::s
   view.cells_generation = ++generation;
   return view;
 }
-
 
 // The true key of kPlain shifted, as if its plain text were kept.
 std::optional<puzzles::TrueKey> KeptShiftedKey(const puzzles::TextCells&) {
@@ -453,8 +457,8 @@ TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
   struct Step {
     std::string_view right, from, to;
   };
-  const Step steps[] = {{"", "", ""}, {"t", "", ""}, {"to", "", ""}, {"tor", "", ""}, {"tor", "a", "e"},
-                        {"to", "a", "e"}, {"tol", "", ""}, {"tol", "w", "x"}};
+  const Step steps[] = {{"", "", ""},      {"t", "", ""},    {"to", "", ""},  {"tor", "", ""},
+                        {"tor", "a", "e"}, {"to", "a", "e"}, {"tol", "", ""}, {"tol", "w", "x"}};
   const std::pair<int, int> sizes[] = {{30, 25}, {30, 12}, {80, 40}, {30, 8}};
   const std::string coded = Shifted(kPlain);
   std::size_t marked = 0;
@@ -471,13 +475,14 @@ TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
         const auto early = assistant.Lines(at, columns, rows);
         const auto expected = PanelLines(at, columns, rows, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key);
         if (early != expected) {
-          ASSERT_EQ(early, PanelLines(at, columns, rows, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, std::nullopt))
+          ASSERT_EQ(early,
+                    PanelLines(at, columns, rows, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, std::nullopt))
               << "guessed " << step.right << " and " << step.from << " as " << step.to << ", at " << plain;
         }
         assistant.WaitUntilReady();
         const auto got = assistant.Lines(at, columns, rows);
-        ASSERT_EQ(got, expected) << "guessed " << step.right << " and " << step.from << " as " << step.to << ", at "
-                                 << plain << ", " << columns << " x " << rows;
+        ASSERT_EQ(got, expected) << "guessed " << step.right << " and " << step.from << " as " << step.to
+                                 << ", at " << plain << ", " << columns << " x " << rows;
         for (const auto& line : got) marked += line.ColourAt(0) == kReadingColour ? 1 : 0;
       }
     }

@@ -34,7 +34,8 @@ BoardView View(ProgramScreen screen, std::string_view coded, std::string_view gu
   for (std::size_t i = 0; i < coded.size(); ++i) {
     view.cipher[i] = std::string(1, coded[i]);
     const char upper = coded[i] >= 'a' && coded[i] <= 'z' ? static_cast<char>(coded[i] - 32) : coded[i];
-    if (const auto found = guess_of.find(upper); found != guess_of.end()) view.answer[i] = std::string(1, found->second);
+    if (const auto found = guess_of.find(upper); found != guess_of.end())
+      view.answer[i] = std::string(1, found->second);
   }
   return view;
 }
@@ -157,21 +158,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Guessed 0 of 3 letters", "", "A  1 .  B  1 .  C  1 .", "", "ABC (ABC)",
                    "w00 w01 w02 w03 w04 w05 w06", "w07 w08 w09 w10 w11 w12 w13", "w14 w15 w16 w17 ... 82 more", "",
                    "Hint: click here"}},
-        PanelCase{"an empty board", View(ProgramScreen::kEdit, "", "", 1), {}, 25,
+        PanelCase{"an empty board",
+                  View(ProgramScreen::kEdit, "", "", 1),
+                  {},
+                  25,
                   {"No coded letters yet", "", "No coded word at the cursor", "", "Hint: click here"}},
-        PanelCase{"too few rows keep the hint line", View(ProgramScreen::kEdit, "", "", 1), {}, 3,
+        PanelCase{"too few rows keep the hint line",
+                  View(ProgramScreen::kEdit, "", "", 1),
+                  {},
+                  3,
                   {"No coded letters yet", "", "Hint: click here"}},
         PanelCase{"the title", View(ProgramScreen::kTitle, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}},
-        PanelCase{"the instructions", View(ProgramScreen::kInstructions, "ABC", "", 1), {}, 25,
+        PanelCase{"the instructions",
+                  View(ProgramScreen::kInstructions, "ABC", "", 1),
+                  {},
+                  25,
                   {"Follows edit and solve mode."}},
-        PanelCase{"the documentation", View(ProgramScreen::kDocument, "ABC", "", 1), {}, 25,
+        PanelCase{"the documentation",
+                  View(ProgramScreen::kDocument, "ABC", "", 1),
+                  {},
+                  25,
                   {"Follows edit and solve mode."}},
-        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}), ::wordloom::testing::PrintedName());
+        PanelCase{"the menu", View(ProgramScreen::kMenu, "ABC", "", 1), {}, 25, {"Follows edit and solve mode."}}),
+    ::wordloom::testing::PrintedName());
 
 // The key a solver might give: plain letter per coded letter, from "X=t Q=h".
 SolverKey KeyOf(std::string_view pairs) {
   std::array<char, 26> key{};
-  for (std::size_t i = 0; i + 2 < pairs.size() + 1; i += 4) key[static_cast<std::size_t>(pairs[i] - 'A')] = pairs[i + 2];
+  for (std::size_t i = 0; i + 2 < pairs.size() + 1; i += 4)
+    key[static_cast<std::size_t>(pairs[i] - 'A')] = pairs[i + 2];
   return key;
 }
 
@@ -272,10 +287,13 @@ TEST(PanelLines, TheFollowedWordShowsItsOtherReadingWhenUnsure) {
   words.words = {{"SPML", {"life", "like"}}, {"PZ", {"is"}}};
   Verdict verdict;
   verdict.other_readings = {{"SPML", "life (or like)"}};
-  const auto view = [](int cursor) { return View(ProgramScreen::kSolve, "PZ SPML", "L=e M=f P=i S=l Z=s", cursor); };
-  EXPECT_EQ(Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, verdict)),
-            (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
-                                      "SPML (ABCD)", "unsure: life (or like)", "life like", "", "Hint: click here"}));
+  const auto view = [](int cursor) {
+    return View(ProgramScreen::kSolve, "PZ SPML", "L=e M=f P=i S=l Z=s", cursor);
+  };
+  EXPECT_EQ(
+      Texts(PanelLines(view(4), 30, 25, &words, HintLine{}, verdict)),
+      (std::vector<std::string>{"Guessed 5 of 5 letters", "", "P  2 i  L  1 e  M  1 f  S  1 l", "Z  1 s", "",
+                                "SPML (ABCD)", "unsure: life (or like)", "life like", "", "Hint: click here"}));
   // A reading too long for its label beside it goes without it.
   Verdict longer;
   longer.other_readings = {{"SPML", "liveliest (or likeliest)"}};
@@ -308,28 +326,29 @@ TEST(GroupsPanel, ShowsTheLetterStatisticsReadingInPlaceOfTheWords) {
   const BoardView view = View(ProgramScreen::kSolve, "ABCDE FGHIJ KLMNO", "A=e B=t", 3);
   StandInWords words;
   words.words = {{"ABCDE", {"tease"}}};
-  const std::vector<std::string> head = {"Guessed 2 of 15 letters", "",
-                                         "A  1 e  B  1 t  C  1 .  D  1 .",
-                                         "E  1 .  F  1 .  G  1 .  H  1 .",
-                                         "I  1 .  J  1 .  K  1 .  L  1 .",
-                                         "M  1 .  N  1 .  O  1 ."};
+  const std::vector<std::string> head = {"Guessed 2 of 15 letters",        "",
+                                         "A  1 e  B  1 t  C  1 .  D  1 .", "E  1 .  F  1 .  G  1 .  H  1 .",
+                                         "I  1 .  J  1 .  K  1 .  L  1 .", "M  1 .  N  1 .  O  1 ."};
   const auto panel = [&](const GroupsReading& groups) {
-    std::vector<std::string> lines = Texts(PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, {}, groups));
+    std::vector<std::string> lines = Texts(
+        PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, {}, groups));
     EXPECT_TRUE(words.asked_word.empty()) << "no candidates are asked for";
     for (const auto& line : lines) EXPECT_LE(line.size(), 30u) << line;
-    return std::vector<std::string>(lines.begin() + std::min<std::ptrdiff_t>(6, static_cast<std::ptrdiff_t>(lines.size())), lines.end());
+    return std::vector<std::string>(
+        lines.begin() + std::min<std::ptrdiff_t>(6, static_cast<std::ptrdiff_t>(lines.size())), lines.end());
   };
   const auto whole = Texts(PanelLines(view, 30, 25, &words, HintLine{}, {}, NoWords::kLoading, {}, GroupsReading{}));
   ASSERT_GE(whole.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + 6), std::vector<std::string>(head.begin(), head.begin() + 6));
-  EXPECT_EQ(panel(GroupsReading{}), (std::vector<std::string>{"", "In groups of five: no words", "reading the letters", "",
-                                                               "Hint: click here"}));
+  EXPECT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + 6),
+            std::vector<std::string>(head.begin(), head.begin() + 6));
+  EXPECT_EQ(panel(GroupsReading{}), (std::vector<std::string>{"", "In groups of five: no words",
+                                                              "reading the letters", "", "Hint: click here"}));
   EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kRead, false, 1, 1, 13}),
-            (std::vector<std::string>{"", "In groups of five: no words", "By letter statistics:", "1 agree, 1 disagree",
-                                      "13 to go", "", "Hint: click here"}));
+            (std::vector<std::string>{"", "In groups of five: no words", "By letter statistics:",
+                                      "1 agree, 1 disagree", "13 to go", "", "Hint: click here"}));
   EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kRead, true, 2, 0, 13}),
-            (std::vector<std::string>{"", "In groups of five: no words", "By the kept plain text:", "2 right, 0 wrong",
-                                      "13 to go", "", "Hint: click here"}));
+            (std::vector<std::string>{"", "In groups of five: no words", "By the kept plain text:",
+                                      "2 right, 0 wrong", "13 to go", "", "Hint: click here"}));
   EXPECT_EQ(panel(GroupsReading{GroupsReading::State::kMissing}),
             (std::vector<std::string>{"", "In groups of five: no words", "the letter table is missing", "",
                                       "Hint: click here"}));

@@ -38,10 +38,18 @@ TEST_P(CursorMoveTest, MovesWithWraparound) {
   Board board;
   board.cursor = CursorAt(GetParam().from);
   switch (GetParam().move) {
-    case Move::kRight: board.CursorRight(); break;
-    case Move::kLeft: board.CursorLeft(); break;
-    case Move::kDown: board.CursorDown(); break;
-    case Move::kUp: board.CursorUp(); break;
+    case Move::kRight:
+      board.CursorRight();
+      break;
+    case Move::kLeft:
+      board.CursorLeft();
+      break;
+    case Move::kDown:
+      board.CursorDown();
+      break;
+    case Move::kUp:
+      board.CursorUp();
+      break;
   }
   EXPECT_EQ(board.cursor, GetParam().to);
 }
@@ -49,16 +57,11 @@ TEST_P(CursorMoveTest, MovesWithWraparound) {
 // Expected positions worked out from the board geometry by hand.
 INSTANTIATE_TEST_SUITE_P(
     Moves, CursorMoveTest,
-    ::testing::Values(MoveCase{1, Move::kRight, {88, 48, 2}},
-                      MoveCase{120, Move::kRight, {80, 48, 1}},
-                      MoveCase{1, Move::kLeft, {232, 168, 120}},
-                      MoveCase{20, Move::kRight, {80, 72, 21}},
-                      MoveCase{21, Move::kLeft, {232, 48, 20}},
-                      MoveCase{105, Move::kDown, {112, 48, 5}},
-                      MoveCase{5, Move::kUp, {112, 168, 105}},
-                      MoveCase{33, Move::kDown, {176, 96, 53}},
-                      MoveCase{53, Move::kUp, {176, 72, 33}},
-                      MoveCase{100, Move::kRight, {80, 168, 101}},
+    ::testing::Values(MoveCase{1, Move::kRight, {88, 48, 2}}, MoveCase{120, Move::kRight, {80, 48, 1}},
+                      MoveCase{1, Move::kLeft, {232, 168, 120}}, MoveCase{20, Move::kRight, {80, 72, 21}},
+                      MoveCase{21, Move::kLeft, {232, 48, 20}}, MoveCase{105, Move::kDown, {112, 48, 5}},
+                      MoveCase{5, Move::kUp, {112, 168, 105}}, MoveCase{33, Move::kDown, {176, 96, 53}},
+                      MoveCase{53, Move::kUp, {176, 72, 33}}, MoveCase{100, Move::kRight, {80, 168, 101}},
                       MoveCase{101, Move::kLeft, {232, 144, 100}}),
     testing::PrintedName());
 

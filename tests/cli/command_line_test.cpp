@@ -13,9 +13,7 @@
 namespace wordloom::cli {
 namespace {
 
-ParseOutcome Parse(const std::vector<std::string>& arguments) {
-  return ParseCommandLine(arguments, nullptr);
-}
+ParseOutcome Parse(const std::vector<std::string>& arguments) { return ParseCommandLine(arguments, nullptr); }
 
 struct UsageErrorCase {
   std::vector<std::string> arguments;
@@ -147,9 +145,8 @@ TEST(CommandLineTest, ACompanionCommandRunsInTheSameParserAndEndsWithItsStatus) 
   EXPECT_FALSE(outcome.line);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(seen, "a.crp");
-  const auto missing = ParseCommandLine({"show"}, [&](CLI::App& app, int&) {
-    app.add_subcommand("show")->add_option("FILE", seen)->required();
-  });
+  const auto missing = ParseCommandLine(
+      {"show"}, [&](CLI::App& app, int&) { app.add_subcommand("show")->add_option("FILE", seen)->required(); });
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.message, "wordloom show: FILE is required; see --help\n");
   const auto plain = ParseCommandLine({"a.crp"}, [&](CLI::App& app, int&) { app.add_subcommand("show"); });
@@ -181,24 +178,47 @@ constexpr auto kChoose = PresenterRequest::kChoose;
 INSTANTIATE_TEST_SUITE_P(
     Surroundings, PresenterChoiceTest,
     ::testing::Values(
-        ChoiceCase{"display_and_terminal", kChoose, {true, true, true, true}, Presenter::kWindow,
-                   Presenter::kTerminal, ""},
-        ChoiceCase{"display_without_terminal", kChoose, {false, true, true, true}, Presenter::kWindow,
-                   Presenter::kNone, ""},
-        ChoiceCase{"display_but_no_window_built", kChoose, {true, true, true, false}, Presenter::kTerminal,
-                   Presenter::kNone, ""},
-        ChoiceCase{"terminal_only", kChoose, {true, false, true, true}, Presenter::kTerminal, Presenter::kNone,
+        ChoiceCase{
+            "display_and_terminal", kChoose, {true, true, true, true}, Presenter::kWindow, Presenter::kTerminal, ""},
+        ChoiceCase{
+            "display_without_terminal", kChoose, {false, true, true, true}, Presenter::kWindow, Presenter::kNone, ""},
+        ChoiceCase{"display_but_no_window_built",
+                   kChoose,
+                   {true, true, true, false},
+                   Presenter::kTerminal,
+                   Presenter::kNone,
                    ""},
-        ChoiceCase{"neither", kChoose, {false, false, true, true}, Presenter::kNone, Presenter::kNone,
+        ChoiceCase{"terminal_only", kChoose, {true, false, true, true}, Presenter::kTerminal, Presenter::kNone, ""},
+        ChoiceCase{"neither",
+                   kChoose,
+                   {false, false, true, true},
+                   Presenter::kNone,
+                   Presenter::kNone,
                    "needs a terminal or a display (or --headless)"},
-        ChoiceCase{"headless_asked", PresenterRequest::kHeadless, {false, false, false, false},
-                   Presenter::kHeadless, Presenter::kNone, ""},
-        ChoiceCase{"terminal_asked_with_display", PresenterRequest::kTerminal, {true, true, true, true},
-                   Presenter::kTerminal, Presenter::kNone, ""},
-        ChoiceCase{"window_asked_never_falls_back", PresenterRequest::kWindow, {true, true, true, true},
-                   Presenter::kWindow, Presenter::kNone, ""},
-        ChoiceCase{"window_asked_not_built", PresenterRequest::kWindow, {true, true, true, false},
-                   Presenter::kNone, Presenter::kNone, "this build has no window presenter"}),
+        ChoiceCase{"headless_asked",
+                   PresenterRequest::kHeadless,
+                   {false, false, false, false},
+                   Presenter::kHeadless,
+                   Presenter::kNone,
+                   ""},
+        ChoiceCase{"terminal_asked_with_display",
+                   PresenterRequest::kTerminal,
+                   {true, true, true, true},
+                   Presenter::kTerminal,
+                   Presenter::kNone,
+                   ""},
+        ChoiceCase{"window_asked_never_falls_back",
+                   PresenterRequest::kWindow,
+                   {true, true, true, true},
+                   Presenter::kWindow,
+                   Presenter::kNone,
+                   ""},
+        ChoiceCase{"window_asked_not_built",
+                   PresenterRequest::kWindow,
+                   {true, true, true, false},
+                   Presenter::kNone,
+                   Presenter::kNone,
+                   "this build has no window presenter"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& choice) { return std::string(choice.param.name); });
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_F(ApplyTest, APipeIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((dir.path() / "P.CRP").c_str(), 0600), 0);
   const Output result = Apply(&HintPuzzle, dir.path() / "P.CRP");
   EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)"), std::string::npos)
+      << result.err;
 }
 
 // Several programs at once, each adding one letter: with the lock each reads what the one

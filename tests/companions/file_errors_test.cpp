@@ -61,10 +61,11 @@ TEST(FileErrorVocabulary, NoFreeInodeIs67ForEveryCommand) {
   } cases[] = {
       {"new B", "wordloom new: B.CRP: " + too_many + "\n"},
       {"import C 'HELLO THERE'", "wordloom import: C.CRP: " + too_many + "\n"},
-      {"hint --apply A.CRP", "wordloom hint: " + (dir.path() / "A.CRP.lock").string() + ": " + too_many +
-                                 " (the lock of --apply)\n"},
+      {"hint --apply A.CRP",
+       "wordloom hint: " + (dir.path() / "A.CRP.lock").string() + ": " + too_many + " (the lock of --apply)\n"},
       {"--headless --keys x --dump shot", "wordloom: cannot write shot.txt: " + too_many + "\n"},
-      {"--headless --history-dir hist --keys 'xab<Esc>'", "wordloom: board history: cannot create hist: " + too_many + "\n"},
+      {"--headless --history-dir hist --keys 'xab<Esc>'",
+       "wordloom: board history: cannot create hist: " + too_many + "\n"},
   };
   std::vector<std::string> said;
   for (const auto& c : cases) said.push_back(ErrorsOf(c.arguments, dir, home));

@@ -60,7 +60,8 @@ TEST(Manual, TheViewerShowsItWhole) {
   ASSERT_GE(rows.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string shown;
-    for (const char c : lines[i]) platform::AppendUtf8(shown, platform::Cp437ToUnicode(static_cast<unsigned char>(c)));
+    for (const char c : lines[i])
+      platform::AppendUtf8(shown, platform::Cp437ToUnicode(static_cast<unsigned char>(c)));
     shown.append(80 - lines[i].size(), ' ');  // the rest of the 80-column row is blank
     EXPECT_EQ(rows[i], shown) << "row " << i + 1;
   }

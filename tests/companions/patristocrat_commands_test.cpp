@@ -78,7 +78,8 @@ TEST_F(GroupedPuzzles, EncodeCodesTheGroupsAndCheckJudgesThemByTheKeptText) {
     EXPECT_NE(letters[i], plain[i] - 'a' + 'A') << "no letter for itself";
     for (std::size_t j = 0; j < plain.size(); ++j) EXPECT_EQ(letters[i] == letters[j], plain[i] == plain[j]);
   }
-  for (const std::size_t blank : {5u, 11u, 17u, 18u, 19u, 25u, 31u, 37u, 38u, 39u, 42u}) EXPECT_EQ(coded[blank], ' ') << blank;
+  for (const std::size_t blank : {5u, 11u, 17u, 18u, 19u, 25u, 31u, 37u, 38u, 39u, 42u})
+    EXPECT_EQ(coded[blank], ' ') << blank;
   std::ostringstream check, check_err;
   EXPECT_EQ(CheckPuzzle(dir.path() / "P.CRP", check, check_err), 1);
   EXPECT_EQ(check.str(), "0 right, 0 wrong, 14 to go\n");
@@ -94,12 +95,16 @@ TEST_F(GroupedPuzzles, SolveReadsGroupsByTheirLettersAndDividesThemIntoWords) {
   for (const bool asked : {false, true}) {
     std::ostringstream solved, solve_err;
     const auto file = dir.path() / "K.CRP";
-    EXPECT_EQ(asked ? SolvePuzzleInGroups(file, false, solved, solve_err) : SolvePuzzle(file, false, solved, solve_err), 0)
+    EXPECT_EQ(asked ? SolvePuzzleInGroups(file, false, solved, solve_err)
+                    : SolvePuzzle(file, false, solved, solve_err),
+              0)
         << solve_err.str();
     const std::string text = solved.str();
     EXPECT_NE(text.find("PAPZH AYBAO BUPCL\nitisa truth unive\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nIn words: it is a truth universally acknowledged that a single man in possession of a good fortune must be\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "\nIn words: it is a truth universally acknowledged that a single man in possession of a good fortune must be\n"),
+        std::string::npos)
         << text;
   }
   // Fewer than three groups are read as words, unless asked otherwise.

@@ -76,7 +76,8 @@ class PuzzleCommands : public ::testing::Test {
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -133,7 +134,8 @@ TEST_F(PuzzleCommands, NewInAnotherLanguageCodesOneOfItsHeldOutQuotationsAndKeep
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->language, "de");
   const auto& quotations = german->Quotations();
-  EXPECT_NE(std::find(quotations.begin(), quotations.end(), kept->plain_text), quotations.end()) << kept->plain_text;
+  EXPECT_NE(std::find(quotations.begin(), quotations.end(), kept->plain_text), quotations.end())
+      << kept->plain_text;
   EXPECT_TRUE(puzzles::KeyOfTexts(coded, kept->plain_text));
   // English puzzles keep theirs too; an unknown code is refused before any file.
   ASSERT_EQ(New("EN", 5), 0) << err.str();
@@ -202,10 +204,9 @@ TEST_P(PuzzleNames, AreTakenAsTheMenuTakesThem) {
 INSTANTIATE_TEST_SUITE_P(PuzzleCommands, PuzzleNames,
                          ::testing::Values(NameCase{"a", "A.CRP"}, NameCase{"abcdefg", "ABCDEFG.CRP"},
                                            NameCase{"sub\\q", "SUB/Q.CRP"}, NameCase{"c:q", "Q.CRP"},
-                                           NameCase{"", ""}, NameCase{"abcdefgh", ""},
-                                           NameCase{"a+b", ""}, NameCase{"a.b", ""}, NameCase{"a*", ""},
-                                           NameCase{"no\\q", ""}, NameCase{"d:q", ""},
-                                           NameCase{"a\xe2\x82\xac", ""},
+                                           NameCase{"", ""}, NameCase{"abcdefgh", ""}, NameCase{"a+b", ""},
+                                           NameCase{"a.b", ""}, NameCase{"a*", ""}, NameCase{"no\\q", ""},
+                                           NameCase{"d:q", ""}, NameCase{"a\xe2\x82\xac", ""},
                                            // Seven of the PC's characters, é among them.
                                            NameCase{"abcdef\xc3\xa9", "ABCDEF\xc3\x89.CRP"}),
                          testing::PrintedName());
@@ -256,7 +257,8 @@ TEST_F(PuzzleCommands, ForceLeavesAFileThatIsNoPuzzle) {
 TEST_F(PuzzleCommands, ForceLeavesAFolderOfThePuzzlesName) {
   std::filesystem::create_directory(dir.path() / "Q.CRP");
   EXPECT_EQ(New("Q", 1, true), 2);
-  EXPECT_EQ(err.str(), "wordloom new: Q.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75); it is left as it is\n");
+  EXPECT_EQ(err.str(),
+            "wordloom new: Q.CRP: is a folder, not a puzzle file (FILE ACCESS ERROR 75); it is left as it is\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Q.CRP"));
 }
 
@@ -341,7 +343,7 @@ TEST(FoldAccents, TakesTheAccentsOffLatinLettersAndLeavesTheRest) {
       {"Stra\u00dfe \u1e9e", "Strasse SS", 2},
       {"\u0152uvre, \u00e6sop, S\u00f8ren", "OEuvre, aesop, Soren", 3},
       {"a\u00d7b \u00f7 \u20ac \u00a1", "a\u00d7b \u00f7 \u20ac \u00a1", 0},  // signs stay
-      {"\xc3", "\xc3", 0},                                            // a sequence cut short
+      {"\xc3", "\xc3", 0},                                                    // a sequence cut short
       {"plain", "plain", 0},
   };
   for (const auto& c : cases) {
@@ -378,10 +380,13 @@ TEST_P(RefusedImports, WriteNoFileAndExitWith2) {
 
 INSTANTIATE_TEST_SUITE_P(
     PuzzleCommands, RefusedImports,
-    ::testing::Values(RefusedText{"AB ABCDEFGHIJKLMNOPQRSTU", "the word \"ABCDEFGHIJKLMNOPQRSTU\" has 21 characters; a row holds 20"},
+    ::testing::Values(RefusedText{"AB ABCDEFGHIJKLMNOPQRSTU",
+                                  "the word \"ABCDEFGHIJKLMNOPQRSTU\" has 21 characters; a row holds 20"},
                       // Six rows of a 19-letter word and its blank, then one more word.
                       RefusedText{SixRowsAnd("AB"), "the text needs 122 cells; the board has 120"},
-                      RefusedText{"NA\xc3\xafVE \xe2\x9c\x93", "character 7, \"\xe2\x9c\x93\" (U+2713), is not one the board can hold (code page 437)"}),
+                      RefusedText{
+                          "NA\xc3\xafVE \xe2\x9c\x93",
+                          "character 7, \"\xe2\x9c\x93\" (U+2713), is not one the board can hold (code page 437)"}),
     testing::PrintedName());
 
 TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
@@ -401,7 +406,8 @@ TEST_F(PuzzleCommands, TheProgramLoadsANewPuzzleWithItsCodedTextOnTheBoard) {
 
 testing::ProgramRun RunWordloom(const std::string& arguments, const testing::ScratchDirectory& dir,
                                 const testing::ScratchStateHome& home, const std::string& input = "") {
-  return testing::RunProgram({.arguments = arguments, .folder = dir.path(), .state_home = home.home(), .input = input});
+  return testing::RunProgram(
+      {.arguments = arguments, .folder = dir.path(), .state_home = home.home(), .input = input});
 }
 
 // The boards that `new --seed N` makes on every machine. They were worked out apart from
@@ -418,8 +424,7 @@ TEST_F(PuzzleCommands, TheProgramMakesTheBoardOfTheSeedOnEveryMachine) {
     std::vector<std::string> rows;  // six rows of the coded board, 20 cells each
   } cases[] = {
       // "Let's do it. -- Gary Gilmore, to his firing squad", key LOMYKBAVJNCUXZRGFQDWEHTIPS
-      {1,
-       {"UKW'D YR JW. -- ALQP", " AJUXRQK, WR VJD    ", "BJQJZA DFELY        ", "", "", ""}},
+      {1, {"UKW'D YR JW. -- ALQP", " AJUXRQK, WR VJD    ", "BJQJZA DFELY        ", "", "", ""}},
       // "He who makes a beast of himself gets rid of the pain of being a man. -- Dr.
       // Johnson", key QGWSCIPJYXMOZTRHVENFDBUKAL
       {9,
@@ -436,7 +441,8 @@ TEST_F(PuzzleCommands, TheProgramMakesTheBoardOfTheSeedOnEveryMachine) {
     std::string bytes;
     for (std::string row : c.rows) {
       row.resize(20, ' ');
-      for (const char cell : row) bytes += (cell == 'X' ? std::string("X") : "\"" + std::string(1, cell) + "\"") + "\r\n\" \"\r\n";
+      for (const char cell : row)
+        bytes += (cell == 'X' ? std::string("X") : "\"" + std::string(1, cell) + "\"") + "\r\n\" \"\r\n";
     }
     const std::string name = "S" + std::to_string(c.seed);
     const auto run = RunWordloom("new " + name + " --seed " + std::to_string(c.seed), dir, home);
@@ -464,7 +470,8 @@ TEST_F(PuzzleCommands, TheProgramRunsNewAndImport) {
 }
 
 TEST_F(PuzzleCommands, TheProgramRefusesBadUsageWith2) {
-  for (const char* arguments : {"new --seed x", "new --bogus", "import", "import Q", "new ABCDEFGH", "import Q 'A B' --seed", "import Q 'A B' --seed 3"}) {
+  for (const char* arguments : {"new --seed x", "new --bogus", "import", "import Q", "new ABCDEFGH",
+                                "import Q 'A B' --seed", "import Q 'A B' --seed 3"}) {
     const auto run = RunWordloom(arguments, dir, home);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err, "") << arguments;

@@ -44,7 +44,8 @@ class SolverCommands : public ::testing::Test {
   // Only the puzzle files themselves: no temporary file left beside them.
   std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -90,15 +91,17 @@ TEST_F(SolverCommands, ShowLaysOutTheBoardWithGuessesCountsAndUnusedLetters) {
       "R 1 (guesses differ)\n";
   EXPECT_EQ(out.str().substr(0, board.size()), board);
   // Then the language the board is read in, detected, with how sure and the next likeliest.
-  EXPECT_TRUE(std::regex_match(out.str().substr(board.size()),
-                               std::regex("language: en, English \\(detected: [0-9]+ % sure; next [a-z]{2}, [A-Z][a-z]+\\)\n")))
+  EXPECT_TRUE(std::regex_match(
+      out.str().substr(board.size()),
+      std::regex("language: en, English \\(detected: [0-9]+ % sure; next [a-z]{2}, [A-Z][a-z]+\\)\n")))
       << out.str();
   EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SolverCommands, LanguageAskedForKeptOrDetectedIsNamedAndUsed) {
   // "der mann und die frau gehen heute abend mit den kindern in die stadt." shifted by 7.
-  const auto file = Write("p.crp", PuzzleBytes(Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt."), ""));
+  const auto file = Write(
+      "p.crp", PuzzleBytes(Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt."), ""));
   const Output detected = Parse({"show", file.string()});
   EXPECT_EQ(detected.status, 0);
   EXPECT_NE(detected.out.find("\nlanguage: de, German (detected: "), std::string::npos) << detected.out;
@@ -152,11 +155,11 @@ TEST_F(SolverCommands, WordsListsFittingWordsAndRefusesBadInput) {
     std::vector<std::string> args;
     int status;
   } cases[] = {
-      {{"words", "QQQQQQ"}, 1},                      // nothing fits
-      {{"words", "X1Q"}, 2},                         // no coded word
-      {{"words", "XQQX", "--guesses", "q="}, 2},     // malformed guess
+      {{"words", "QQQQQQ"}, 1},                        // nothing fits
+      {{"words", "X1Q"}, 2},                           // no coded word
+      {{"words", "XQQX", "--guesses", "q="}, 2},       // malformed guess
       {{"words", "XQQX", "--guesses", "q=e,x=e"}, 2},  // two letters, one guess
-      {{"words"}, 2},                                // no pattern
+      {{"words"}, 2},                                  // no pattern
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.args).status, c.status) << c.args.back();
 }
@@ -174,7 +177,8 @@ TEST_F(SolverCommands, SolvePrintsTheSolutionAndTheKey) {
 }
 
 // "else's life" or "else's like": the f stands once, and the solver is unsure of it.
-constexpr std::string_view kLifeOrLike = "your time is limited, so don't waste it living someone else's life -- steve jobs";
+constexpr std::string_view kLifeOrLike =
+    "your time is limited, so don't waste it living someone else's life -- steve jobs";
 
 TEST_F(SolverCommands, SolveMarksAnUnsureLetterAndShowsItsWordsOtherReading) {
   const auto file = Write("p.crp", PuzzleBytes(Shifted(kLifeOrLike)));
@@ -322,7 +326,8 @@ TEST_F(SolverCommands, ASuspectGuessIsNamedAndNothingIsApplied) {
   const char coded_a = Shifted("a")[0];
   const Output solved = Parse({"solve", "--apply", file.string()});
   EXPECT_EQ(solved.status, 1);
-  EXPECT_NE(solved.out.find(std::string("Suspect guess: ") + coded_a + " = e (without the guesses " + coded_a + " = a)\n"),
+  EXPECT_NE(solved.out.find(std::string("Suspect guess: ") + coded_a + " = e (without the guesses " + coded_a +
+                            " = a)\n"),
             std::string::npos)
       << solved.out;
   EXPECT_NE(solved.err.find("not changed"), std::string::npos) << solved.err;
@@ -357,7 +362,9 @@ TEST_F(SolverCommands, UnreadableFilesAreReportedAsALoadWould) {
 }
 
 // The real program, as a shell calls it.
-testing::ProgramRun RunCommand(const std::string& arguments) { return testing::RunProgram({.arguments = arguments}); }
+testing::ProgramRun RunCommand(const std::string& arguments) {
+  return testing::RunProgram({.arguments = arguments});
+}
 
 TEST_F(SolverCommands, TheProgramRunsTheCommandsWithoutAScreen) {
   const auto good = Write("good.crp", PuzzleBytes(Shifted(kPlain)));
@@ -377,14 +384,15 @@ TEST_F(SolverCommands, UsageErrorsAreOneLineNamingWhatWasWrong) {
   const struct {
     std::string arguments, line;
   } cases[] = {
-      {"words XQ --limit 0", "wordloom words: --limit: a number of words from 1, as --limit 10; not '0'; see --help"},
+      {"words XQ --limit 0",
+       "wordloom words: --limit: a number of words from 1, as --limit 10; not '0'; see --help"},
       {"new --seed x", "wordloom new: --seed: a seed is a whole number, as --seed 7; not 'x'; see --help"},
       {"check PUZ1.CRP extra", "wordloom check: unexpected argument extra; see --help"},
       {"PUZ1", "wordloom: PUZ1: no such file (FILE NOT FOUND 53); did you mean PUZ1.CRP?"},
   };
   for (const auto& c : cases) {
-    const testing::ProgramRun run =
-        testing::RunProgram({.arguments = c.arguments, .folder = scratch_.path(), .output_to = "/dev/null"});
+    const testing::ProgramRun run = testing::RunProgram(
+        {.arguments = c.arguments, .folder = scratch_.path(), .output_to = "/dev/null"});
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.line + "\n");
   }

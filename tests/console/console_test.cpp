@@ -93,7 +93,9 @@ struct NumberCase {
   int value;
   const char* text;
 };
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << "value " << testing::Spelled(std::to_string(c.value)); }
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << "value " << testing::Spelled(std::to_string(c.value));
+}
 class NumberFormatTest : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberFormatTest, SignPlaceDigitsAndTrailingBlank) {
@@ -104,9 +106,8 @@ TEST_P(NumberFormatTest, SignPlaceDigitsAndTrailingBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberFormatTest,
-                         ::testing::Values(NumberCase{0, " 0 "}, NumberCase{5, " 5 "},
-                                           NumberCase{61, " 61 "}, NumberCase{-7, "-7 "},
-                                           NumberCase{32767, " 32767 "},
+                         ::testing::Values(NumberCase{0, " 0 "}, NumberCase{5, " 5 "}, NumberCase{61, " 61 "},
+                                           NumberCase{-7, "-7 "}, NumberCase{32767, " 32767 "},
                                            NumberCase{-32768, "-32768 "}),
                          testing::PrintedName());
 
@@ -146,26 +147,34 @@ TEST_P(ControlCodeTest, MovesTheCursorAsTheCodeSays) {
   ExpectCursor(c.end_row, c.end_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ControlCodeTest,
-    ::testing::Values(
-        ControlCase{"tab", 3, 1, 9, 3, "A       B", 3, "A       B", 3, 10},
-        ControlCase{"tab at column 8 gives one blank", 3, 7, 9, 3, "      A B", 3, "      A B", 3, 10},
-        ControlCase{"line feed", 3, 1, 10, 3, "A", 4, "B", 4, 2},
-        ControlCase{"carriage return", 3, 1, 13, 3, "A", 4, "B", 4, 2},
-        ControlCase{"home", 3, 5, 11, 3, "    A", 1, "B", 1, 2},
-        ControlCase{"right", 3, 1, 28, 3, "A B", 3, "A B", 3, 4},
-        ControlCase{"left", 3, 1, 29, 3, "B", 3, "B", 3, 2},
-        ControlCase{"up", 3, 1, 30, 3, "A", 2, " B", 2, 3},
-        ControlCase{"down", 3, 1, 31, 3, "A", 4, " B", 4, 3},
-        ControlCase{"up on row 1 stays", 1, 1, 30, 1, "AB", 1, "AB", 1, 3},
-        ControlCase{"down on row 24 stays", 24, 1, 31, 24, "AB", 24, "AB", 24, 3},
-        ControlCase{"glyph code 1 is drawn", 3, 1, 1, 3, "A\x01" "B", 3, "A\x01" "B", 3, 4}),
-    testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Codes, ControlCodeTest,
+                         ::testing::Values(ControlCase{"tab", 3, 1, 9, 3, "A       B", 3, "A       B", 3, 10},
+                                           ControlCase{"tab at column 8 gives one blank", 3, 7, 9, 3, "      A B",
+                                                       3, "      A B", 3, 10},
+                                           ControlCase{"line feed", 3, 1, 10, 3, "A", 4, "B", 4, 2},
+                                           ControlCase{"carriage return", 3, 1, 13, 3, "A", 4, "B", 4, 2},
+                                           ControlCase{"home", 3, 5, 11, 3, "    A", 1, "B", 1, 2},
+                                           ControlCase{"right", 3, 1, 28, 3, "A B", 3, "A B", 3, 4},
+                                           ControlCase{"left", 3, 1, 29, 3, "B", 3, "B", 3, 2},
+                                           ControlCase{"up", 3, 1, 30, 3, "A", 2, " B", 2, 3},
+                                           ControlCase{"down", 3, 1, 31, 3, "A", 4, " B", 4, 3},
+                                           ControlCase{"up on row 1 stays", 1, 1, 30, 1, "AB", 1, "AB", 1, 3},
+                                           ControlCase{"down on row 24 stays", 24, 1, 31, 24, "AB", 24, "AB", 24, 3},
+                                           ControlCase{"glyph code 1 is drawn", 3, 1, 1, 3,
+                                                       "A\x01"
+                                                       "B",
+                                                       3,
+                                                       "A\x01"
+                                                       "B",
+                                                       3, 4}),
+                         testing::PrintedName());
 
 TEST_F(ConsoleTest, LeftFromColumnOneGoesToColumn40OfThePreviousRow) {
   console_.SetTextCursor(5, 1);
-  console_.WriteText("\x1D" "Z", false);
+  console_.WriteText(
+      "\x1D"
+      "Z",
+      false);
   EXPECT_EQ(Row(4), Padded(std::string(39, ' ') + "Z"));
   ExpectCursor(4, 41);
 }
@@ -192,7 +201,10 @@ TEST_F(ConsoleTest, FormFeedClearsRows1To24ButNotRow25) {
   console_.SetTextCursor(25, 1);
   console_.WriteText("bottom", false);
   console_.SetTextCursor(10, 1);
-  console_.WriteText("middle\x0C" "X", false);
+  console_.WriteText(
+      "middle\x0C"
+      "X",
+      false);
   EXPECT_EQ(Row(10), Padded(""));
   EXPECT_EQ(Row(1), Padded("X"));
   EXPECT_EQ(Row(25), Padded("bottom"));
@@ -201,7 +213,10 @@ TEST_F(ConsoleTest, FormFeedClearsRows1To24ButNotRow25) {
 
 TEST_F(ConsoleTest, BellCodeSoundsAndLeavesNoMark) {
   console_.SetTextCursor(2, 1);
-  console_.WriteText("a\x07" "b", false);
+  console_.WriteText(
+      "a\x07"
+      "b",
+      false);
   EXPECT_EQ(Row(2), Padded("ab"));
   EXPECT_EQ(host_.bells, 1);
   EXPECT_EQ(machine_.bells(), 1);

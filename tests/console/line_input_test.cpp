@@ -95,23 +95,23 @@ TEST_P(InputValueTest, TakesOneValueOrRefusesTheEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, InputValueTest,
-    ::testing::Values(ValueCase{"abc, d", nullptr},                 // a comma: two values
-                      ValueCase{"\"abc, d\"", "abc, d"},            // quoted: comma and blank kept
-                      ValueCase{"  abc  ", "abc"},                  // blanks around dropped
-                      ValueCase{"", ""},                            // Enter alone
-                      ValueCase{"   ", ""},                         // blanks only
-                      ValueCase{"\"abc", "abc"},                    // quote never closed
-                      ValueCase{"\"ab\"c", nullptr},                // text after the closing quote
-                      ValueCase{"\"ab\"   ", "ab"},                 // blanks after it are fine
-                      ValueCase{"  \" a b \"", " a b "},            // inside quotes, as typed
-                      ValueCase{"a b", "a b"},                      // blanks inside stay
-                      ValueCase{"a\"b", "a\"b"},                    // a quote inside is plain text
-                      ValueCase{",", nullptr},                      // an empty value, then more
-                      ValueCase{"abc,", nullptr},                   // a trailing comma
-                      ValueCase{"\"a,b\",c", nullptr},              // a second value after quotes
-                      ValueCase{"\"\"", ""}), ::wordloom::testing::PrintedName());                      // an empty quoted value
+INSTANTIATE_TEST_SUITE_P(Entries, InputValueTest,
+                         ::testing::Values(ValueCase{"abc, d", nullptr},       // a comma: two values
+                                           ValueCase{"\"abc, d\"", "abc, d"},  // quoted: comma and blank kept
+                                           ValueCase{"  abc  ", "abc"},        // blanks around dropped
+                                           ValueCase{"", ""},                  // Enter alone
+                                           ValueCase{"   ", ""},               // blanks only
+                                           ValueCase{"\"abc", "abc"},          // quote never closed
+                                           ValueCase{"\"ab\"c", nullptr},      // text after the closing quote
+                                           ValueCase{"\"ab\"   ", "ab"},       // blanks after it are fine
+                                           ValueCase{"  \" a b \"", " a b "},  // inside quotes, as typed
+                                           ValueCase{"a b", "a b"},            // blanks inside stay
+                                           ValueCase{"a\"b", "a\"b"},          // a quote inside is plain text
+                                           ValueCase{",", nullptr},            // an empty value, then more
+                                           ValueCase{"abc,", nullptr},         // a trailing comma
+                                           ValueCase{"\"a,b\",c", nullptr},    // a second value after quotes
+                                           ValueCase{"\"\"", ""}),
+                         ::wordloom::testing::PrintedName());  // an empty quoted value
 
 TEST(TakeInputValueTest, BlanksInFrontIncludeTabAndLineFeed) {
   EXPECT_EQ(TakeInputValue("\t\n abc"), "abc");
@@ -216,21 +216,17 @@ TEST_P(EditingKeyTest, EditsTheLineAndShowsItAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditingKeyTest,
-    ::testing::Values(EditCase{"abc<Bksp>", "ab"},
-                      EditCase{"abcd<Left><Left><Bksp>", "acd"},  // the rest moves left
-                      EditCase{"abcd<Home><Del>", "bcd"},
-                      EditCase{"abcd<Left><Del>", "abc"},
-                      EditCase{"bc<Home>a", "ac"},                    // overwrite to begin with
-                      EditCase{"bc<Home><Ins>a", "abc"},              // insert pushes right
-                      EditCase{"bc<Home><Ins><Ins>a", "ac"},          // Insert switches back
-                      EditCase{"ac<Left><Ins>b<End>d", "abcd"},
-                      EditCase{"abcd<Home><Ins>xy<Del>", "xybcd"},
-                      EditCase{"abc<Home><Right>X", "aXc"},
-                      EditCase{"abc<Esc>", ""},                       // Esc empties the line
+    ::testing::Values(EditCase{"abc<Bksp>", "ab"}, EditCase{"abcd<Left><Left><Bksp>", "acd"},  // the rest moves left
+                      EditCase{"abcd<Home><Del>", "bcd"}, EditCase{"abcd<Left><Del>", "abc"},
+                      EditCase{"bc<Home>a", "ac"},            // overwrite to begin with
+                      EditCase{"bc<Home><Ins>a", "abc"},      // insert pushes right
+                      EditCase{"bc<Home><Ins><Ins>a", "ac"},  // Insert switches back
+                      EditCase{"ac<Left><Ins>b<End>d", "abcd"}, EditCase{"abcd<Home><Ins>xy<Del>", "xybcd"},
+                      EditCase{"abc<Home><Right>X", "aXc"}, EditCase{"abc<Esc>", ""},  // Esc empties the line
                       EditCase{"abc<Esc>x", "x"},
                       EditCase{"<Bksp><Del><Left>ab<Right><Right>c", "abc"},  // nothing at the ends
-                      EditCase{"abc<Home><Bksp><End><Del>", "abc"},
-                      EditCase{"<#130><#225>", "\x82\xe1"}), ::wordloom::testing::PrintedName());  // codes typed with Alt
+                      EditCase{"abc<Home><Bksp><End><Del>", "abc"}, EditCase{"<#130><#225>", "\x82\xe1"}),
+    ::wordloom::testing::PrintedName());  // codes typed with Alt
 
 TEST_F(LineInputTest, EveryInputStartsInOverwriteMode) {
   // Insert is switched on for the refused entry; the new input overwrites again.
@@ -245,8 +241,7 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "key " << c.key; }
 
-class KeyWithoutEditingMeaningTest : public LineInputTest,
-                                     public ::testing::WithParamInterface<KeyCase> {};
+class KeyWithoutEditingMeaningTest : public LineInputTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyWithoutEditingMeaningTest, ChangesNothing) {
   Type(std::string("ab<Left>") + GetParam().key + "c<Enter>");
@@ -254,15 +249,15 @@ TEST_P(KeyWithoutEditingMeaningTest, ChangesNothing) {
   EXPECT_EQ(host_.bells, GetParam().bells);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyWithoutEditingMeaningTest,
-    ::testing::Values(KeyCase{"<Up>", 1}, KeyCase{"<Down>", 1}, KeyCase{"<PgUp>", 1},
-                      KeyCase{"<PgDn>", 1}, KeyCase{"<A-x>", 1}, KeyCase{"<A-1>", 1},
-                      KeyCase{"<S-F1>", 1}, KeyCase{"<C-F5>", 1}, KeyCase{"<A-F10>", 1},
-                      KeyCase{"<S-F12>", 1}, KeyCase{"<C-a>", 1}, KeyCase{"<Tab>", 1},
-                      // The function keys alone are passed over in silence.
-                      KeyCase{"<F1>", 0}, KeyCase{"<F10>", 0}, KeyCase{"<F11>", 0},
-                      KeyCase{"<F12>", 0}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWithoutEditingMeaningTest,
+                         ::testing::Values(KeyCase{"<Up>", 1}, KeyCase{"<Down>", 1}, KeyCase{"<PgUp>", 1},
+                                           KeyCase{"<PgDn>", 1}, KeyCase{"<A-x>", 1}, KeyCase{"<A-1>", 1},
+                                           KeyCase{"<S-F1>", 1}, KeyCase{"<C-F5>", 1}, KeyCase{"<A-F10>", 1},
+                                           KeyCase{"<S-F12>", 1}, KeyCase{"<C-a>", 1}, KeyCase{"<Tab>", 1},
+                                           // The function keys alone are passed over in silence.
+                                           KeyCase{"<F1>", 0}, KeyCase{"<F10>", 0}, KeyCase{"<F11>", 0},
+                                           KeyCase{"<F12>", 0}),
+                         ::wordloom::testing::PrintedName());
 
 TEST_F(LineInputTest, LineOf255CharactersTakesNoFurtherCharacter) {
   const std::string full(255, 'a');

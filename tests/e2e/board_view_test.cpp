@@ -51,12 +51,12 @@ void Type(ViewingHost& host, std::string_view text) {
 TEST(BoardView, FollowsEveryKey) {
   ScratchDirectory dir;
   ViewingHost host;
-  Type(host, "xab\r");                  // leave the title, type "ab", solve
-  Type(host, "e");                      // A = e
+  Type(host, "xab\r");  // leave the title, type "ab", solve
+  Type(host, "e");      // A = e
   host.keys.push_back(platform::ExtendedKey(scan::kRight));
-  Type(host, "e");                      // refused: A holds it
+  Type(host, "e");  // refused: A holds it
   host.keys.push_back(platform::ExtendedKey(scan::kRight));
-  Type(host, "\r");                     // back to edit mode
+  Type(host, "\r");  // back to edit mode
   host.keys.push_back(platform::ExtendedKey(scan::kF1));
   app::RunOnHost(host, dir.path());
 

@@ -111,7 +111,8 @@ TEST(HeadlessCliTest, DumpThatCannotBeWrittenIsOneErrorLine) {
     ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0600), 0);
     dir.Write("kept.png", "a picture kept");
     ASSERT_EQ(::chmod((dir.path() / "kept.png").c_str(), 0444), 0);
-    const auto result = RunWordloomWith("timeout 20", std::string("--headless --keys '' --dump ") + c.prefix, dir.path());
+    const auto result = RunWordloomWith("timeout 20", std::string("--headless --keys '' --dump ") + c.prefix,
+                                        dir.path());
     EXPECT_EQ(result.status, 1) << c.prefix;
     EXPECT_EQ(result.out, c.said) << c.prefix;
     EXPECT_EQ(dir.Read("kept.png"), "a picture kept");
@@ -130,7 +131,8 @@ TEST(HeadlessCliTest, DumpReplacesAnOlderOne) {
   EXPECT_TRUE(ReadPng(dir.path() / "title.png", png));
   EXPECT_EQ(png.width, 320u);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"title.panel.txt", "title.png", "title.txt"}));  // nothing else left
 }
@@ -150,9 +152,9 @@ TEST(HeadlessCliTest, PngIsIndexedWithColourNumbersAndThePcPalette) {
   EXPECT_EQ(png.palette[11].blue, 0xFF);
   EXPECT_EQ(png.palette[12].red, 0xFF);
   EXPECT_EQ(png.palette[12].green, 0x55);
-  EXPECT_EQ(png.palette[6].green, 0x55);  // brown, not dark yellow
-  EXPECT_EQ(png.pixels[20 * 320 + 70], 11);   // frame corner
-  EXPECT_EQ(png.pixels[39 * 320 + 79], 12);   // cursor box corner
+  EXPECT_EQ(png.palette[6].green, 0x55);     // brown, not dark yellow
+  EXPECT_EQ(png.pixels[20 * 320 + 70], 11);  // frame corner
+  EXPECT_EQ(png.pixels[39 * 320 + 79], 12);  // cursor box corner
   EXPECT_EQ(png.pixels[100 * 320 + 5], 0);
   for (auto p : png.pixels) ASSERT_LT(p, 16);
 }
@@ -177,30 +179,18 @@ TEST(HeadlessCliTest, DocumentationProbeLeavesTheFileAsItWas) {
 // light cyan, "ESC=Quit" in light red, the board frame, and the cursor box at cell 1
 // (its top edge the last pixel row of the empty answer cell, its bar across row 7).
 const std::vector<std::string> kEmptyEditScreen = {
-    "                                        ",
-    "         EDIT/ENTER  CRYPTOGRAM         ",
-    "        ?──────────────────────?        ",
-    "        ?                      ?ESC=Quit",
-    "        ? _                    ?        ",
-    "        ?                      ?F1=Menu ",
-    "        ? ?                    ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ?                      ?        ",
-    "        ????????????????????????        ",
-    "          Press ENTER to solve          ",
-    "                                        ",
+    "                                        ", "         EDIT/ENTER  CRYPTOGRAM         ",
+    "        ?──────────────────────?        ", "        ?                      ?ESC=Quit",
+    "        ? _                    ?        ", "        ?                      ?F1=Menu ",
+    "        ? ?                    ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ?                      ?        ",
+    "        ?                      ?        ", "        ????????????????????????        ",
+    "          Press ENTER to solve          ", "                                        ",
     "                                        ",
 };
 
@@ -292,10 +282,10 @@ TEST(NoScreenTest, AnUnreachableDisplayGivesOneLineOfOursAndNoneOfTheLibraries) 
   // window module's libraries keep memory for the process's life, which the leak check
   // would report; the program's own code is leak-checked by the rest of the suite.
   const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-  const std::string no_leak_check =
-      "ASAN_OPTIONS=" + std::string(sanitizer_options ? sanitizer_options : "") + ":detect_leaks=0";
-  const auto result = RunWordloomWith(
-      "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093 " + no_leak_check, "", dir.path());
+  const std::string no_leak_check = "ASAN_OPTIONS=" + std::string(sanitizer_options ? sanitizer_options : "") +
+                                    ":detect_leaks=0";
+  const auto result = RunWordloomWith("env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4093 " + no_leak_check,
+                                      "", dir.path());
   EXPECT_EQ(result.status, 2);
   ASSERT_FALSE(result.out.empty());
   EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;

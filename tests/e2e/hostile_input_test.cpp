@@ -39,7 +39,7 @@ struct Cells {
 };
 
 struct ProgramRun {
-  bool ended_by_program = false;  // else the script was used up while the program waited
+  bool ended_by_program = false;                // else the script was used up while the program waited
   std::vector<std::vector<std::string>> dumps;  // the text rows at each <dump>
   std::vector<std::string> rows;                // the final picture's text rows 1 to 25
   Cells cells;
@@ -56,9 +56,7 @@ class ScriptHost : public platform::Host {
   void KeyboardIdle(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
     if (quiet_.SecondOverSamePicture(screen)) Feed(screen, keys);
   }
-  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override {
-    Feed(screen, keys);
-  }
+  void AwaitKey(const platform::Screen& screen, platform::TypeAheadBuffer& keys) override { Feed(screen, keys); }
   void Bell() override {}
   void Finish(const platform::Screen&) override {}
 
@@ -68,11 +66,9 @@ class ScriptHost : public platform::Host {
  private:
   void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
     quiet_.Reset();
-    for (; next_ < steps_.size() && std::holds_alternative<headless::ScriptDump>(steps_[next_]);
-         ++next_) {
+    for (; next_ < steps_.size() && std::holds_alternative<headless::ScriptDump>(steps_[next_]); ++next_) {
       std::vector<std::string> rows;
-      for (int row = 1; row <= platform::kTextRows; ++row)
-        rows.push_back(testing::ScreenRow(screen, row));
+      for (int row = 1; row <= platform::kTextRows; ++row) rows.push_back(testing::ScreenRow(screen, row));
       dumps.push_back(std::move(rows));
     }
     if (next_ == steps_.size()) {
@@ -118,9 +114,7 @@ std::string LabelOf(const ::testing::TestParamInfo<Case>& info) {
   return info.param.label;
 }
 
-std::string Row(const std::vector<std::string>& rows, int row) {
-  return rows[static_cast<std::size_t>(row - 1)];
-}
+std::string Row(const std::vector<std::string>& rows, int row) { return rows[static_cast<std::size_t>(row - 1)]; }
 
 // The number at the end of the report on row 15 (inside the menu's frame), when rows 15
 // and 16 show a file error report; -1 when they do not.
@@ -192,8 +186,7 @@ Cells BoardBeforeTheLoad() {
 }
 
 // The board before the load with cells 1.. replaced by `pairs` and the pool rebuilt.
-Cells Loaded(const std::vector<std::pair<std::string, std::string>>& pairs,
-             std::string_view pool_lacks) {
+Cells Loaded(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view pool_lacks) {
   Cells cells = BoardBeforeTheLoad();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     cells.cipher[i] = pairs[i].first;
@@ -259,12 +252,10 @@ std::vector<HostileFile> HostileFiles() {
       // NUL bytes are dropped from every field; a 1Ah byte ends the data.
       {"NulBytesInFields", std::string("\"Q\0\"\r\n\"\0t\"\r\n", 12), 0, Loaded({{"Q", "t"}}, "t")},
       {"NulBytesOnly", std::string("\0\0\0", 3), 62, {}},
-      {"EndOfDataAfterAPair", "\"Q\"\r\n\"t\"\r\n\x1A\"Z\"\r\n\"z\"\r\n", 0,
-       Loaded({{"Q", "t"}}, "t")},
+      {"EndOfDataAfterAPair", "\"Q\"\r\n\"t\"\r\n\x1A\"Z\"\r\n\"z\"\r\n", 0, Loaded({{"Q", "t"}}, "t")},
       {"EndOfDataInsideAPair", "\"Q\"\r\n\x1A\"t\"\r\n", 62, {}},
       // CR alone ends a field as CR LF does.
-      {"QuotedLinesEndedByCrAlone", "\"Q\"\r\"t\"\r\"E\"\r\"h\"\r", 0,
-       Loaded({{"Q", "t"}, {"E", "h"}}, "th")},
+      {"QuotedLinesEndedByCrAlone", "\"Q\"\r\"t\"\r\"E\"\r\"h\"\r", 0, Loaded({{"Q", "t"}, {"E", "h"}}, "th")},
       {"UnquotedLinesEndedByCrAlone", "Q\rt\r", 0, Loaded({{"Q", "t"}}, "t")},
       {"OddNumberOfFields", "\"Q\"\r\n\"t\"\r\n\"E\"\r\n", 62, {}},
       // 10 MB in one line without an end: one field, and no answer field after it.
@@ -290,8 +281,7 @@ TEST_P(HostileFileTest, IsLoadedByTheRulesOrRefusedWithTheBoardKept) {
   EXPECT_EQ(dir.Read("HOSTILE.CRP"), bytes) << "a load changed the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(HostileFiles()),
-                         LabelOf<HostileFile>);
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(HostileFiles()), LabelOf<HostileFile>);
 
 // Every file of one byte: one field at most, so the answer field of the first pair is
 // missing (62), except for the 1Ah byte, which ends the data before anything.
@@ -327,8 +317,7 @@ TEST(HostileFileTest, BoardOfLongCellsIsLoaded) {
   const std::string cipher(255, 'C'), answer(255, 'a');
   dir.Write("HOSTILE.CRP", Repeated("\"" + cipher + "\"\r\n\"" + answer + "\"\r\n", 120));
   const ProgramRun run = RunInProcess(kBoardThenLoad, dir.path());
-  ExpectLoaded(run,
-               Loaded(std::vector<std::pair<std::string, std::string>>(120, {cipher, answer}), ""));
+  ExpectLoaded(run, Loaded(std::vector<std::pair<std::string, std::string>>(120, {cipher, answer}), ""));
 }
 
 TEST(HostileFileTest, UnreadableFileIsRefusedWith75WhoeverRuns) {
@@ -344,8 +333,7 @@ TEST(HostileFileTest, DirectoryNamedLikeAPuzzleFileIsRefusedWith75ForLoadAndSave
   fs::create_directory(dir.path() / "HOSTILE.CRP" / "INSIDE");
   ExpectRefused(RunInProcess(kBoardThenLoad, dir.path()), 75);
 
-  const ProgramRun save =
-      RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
+  const ProgramRun save = RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
   ASSERT_EQ(save.dumps.size(), 1u);
   EXPECT_EQ(ReportedNumber(save.dumps[0]), 75);
   EXPECT_FALSE(save.ended_by_program);
@@ -357,8 +345,7 @@ TEST(HostileFileTest, SaveOverAReadOnlyFileIsRefusedWith75AndKeepsIt) {
   ScratchDirectory dir;
   dir.Write("HOSTILE.CRP", "\"old\"\r\n\"\"\r\n");
   fs::permissions(dir.path() / "HOSTILE.CRP", fs::perms::owner_read | fs::perms::group_read);
-  const ProgramRun run =
-      RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
+  const ProgramRun run = RunInProcess("xAB<Enter>e<Enter><F1><F2>hostile<Enter><dump> <Esc>", dir.path());
   ASSERT_EQ(run.dumps.size(), 1u);
   EXPECT_EQ(ReportedNumber(run.dumps[0]), 75);
   EXPECT_FALSE(run.ended_by_program);
@@ -383,9 +370,8 @@ std::vector<BadName> BadNames() {
   // only for a save and a load, since a delete takes them as a pattern (matching nothing
   // here: 53).
   const std::vector<std::pair<const char*, std::string>> characters = {
-      {"Quote", "\""},       {"Plus", "+"},   {"Colon", ":"},   {"Semicolon", ";"},
-      {"Less", "<lt>"},      {"Equals", "="}, {"Greater", ">"}, {"OpenBracket", "["},
-      {"CloseBracket", "]"}, {"Bar", "|"}};
+      {"Quote", "\""}, {"Plus", "+"},    {"Colon", ":"},       {"Semicolon", ";"},    {"Less", "<lt>"},
+      {"Equals", "="}, {"Greater", ">"}, {"OpenBracket", "["}, {"CloseBracket", "]"}, {"Bar", "|"}};
   for (const auto& [label, c] : characters) names.push_back({label, "ab" + c + "d", 64, 64, 64});
   names.push_back({"Star", "ab*d", 64, 64, 53});
   names.push_back({"QuestionMark", "ab?d", 64, 64, 53});
@@ -403,20 +389,17 @@ TEST_P(BadNameTest, IsReportedByNumberAndTouchesNoFile) {
   const BadName& name = GetParam();
   ScratchDirectory dir;
   dir.Write("OTHER.CRP", "\"Q\"\r\n\"t\"\r\n");
-  for (const auto& [key, number] :
-       {std::pair{"<F2>", name.save_error}, std::pair{"<F3>", name.load_error},
-        std::pair{"<F4>", name.delete_error}}) {
+  for (const auto& [key, number] : {std::pair{"<F2>", name.save_error}, std::pair{"<F3>", name.load_error},
+                                    std::pair{"<F4>", name.delete_error}}) {
     SCOPED_TRACE(key);
     const ProgramRun run = RunInProcess(
-        "xAB<Enter>e<Enter><F1>" + std::string(key) + name.typed + "<Enter><dump> <Esc>",
-        dir.path());
+        "xAB<Enter>e<Enter><F1>" + std::string(key) + name.typed + "<Enter><dump> <Esc>", dir.path());
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(ReportedNumber(run.dumps[0]), number);
     EXPECT_FALSE(run.ended_by_program);
     ExpectCells(run.cells, BoardBeforeTheLoad());
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-      files.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<std::string>{"OTHER.CRP"});
   }
 }
@@ -430,8 +413,7 @@ TEST(BadNameTest, ControlCharacterNeverReachesTheName) {
   ASSERT_EQ(run.dumps.size(), 1u);
   EXPECT_EQ(Row(run.dumps[0], 15).substr(10, 19), "Done! Press any key");
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
   EXPECT_EQ(files, std::vector<std::string>{"ABD.CRP"});
 }
 
@@ -478,8 +460,7 @@ TEST_P(DocumentTest, IsShownAndTheProgramGoesOnToEditMode) {
   EXPECT_EQ(dir.Read("wordloom.doc"), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DocumentTest, ::testing::ValuesIn(Documents()),
-                         LabelOf<Document>);
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentTest, ::testing::ValuesIn(Documents()), LabelOf<Document>);
 
 // ==== Every key code, wherever keys are read ====
 
@@ -500,7 +481,8 @@ TEST_P(EveryCodeTest, OnTheTitleAndTheInstructionsStartsTheMainLoop) {
     EXPECT_EQ(run.cells.pool, FullPool());
     // The run ends where edit mode waits: its first screen, the cursor at cell 1.
     EXPECT_EQ(Row(run.rows, 2), "         EDIT/ENTER  CRYPTOGRAM         ");
-    for (int row : {6, 9, 12, 15, 18, 21}) EXPECT_EQ(Row(run.rows, row).substr(10, 20), std::string(20, ' ')) << row;
+    for (int row : {6, 9, 12, 15, 18, 21})
+      EXPECT_EQ(Row(run.rows, row).substr(10, 20), std::string(20, ' ')) << row;
     EXPECT_EQ(run.cells.cursor_index, 1);
   }
 }
@@ -568,8 +550,7 @@ TEST_P(EveryCodeTest, InSolveModeActsByTheKeyTableOrGuesses) {
     // A capital is typed as its lower-case letter.
     const int guess = code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code;
     expected.answer[0] = std::string(1, static_cast<char>(guess));
-    if (guess >= 'a' && guess <= 'z')
-      expected.pool = PoolWithout(std::string(1, static_cast<char>(guess)));
+    if (guess >= 'a' && guess <= 'z') expected.pool = PoolWithout(std::string(1, static_cast<char>(guess)));
   }
   ExpectCells(run.cells, expected);
 }
@@ -595,8 +576,7 @@ TEST_P(EveryCodeTest, AtThePromptIsANameAKeyWithoutMeaningOrTheBreak) {
   ASSERT_EQ(run.dumps.size(), 1u);
   const auto& after_key = run.dumps[0];
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
 
   const bool types_nothing = code < 32 || code == 127;
   if (code == 3) {

@@ -108,9 +108,7 @@ const std::string kPromptColours = "fffff.fff.fff.ff.ffffffff.f.f.f";
 
 // Row 23 of the viewer, text and colours: `row` with the prompt over columns 26 to 56.
 std::string WithPrompt(std::string row) { return row.replace(25, kPrompt.size(), kPrompt); }
-std::string WithPromptColours(std::string row) {
-  return row.replace(25, kPromptColours.size(), kPromptColours);
-}
+std::string WithPromptColours(std::string row) { return row.replace(25, kPromptColours.size(), kPromptColours); }
 
 TEST(InstructionsRunTest, WithoutTheDocumentF7ShowsTheInstructionsAndF7ThereStartsEditMode) {
   ScratchDirectory dir;
@@ -144,7 +142,8 @@ TEST_P(InstructionsOtherKeyTest, WithTheDocumentOfferF7AndOtherKeysStartEditMode
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InstructionsOtherKeyTest,
-                         ::testing::Values("a", "<Left>", "<Enter>", "<F1>", "<Esc>"), ::wordloom::testing::PrintedName());
+                         ::testing::Values("a", "<Left>", "<Enter>", "<F1>", "<Esc>"),
+                         ::wordloom::testing::PrintedName());
 
 struct ViewerCase {
   const char* name;
@@ -165,8 +164,8 @@ TEST_P(ViewerTest, ShowsTheDocumentWithThePromptAndComesBackToEditMode) {
   const auto run = RunScript("<F7><F7><dump><Enter>", dir.path());
   ASSERT_EQ(run.dumps.size(), 2u);
   const auto& viewer = run.dumps[0];
-  EXPECT_EQ(StateLine(viewer), "mode 640x350 cursor 23,57 colour 15 background 0 bells " +
-                                   std::to_string(GetParam().bells));
+  EXPECT_EQ(StateLine(viewer),
+            "mode 640x350 cursor 23,57 colour 15 background 0 bells " + std::to_string(GetParam().bells));
   EXPECT_EQ(TextRows(viewer), GetParam().text);
   EXPECT_EQ(ColourRows(viewer), GetParam().colours);
   ExpectEditMode(run.final_dump());
@@ -218,7 +217,8 @@ ViewerCase SpecialBytes() {
   for (int i = 0; i < 9; ++i) long_line += digits;
   ViewerCase c{"SpecialBytes",
                "A\tB\x01\x0C\x1B\x7F\a\r\n"
-               "\x81" "ber \xE1 \xC9\xCD\xBB\x0E\r\n" +
+               "\x81"
+               "ber \xE1 \xC9\xCD\xBB\x0E\r\n" +
                    long_line,
                {},
                {},
@@ -238,8 +238,7 @@ ViewerCase SpecialBytes() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ViewerTest,
-                         ::testing::Values(ShortDocument(), LongDocument(), SpecialBytes()),
+INSTANTIATE_TEST_SUITE_P(Documents, ViewerTest, ::testing::Values(ShortDocument(), LongDocument(), SpecialBytes()),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(InstructionsRunTest, F7InTheViewerClosesItLikeAnyOtherKey) {

@@ -119,8 +119,8 @@ TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
   const auto run = copy.Run("words XQQX");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "wordloom words: the language table " +
-                            (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
-                            " is unusable (not a language table of version 7); rebuild or reinstall\n");
+                         (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
+                         " is unusable (not a language table of version 7); rebuild or reinstall\n");
 }
 
 TEST(ProgramLanguageTable, WithoutItTheProgramRunsAndThePanelSaysSo) {

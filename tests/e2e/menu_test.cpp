@@ -111,9 +111,7 @@ std::set<std::string> FilesIn(const std::filesystem::path& directory) {
   return names;
 }
 
-bool IsEditScreen(const std::string& dump) {
-  return Row(dump, 2) == "         EDIT/ENTER  CRYPTOGRAM         ";
-}
+bool IsEditScreen(const std::string& dump) { return Row(dump, 2) == "         EDIT/ENTER  CRYPTOGRAM         "; }
 
 // ---- The menu screen ----
 
@@ -141,8 +139,8 @@ TEST_P(MenuExitKeyTest, LeavesTheMenuAndEditModeGoesOn) {
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MenuExitKeyTest,
-                         ::testing::Values("<F1>", "<Esc>", "<Enter>", "a", "<F6>", "<Up>"), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Keys, MenuExitKeyTest, ::testing::Values("<F1>", "<Esc>", "<Enter>", "a", "<F6>", "<Up>"),
+                         ::wordloom::testing::PrintedName());
 
 // ---- The name dialog ----
 
@@ -170,10 +168,10 @@ TEST_P(FileNameDialogTest, ShowsTheDialogAndThePromptOverTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, FileNameDialogTest,
-    ::testing::Values(
-        DialogCase{"<F2>", "SAVE CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
-        DialogCase{"<F3>", "LOAD CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
-        DialogCase{"<F4>", "DELETE CRYPTO FILE -", "........?.eeeeee.bbbbbb.bbbb.b.?........"}), ::wordloom::testing::PrintedName());
+    ::testing::Values(DialogCase{"<F2>", "SAVE CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
+                      DialogCase{"<F3>", "LOAD CRYPTO FILE -", "........?.eeee.bbbbbb.bbbb.b...?........"},
+                      DialogCase{"<F4>", "DELETE CRYPTO FILE -", "........?.eeeeee.bbbbbb.bbbb.b.?........"}),
+    ::wordloom::testing::PrintedName());
 
 struct NameCase {
   const char* typed;
@@ -202,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
                                            NameCase{"   ", nullptr},          // blanks only
                                            NameCase{"abcdefgh", nullptr},     // 8 characters
                                            NameCase{"abcdefghijk", nullptr},  // longer still
-                                           NameCase{"abcdefg", "ABCDEFG.CRP"},
-                                           NameCase{"q", "Q.CRP"},
-                                           NameCase{"  abc  ", "ABC.CRP"}), ::wordloom::testing::PrintedName());
+                                           NameCase{"abcdefg", "ABCDEFG.CRP"}, NameCase{"q", "Q.CRP"},
+                                           NameCase{"  abc  ", "ABC.CRP"}),
+                         ::wordloom::testing::PrintedName());
 
 TEST(MenuFlowTest, CommaInTheNameAsksAgainBelow) {
   ScratchDirectory dir;
@@ -250,8 +248,8 @@ TEST(MenuFlowTest, SaveReplacesAnExistingFileWithoutAsking) {
 
 TEST(MenuFlowTest, LoadOfAMissingFileIsReportedEveryTimeAndKeepsTheBoard) {
   ScratchDirectory dir;
-  const auto run = RunScript(
-      "xhi<F1><F3>nofile<Enter><dump>k<dump><F3>nofile<Enter><dump>k<Esc><dump>", dir.path());
+  const auto run = RunScript("xhi<F1><F3>nofile<Enter><dump>k<dump><F3>nofile<Enter><dump>k<Esc><dump>",
+                             dir.path());
   ASSERT_EQ(run.dumps.size(), 5u);
   auto report = DialogText("LOAD CRYPTO FILE -", "nofile");
   report[14] = Framed("FILE NOT FOUND 53");
@@ -384,8 +382,8 @@ TEST_P(DirectoryScreenTest, ListsThePuzzleFilesTwoToARow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DirectoryScreenTest,
-                         ::testing::Values(DirectoryCase{1, 10}, DirectoryCase{2, 11},
-                                           DirectoryCase{3, 11}), ::wordloom::testing::PrintedName());
+                         ::testing::Values(DirectoryCase{1, 10}, DirectoryCase{2, 11}, DirectoryCase{3, 11}),
+                         ::wordloom::testing::PrintedName());
 
 TEST(MenuFlowTest, DirectoryWithoutPuzzleFilesShowsTheReportAndGoesOn) {
   ScratchDirectory dir;
@@ -449,28 +447,28 @@ TEST_P(FileFaultTest, IsReportedAndTheProgramGoesOnWithTheBoardIntact) {
   EXPECT_EQ(dir.Read("RO.CRP"), "\"r\"\r\n\"o\"\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FileFaultTest,
-    ::testing::Values(FaultCase{"SaveOverReadOnly", "<F2>", "ro", "FILE ACCESS ERROR 75"},
-                      FaultCase{"DeleteReadOnly", "<F4>", "ro", "FILE ACCESS ERROR 75"},
-                      FaultCase{"SaveBadCharacter", "<F2>", "a+b", "BAD FILE NAME 64"},
-                      FaultCase{"SaveSecondDot", "<F2>", "a.b", "BAD FILE NAME 64"},
-                      FaultCase{"SaveWildcard", "<F2>", "a*", "BAD FILE NAME 64"},
-                      FaultCase{"LoadBadCharacter", "<F3>", "a;b", "BAD FILE NAME 64"},
-                      FaultCase{"DeleteBadCharacter", "<F4>", "a=b", "BAD FILE NAME 64"},
-                      FaultCase{"SaveOtherDrive", "<F2>", "q:a", "NO SUCH DRIVE 68"},
-                      FaultCase{"LoadOtherDrive", "<F3>", "q:a", "NO SUCH DRIVE 68"},
-                      FaultCase{"SaveMissingDirectory", "<F2>", "no\\a", "PATH NOT FOUND 76"},
-                      FaultCase{"LoadMissingDirectory", "<F3>", "no\\a", "PATH NOT FOUND 76"},
-                      FaultCase{"LoadCutPair", "<F3>", "bad", "BAD FILE DATA 62"},
-                      FaultCase{"LoadDirectory", "<F3>", "sub", "FILE ACCESS ERROR 75"},
-                      FaultCase{"SaveOverDirectory", "<F2>", "sub", "FILE ACCESS ERROR 75"}),
-    [](const ::testing::TestParamInfo<FaultCase>& fault) { return std::string(fault.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest,
+                         ::testing::Values(FaultCase{"SaveOverReadOnly", "<F2>", "ro", "FILE ACCESS ERROR 75"},
+                                           FaultCase{"DeleteReadOnly", "<F4>", "ro", "FILE ACCESS ERROR 75"},
+                                           FaultCase{"SaveBadCharacter", "<F2>", "a+b", "BAD FILE NAME 64"},
+                                           FaultCase{"SaveSecondDot", "<F2>", "a.b", "BAD FILE NAME 64"},
+                                           FaultCase{"SaveWildcard", "<F2>", "a*", "BAD FILE NAME 64"},
+                                           FaultCase{"LoadBadCharacter", "<F3>", "a;b", "BAD FILE NAME 64"},
+                                           FaultCase{"DeleteBadCharacter", "<F4>", "a=b", "BAD FILE NAME 64"},
+                                           FaultCase{"SaveOtherDrive", "<F2>", "q:a", "NO SUCH DRIVE 68"},
+                                           FaultCase{"LoadOtherDrive", "<F3>", "q:a", "NO SUCH DRIVE 68"},
+                                           FaultCase{"SaveMissingDirectory", "<F2>", "no\\a", "PATH NOT FOUND 76"},
+                                           FaultCase{"LoadMissingDirectory", "<F3>", "no\\a", "PATH NOT FOUND 76"},
+                                           FaultCase{"LoadCutPair", "<F3>", "bad", "BAD FILE DATA 62"},
+                                           FaultCase{"LoadDirectory", "<F3>", "sub", "FILE ACCESS ERROR 75"},
+                                           FaultCase{"SaveOverDirectory", "<F2>", "sub", "FILE ACCESS ERROR 75"}),
+                         [](const ::testing::TestParamInfo<FaultCase>& fault) {
+                           return std::string(fault.param.name);
+                         });
 
 TEST(MenuFlowTest, SecondFaultBehavesLikeTheFirst) {
   ScratchDirectory dir;
-  const auto run = RunScript("xhi<F1><F2>a+b<Enter><dump>k<F2>a+b<Enter><dump>k<F2>ok<Enter><dump>",
-                             dir.path());
+  const auto run = RunScript("xhi<F1><F2>a+b<Enter><dump>k<F2>a+b<Enter><dump>k<F2>ok<Enter><dump>", dir.path());
   ASSERT_EQ(run.dumps.size(), 4u);
   EXPECT_EQ(Row(run.dumps[0], 15), Framed("BAD FILE NAME 64"));
   EXPECT_EQ(Row(run.dumps[1], 15), Framed("BAD FILE NAME 64"));

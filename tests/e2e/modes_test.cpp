@@ -397,8 +397,7 @@ TEST(SolveModeRunTest, DeleteEmptiesEveryGuessRefillsThePanelAndKeepsTheCode) {
 TEST(SolveModeRunTest, KeysOverABlankCodedCellDoNothingWhileTabStillRings) {
   ScratchDirectory dir;
   // Cell 5 holds the blank between NFFU and BU; cell 13 nothing typed (" ").
-  const auto run = RunScript(std::string(kTyped) +
-                                 "<Right><Right><Right><Right>z<F1><Home>n<dump><Tab><dump>",
+  const auto run = RunScript(std::string(kTyped) + "<Right><Right><Right><Right>z<F1><Home>n<dump><Tab><dump>",
                              dir.path());
   ExpectScreen(run.dumps[0], SolveScreen("", "").NoDuplicate().CursorBox(5));
   EXPECT_EQ(StateLine(run.dumps[0]), State(22, 8, 15, 0));

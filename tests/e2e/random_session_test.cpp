@@ -161,8 +161,7 @@ Rows ReadRows(const platform::Screen& screen) {
   const bool mode = rows[1].find("EDIT/ENTER  CRYPTOGRAM") != std::string::npos ||
                     rows[1].find("SOLVE CRYPTOGRAM") != std::string::npos;
   for (int row = 1; row <= platform::kTextRows; ++row) {
-    if (row != 2 && (!mode || row == 4))
-      rows[static_cast<std::size_t>(row - 1)] = testing::ScreenRow(screen, row);
+    if (row != 2 && (!mode || row == 4)) rows[static_cast<std::size_t>(row - 1)] = testing::ScreenRow(screen, row);
   }
   return rows;
 }
@@ -195,9 +194,9 @@ enum class Waiting {
 };
 
 const char* NameOf(Waiting w) {
-  static constexpr const char* kNames[] = {
-      "title",  "instructions", "main loop",    "edit mode", "solve mode", "menu",
-      "prompt", "done message", "error report", "directory", "break",      "unknown screen"};
+  static constexpr const char* kNames[] = {"title",        "instructions", "main loop", "edit mode",
+                                           "solve mode",   "menu",         "prompt",    "done message",
+                                           "error report", "directory",    "break",     "unknown screen"};
   return kNames[static_cast<int>(w)];
 }
 
@@ -248,8 +247,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string QuotedLines(const Pairs& pairs) {
   std::string bytes;
-  for (const auto& [cipher, answer] : pairs)
-    bytes += "\"" + cipher + "\"\r\n\"" + answer + "\"\r\n";
+  for (const auto& [cipher, answer] : pairs) bytes += "\"" + cipher + "\"\r\n\"" + answer + "\"\r\n";
   return bytes;
 }
 
@@ -267,8 +265,7 @@ std::vector<Seed> Seeds() {
   for (std::size_t i = 120; i < many.size(); ++i) many[i] = {"z", "z"};  // beyond the board
   std::vector<Seed> seeds = {
       {"MANY.CRP", QuotedLines(many), Pairs(120, {"m", ""})},
-      {"NULS.CRP", std::string("\"Q\0\"\r\n\"\0t\"\r\nE\0\r\nh\r\n", 19),
-       Pairs{{"Q", "t"}, {"E", "h"}}},
+      {"NULS.CRP", std::string("\"Q\0\"\r\n\"\0t\"\r\nE\0\r\nh\r\n", 19), Pairs{{"Q", "t"}, {"E", "h"}}},
       {"LONG.CRP", QuotedLines({{std::string(300, 'L'), ""}, {"x", std::string(40, 'a')}}),
        Pairs{{std::string(300, 'L'), ""}, {"x", std::string(40, 'a')}}},
       {"ODD.CRP", "\"Q\"\r\n\"t\"\r\n\"E\"\r\n", std::nullopt},
@@ -353,11 +350,11 @@ class SessionHost : public platform::Host {
   const std::string& failure() const { return failure_; }
   std::string Summary() const {
     std::ostringstream out;
-    out << "seed " << seed_ << ": " << keys_sent_ << " keys in " << runs_ << " runs (ended by Esc "
-        << ends_by_esc_ << ", by q " << ends_by_q_ << ", by break " << ends_by_break_
-        << ", by fatal error " << fatal_errors_.size() << "); saves " << saves_ << ", loads "
-        << loads_ << " (" << checked_loads_ << " compared with the file), refused " << reports_
-        << ", pool checks " << pool_checks_ << ", picture checks " << picture_checks_;
+    out << "seed " << seed_ << ": " << keys_sent_ << " keys in " << runs_ << " runs (ended by Esc " << ends_by_esc_
+        << ", by q " << ends_by_q_ << ", by break " << ends_by_break_ << ", by fatal error "
+        << fatal_errors_.size() << "); saves " << saves_ << ", loads " << loads_ << " (" << checked_loads_
+        << " compared with the file), refused " << reports_ << ", pool checks " << pool_checks_
+        << ", picture checks " << picture_checks_;
     return out.str();
   }
   const std::vector<std::string>& fatal_errors() const { return fatal_errors_; }
@@ -378,8 +375,8 @@ class SessionHost : public platform::Host {
     Check(screen, rows, now, state);
     if (!failure_.empty()) throw platform::ProcessExit{kStopped};
     previous_ = Previous{now, state,
-                         GuessKeepsPool(state) && PoolMatchesAnswers(state) &&
-                             now != Waiting::kTitle && now != Waiting::kInstructions};
+                         GuessKeepsPool(state) && PoolMatchesAnswers(state) && now != Waiting::kTitle &&
+                             now != Waiting::kInstructions};
     after_solve_enter_ = false;
     if (keys_sent_ >= budget_) throw platform::ProcessExit{kKeysUsedUp};
     Type(now, keys);
@@ -407,22 +404,17 @@ class SessionHost : public platform::Host {
 
   // ---- The checks ----
 
-  void Check(const platform::Screen& screen, const Rows& rows, Waiting now,
-             const BoardState& state) {
-    if (now == Waiting::kUnknown)
-      return Fail("the picture shows no screen the program has", screen);
-    if (now == Waiting::kMenu || (now == Waiting::kMainLoop && ScreenBlank(screen)))
-      overdrawn_ = false;
+  void Check(const platform::Screen& screen, const Rows& rows, Waiting now, const BoardState& state) {
+    if (now == Waiting::kUnknown) return Fail("the picture shows no screen the program has", screen);
+    if (now == Waiting::kMenu || (now == Waiting::kMainLoop && ScreenBlank(screen))) overdrawn_ = false;
     if (!CursorConsistent(state.cursor)) return Fail("the board cursor's fields disagree", screen);
-    if (end_expected_)
-      return Fail("the pass that began with a typed-ahead q did not end the program", screen);
+    if (end_expected_) return Fail("the pass that began with a typed-ahead q did not end the program", screen);
     CheckNothingLost(screen, now, state);
     CheckPool(screen, now, state);
     CheckEntry(screen, now, state);
     if (now == Waiting::kEdit || now == Waiting::kSolve || now == Waiting::kMainLoop)
       CheckPicture(screen, rows, now, state);
-    if (now == Waiting::kDirectory && !Shows(rows, "Hit any key to retry"))
-      CheckListing(screen, rows);
+    if (now == Waiting::kDirectory && !Shows(rows, "Hit any key to retry")) CheckListing(screen, rows);
     if (now == Waiting::kDone || now == Waiting::kReport) CheckDirectoryContents(screen);
   }
 
@@ -438,8 +430,7 @@ class SessionHost : public platform::Host {
         return;
       }
       for (int i = 0; i < kBoardCells; ++i) {
-        if (state.cipher[static_cast<std::size_t>(i)] != " " ||
-            state.answer[static_cast<std::size_t>(i)] != " ")
+        if (state.cipher[static_cast<std::size_t>(i)] != " " || state.answer[static_cast<std::size_t>(i)] != " ")
           return Fail("after the title a cell does not hold one blank", screen);
       }
       return;
@@ -454,11 +445,9 @@ class SessionHost : public platform::Host {
       } else if (TypesCharacter(key)) {
         // Edit mode puts the cursor on cell 1 when it is entered from the main loop.
         const int index = where == Waiting::kMainLoop ? 1 : before.cursor.index;
-        cipher[static_cast<std::size_t>(index - 1)] =
-            std::string(1, static_cast<char>(key.character));
+        cipher[static_cast<std::size_t>(index - 1)] = std::string(1, static_cast<char>(key.character));
       }
-      if (state.cipher != cipher)
-        Fail("edit mode changed other cipher cells than the key's", screen);
+      if (state.cipher != cipher) Fail("edit mode changed other cipher cells than the key's", screen);
       return;
     }
     if (where == Waiting::kSolve) {
@@ -474,21 +463,18 @@ class SessionHost : public platform::Host {
         // A capital is typed as its lower-case letter.
         const char typed = static_cast<char>(key.character);
         const std::string guess(1, typed >= 'A' && typed <= 'Z' ? static_cast<char>(typed - 'A' + 'a') : typed);
-        const bool refused =
-            guess != " " && std::find(answer.begin(), answer.end(), guess) != answer.end();
+        const bool refused = guess != " " && std::find(answer.begin(), answer.end(), guess) != answer.end();
         if (coded != " " && !coded.empty() && !refused) {
           for (std::size_t i = 0; i < answer.size(); ++i) {
             if (FoldedCode(before.cipher[i]) == FoldedCode(coded)) answer[i] = guess;
           }
         }
       }
-      if (state.answer != answer)
-        Fail("solve mode changed other answer cells than the key's", screen);
+      if (state.answer != answer) Fail("solve mode changed other answer cells than the key's", screen);
       return;
     }
     // The menu, its dialogs and reports: nothing changes but by a good load.
-    const bool loaded =
-        now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
+    const bool loaded = now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
     if (loaded) {
       if (!(state.cursor == before.cursor)) Fail("the load moved the board cursor", screen);
       return;
@@ -499,12 +485,10 @@ class SessionHost : public platform::Host {
   void CheckPool(const platform::Screen& screen, Waiting now, const BoardState& state) {
     if (!previous_) return;
     const Waiting where = previous_->where;
-    const bool after_title =
-        (where == Waiting::kTitle || where == Waiting::kInstructions) && now == Waiting::kMainLoop;
-    const bool after_erase =
-        where == Waiting::kSolve && last_.key == platform::ExtendedKey(scan::kDelete);
-    const bool after_load =
-        now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
+    const bool after_title = (where == Waiting::kTitle || where == Waiting::kInstructions) &&
+                             now == Waiting::kMainLoop;
+    const bool after_erase = where == Waiting::kSolve && last_.key == platform::ExtendedKey(scan::kDelete);
+    const bool after_load = now == Waiting::kDone && dialog_ == Dialog::kLoad && where == Waiting::kPrompt;
     if (!(previous_->pool_kept || after_title || after_erase || after_load)) return;
     ++pool_checks_;
     if (!PoolMatchesAnswers(state))
@@ -521,23 +505,19 @@ class SessionHost : public platform::Host {
       if (now != Waiting::kPrompt) Fail("an entry with a comma was not asked for again", screen);
       return;
     }
-    if (sub.entry.kind == Entry::kValue &&
-        (sub.entry.value.empty() || sub.entry.value.size() > 7)) {
-      if (now != Waiting::kMenu)
-        Fail("an empty or too long name did not cancel the dialog", screen);
+    if (sub.entry.kind == Entry::kValue && (sub.entry.value.empty() || sub.entry.value.size() > 7)) {
+      if (now != Waiting::kMenu) Fail("an empty or too long name did not cancel the dialog", screen);
       return;
     }
     if (now != Waiting::kDone && now != Waiting::kReport) {
-      if (sub.entry.kind == Entry::kValue)
-        Fail("a name did not lead to a done message or a report", screen);
+      if (sub.entry.kind == Entry::kValue) Fail("a name did not lead to a done message or a report", screen);
       if (now != Waiting::kMenu && now != Waiting::kPrompt) Fail("an entry led nowhere", screen);
       return;
     }
     if (now == Waiting::kReport) ++reports_;
-    const std::optional<std::string> file =
-        sub.entry.kind == Entry::kValue
-            ? std::optional(platform::FoldToCapitals(sub.entry.value) + ".CRP")
-            : std::nullopt;
+    const std::optional<std::string> file = sub.entry.kind == Entry::kValue
+                                                ? std::optional(platform::FoldToCapitals(sub.entry.value) + ".CRP")
+                                                : std::nullopt;
     switch (sub.dialog) {
       case Dialog::kSave:
         if (now != Waiting::kDone) {
@@ -554,8 +534,7 @@ class SessionHost : public platform::Host {
         }
         if (RefusedSave(*file))
           return Fail("a save over a read-only file or a directory was reported done", screen);
-        if (!fs::is_regular_file(work_ / *file))
-          return Fail("a save reported done left no file", screen);
+        if (!fs::is_regular_file(work_ / *file)) return Fail("a save reported done left no file", screen);
         refused_load_.erase(*file);
         expected_load_.erase(*file);
         if (std::none_of(state.cipher.begin(), state.cipher.end(), HasEndOfData) &&
@@ -589,15 +568,11 @@ class SessionHost : public platform::Host {
 
   // A key of a mode's table's last row: a character the mode takes as cell text.
   static bool TypesCharacter(const Key& key) {
-    return !key.extended() && !key.ctrl_break && key.character != chr::kBackspace &&
-           key.character != chr::kTab && key.character != chr::kEnter && key.character != chr::kEsc;
+    return !key.extended() && !key.ctrl_break && key.character != chr::kBackspace && key.character != chr::kTab &&
+           key.character != chr::kEnter && key.character != chr::kEsc;
   }
-  static bool HasEndOfData(const std::string& text) {
-    return text.find('\x1A') != std::string::npos;
-  }
-  static bool RefusedSave(const std::string& file) {
-    return file == "DIR.CRP" || file == "LOCKED.CRP";
-  }
+  static bool HasEndOfData(const std::string& text) { return text.find('\x1A') != std::string::npos; }
+  static bool RefusedSave(const std::string& file) { return file == "DIR.CRP" || file == "LOCKED.CRP"; }
 
   // The cells of a load: the file's pairs from cell 1 on, the cells after them as they
   // were. The capital X may come back as the double quote it stands for.
@@ -620,8 +595,7 @@ class SessionHost : public platform::Host {
   // what the board holds: the box whatever the cells hold, since it is drawn anew on
   // every poll; the rest only while every cell is drawn in its own place, since a longer
   // text or a control code runs over the rest of the screen.
-  void CheckPicture(const platform::Screen& screen, const Rows& rows, Waiting now,
-                    const BoardState& state) {
+  void CheckPicture(const platform::Screen& screen, const Rows& rows, Waiting now, const BoardState& state) {
     if (now != Waiting::kMainLoop) {
       const int x = state.cursor.x, y = state.cursor.y;
       if (screen.Pixel(x - 1, y - 9) != 12 || screen.Pixel(x + 7, y + 1) != 12)
@@ -644,25 +618,21 @@ class SessionHost : public platform::Host {
         // cursor and of its left neighbour, and erasing it where it was takes those
         // pixels from any glyph that reaches them; the rest of each glyph must show.
         const int index = static_cast<int>(i) + 1;
-        const bool by_box =
-            now != Waiting::kMainLoop &&
-            (index == state.cursor.index || (index + 1 == state.cursor.index && c < 20));
+        const bool by_box = now != Waiting::kMainLoop &&
+                            (index == state.cursor.index || (index + 1 == state.cursor.index && c < 20));
         if (!CellShown(screen, 3 * r + 3, 10 + c, state.cipher[i], 11, true, by_box) ||
             !CellShown(screen, 3 * r + 2, 10 + c, state.answer[i], 15, true, by_box))
           return Fail("the picture does not show cell " + std::to_string(index), screen);
       }
     }
     const bool panel_shown = rows[3].starts_with("Letters ");
-    if (now == Waiting::kSolve && !panel_shown)
-      return Fail("solve mode shows no letters panel", screen);
+    if (now == Waiting::kSolve && !panel_shown) return Fail("solve mode shows no letters panel", screen);
     if (panel_shown) {
       for (int p = 1; p <= 13; ++p) {
         for (int half = 0; half < 2; ++half) {
           const std::string& entry = state.pool[static_cast<std::size_t>(2 * p - 2 + half)];
           if (!CellShown(screen, p + 6, 3 + 3 * half, entry, 7, false, false))
-            return Fail(
-                "the letters panel does not show pool entry " + std::to_string(2 * p - 1 + half),
-                screen);
+            return Fail("the letters panel does not show pool entry " + std::to_string(2 * p - 1 + half), screen);
         }
       }
     }
@@ -676,9 +646,8 @@ class SessionHost : public platform::Host {
   // pixel row and column may have been painted over: glyphs alike but there (";" and ":",
   // the blank and "_") cannot be told apart. With `line_on_it`, a line of another colour
   // lies there now, and its colour may be read.
-  static bool CellShown(const platform::Screen& screen, int row, int column,
-                        const std::string& text, int colour, bool edges_drawn_over,
-                        bool line_on_it) {
+  static bool CellShown(const platform::Screen& screen, int row, int column, const std::string& text, int colour,
+                        bool edges_drawn_over, bool line_on_it) {
     const auto code = static_cast<unsigned char>(text.empty() ? ' ' : board::Capitals(text)[0]);
     const int read = ReadAt(screen, row, column);
     if (read < 0) return false;
@@ -723,12 +692,11 @@ class SessionHost : public platform::Host {
                screen);
         break;
       }
-      for (std::size_t column : {std::size_t{0}, std::size_t{18}})
-        shown += text.substr(column + 8, 4) == ".CRP";
+      for (std::size_t column : {std::size_t{0}, std::size_t{18}}) shown += text.substr(column + 8, 4) == ".CRP";
     }
     if (shown != expected)
-      Fail("the listing shows " + std::to_string(shown) + " entries for " + std::to_string(on_disk) +
-               " files (" + std::to_string(expected) + " of them on the screen)",
+      Fail("the listing shows " + std::to_string(shown) + " entries for " + std::to_string(on_disk) + " files (" +
+               std::to_string(expected) + " of them on the screen)",
            screen);
   }
 
@@ -768,15 +736,14 @@ class SessionHost : public platform::Host {
       return platform::CharacterKey(Pick(codes));
     }
     if (Chance(0.15))
-      return Character(kPunctuation[std::uniform_int_distribution<std::size_t>(
-          0, kPunctuation.size() - 1)(random_)]);
+      return Character(
+          kPunctuation[std::uniform_int_distribution<std::size_t>(0, kPunctuation.size() - 1)(random_)]);
     const char base = (guess ? !Chance(0.1) : Chance(0.1)) ? 'a' : 'A';
     return Character(static_cast<char>(base + std::uniform_int_distribution<int>(0, 25)(random_)));
   }
 
   Key Arrow() {
-    return Extended(
-        Pick(std::vector<std::uint8_t>{scan::kLeft, scan::kRight, scan::kUp, scan::kDown}));
+    return Extended(Pick(std::vector<std::uint8_t>{scan::kLeft, scan::kRight, scan::kUp, scan::kDown}));
   }
 
   Key OtherExtended() {
@@ -867,16 +834,13 @@ class SessionHost : public platform::Host {
       case Waiting::kDirectory:
       case Waiting::kInstructions:
       case Waiting::kBreak:
-        typed = {p < 0.5   ? CellCharacter(false)
-                 : p < 0.8 ? Character(chr::kEnter)
-                           : OtherExtended()};
+        typed = {p < 0.5 ? CellCharacter(false) : p < 0.8 ? Character(chr::kEnter) : OtherExtended()};
         break;
       case Waiting::kUnknown:
         break;
     }
     if (now != Waiting::kPrompt) plan_.clear();
-    if (!typed.empty())
-      last_ = {typed.front(), now};  // of a typed-ahead pair, the key that acts now
+    if (!typed.empty()) last_ = {typed.front(), now};  // of a typed-ahead pair, the key that acts now
     for (const Key& key : typed) {
       keys.Push(key);
       ++keys_sent_;
@@ -925,14 +889,10 @@ class SessionHost : public platform::Host {
 
   void Log(const Key& key, Waiting where) {
     std::ostringstream out;
-    if (key.ctrl_break)
-      out << "<CtrlBreak>";
-    else if (key.extended())
-      out << "<scan " << int(key.scan) << ">";
-    else if (key.character >= 33 && key.character < 127)
-      out << key.character;
-    else
-      out << "<#" << int(key.character) << ">";
+    if (key.ctrl_break) out << "<CtrlBreak>";
+    else if (key.extended()) out << "<scan " << int(key.scan) << ">";
+    else if (key.character >= 33 && key.character < 127) out << key.character;
+    else out << "<#" << int(key.character) << ">";
     out << " (" << NameOf(where) << ")";
     log_.push_back(out.str());
     if (log_.size() > 40) log_.pop_front();
@@ -942,12 +902,10 @@ class SessionHost : public platform::Host {
     if (!failure_.empty()) return;
     std::ostringstream out;
     out << what << "\n  after key " << keys_sent_ << " of run " << runs_
-        << "; rerun with WORDLOOM_RANDOM_SEED=" << seed_ << " WORDLOOM_RANDOM_KEYS=" << budget_
-        << "\n  last keys:";
+        << "; rerun with WORDLOOM_RANDOM_SEED=" << seed_ << " WORDLOOM_RANDOM_KEYS=" << budget_ << "\n  last keys:";
     for (const auto& entry : log_) out << " " << entry;
     out << "\n  screen:\n";
-    for (int row = 1; row <= platform::kTextRows; ++row)
-      out << "  |" << testing::ScreenRow(screen, row) << "|\n";
+    for (int row = 1; row <= platform::kTextRows; ++row) out << "  |" << testing::ScreenRow(screen, row) << "|\n";
     failure_ = out.str();
   }
 
@@ -975,8 +933,7 @@ class SessionHost : public platform::Host {
   bool after_solve_enter_ = false;
   bool q_typed_ = false;       // a "q" waits for the next pass of the main loop, or began this one
   bool end_expected_ = false;  // solve mode was left in the pass that began with the "q"
-  bool overdrawn_ =
-      false;  // a cell text drawn since the screen was last cleared ran out of its cell
+  bool overdrawn_ = false;     // a cell text drawn since the screen was last cleared ran out of its cell
   std::deque<Key> plan_;
   Entry planned_entry_;
   std::optional<Submission> submitted_;
@@ -984,8 +941,7 @@ class SessionHost : public platform::Host {
   std::set<std::string> refused_load_;          // files a load must refuse
 
   int runs_ = 0, ends_by_esc_ = 0, ends_by_q_ = 0, ends_by_break_ = 0;
-  long saves_ = 0, loads_ = 0, checked_loads_ = 0, reports_ = 0, pool_checks_ = 0,
-       picture_checks_ = 0;
+  long saves_ = 0, loads_ = 0, checked_loads_ = 0, reports_ = 0, pool_checks_ = 0, picture_checks_ = 0;
   std::vector<std::string> fatal_errors_;
   std::deque<std::string> log_;
   std::string failure_;
@@ -1014,8 +970,7 @@ std::set<std::string> PuzzleFilesIn(const fs::path& directory) {
 }
 
 TEST(RandomSessionTest, RulesHoldAfterEveryKeyAndNothingOutsideTheDirectoryIsTouched) {
-  const auto seed =
-      static_cast<std::uint32_t>(FromEnvironment("WORDLOOM_RANDOM_SEED", kDefaultSeed));
+  const auto seed = static_cast<std::uint32_t>(FromEnvironment("WORDLOOM_RANDOM_SEED", kDefaultSeed));
   const long keys = FromEnvironment("WORDLOOM_RANDOM_KEYS", kDefaultKeys);
 
   // The program works in scratch/work; beside it lies a puzzle file it must never reach.

@@ -81,14 +81,14 @@ TEST_P(RefusedFileTest, IsReportedWithItsPathAndLeavesThePairsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
-    ::testing::Values(
-        RefusedCase{"missing.crp", "", "no such file (FILE NOT FOUND 53)"},
-        RefusedCase{"nodir/x.crp", "", "no such folder (PATH NOT FOUND 76)"},
-        RefusedCase{"folder.crp/", "", "is a folder, not a puzzle file (FILE ACCESS ERROR 75)"},
-        RefusedCase{"pipe.crp", "", "is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)"},
-        RefusedCase{"half.crp", "\"Q\"\r\n", "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
-        RefusedCase{"large.crp", std::string(kMaxPuzzleFileBytes + 1, ' '),
-                    "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"}),
+    ::testing::Values(RefusedCase{"missing.crp", "", "no such file (FILE NOT FOUND 53)"},
+                      RefusedCase{"nodir/x.crp", "", "no such folder (PATH NOT FOUND 76)"},
+                      RefusedCase{"folder.crp/", "", "is a folder, not a puzzle file (FILE ACCESS ERROR 75)"},
+                      RefusedCase{"pipe.crp", "", "is a named pipe, not a puzzle file (FILE ACCESS ERROR 75)"},
+                      RefusedCase{"half.crp", "\"Q\"\r\n",
+                                  "not a puzzle file (its data ends inside a cell) (BAD FILE DATA 62)"},
+                      RefusedCase{"large.crp", std::string(kMaxPuzzleFileBytes + 1, ' '),
+                                  "too large for a puzzle file (over 65536 bytes) (BAD FILE DATA 62)"}),
     [](const ::testing::TestParamInfo<RefusedCase>& file) {
       std::string label;
       for (char c : std::string(file.param.name)) label += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

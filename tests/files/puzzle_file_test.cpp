@@ -97,8 +97,7 @@ TEST(EncodePuzzleTest, LinesRunCipherThenAnswerCellByCell) {
   board.Answer(1) = "b";
   board.Cipher(2) = "c";
   board.Answer(120) = "z";
-  const std::string expected =
-      Quoted("a") + Quoted("b") + Quoted("c") + BlankLines(236) + Quoted("z");
+  const std::string expected = Quoted("a") + Quoted("b") + Quoted("c") + BlankLines(236) + Quoted("z");
   EXPECT_EQ(EncodePuzzle(board), expected);
 }
 
@@ -118,26 +117,25 @@ TEST_P(EncodeLineTest, CellIsWrittenAsItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, EncodeLineTest,
-    ::testing::Values(
-        LineCase{"Empty", "", "\x22\x22\r\n"},
-        LineCase{"Blank", " ", "\x22 \x22\r\n"},
-        LineCase{"Letter", "Q", "\"Q\"\r\n"},
-        LineCase{"Comma", ",", "\",\"\r\n"},
-        LineCase{"DoubleQuoteAsQuotedX", "\"", "\"X\"\r\n"},
-        LineCase{"CapitalXUnquoted", "X", "X\r\n"},
-        LineCase{"LowerCaseX", "x", "\"x\"\r\n"},
-        LineCase{"LongerTextWithX", "XX", "\"XX\"\r\n"},
-        LineCase{"ControlCharacter", "\x01", "\"\x01\"\r\n"},
-        LineCase{"HighByte", "\xE9", "\"\xE9\"\r\n"},
-        LineCase{"LongText", std::string(300, 'k'), "\"" + std::string(300, 'k') + "\"\r\n"},
-        // A quote inside a quoted line would end the field early.
-        LineCase{"QuoteAmongOtherCharacters", "a\"b", "a\"b\r\n"},
-        // A leading quote would open a quoted field; behind a tab the line stays
-        // unquoted, and the reader drops the tab.
-        LineCase{"LeadingQuoteBehindATab", "\"ab", "\t\"ab\r\n"},
-        // 0x1A would end the data on reading.
-        LineCase{"EndOfDataByteLeftOut", "\x1A", "\"\"\r\n"},
-        LineCase{"EndOfDataByteInsideText", "a\x1A" "b", "\"ab\"\r\n"}),
+    ::testing::Values(LineCase{"Empty", "", "\x22\x22\r\n"}, LineCase{"Blank", " ", "\x22 \x22\r\n"},
+                      LineCase{"Letter", "Q", "\"Q\"\r\n"}, LineCase{"Comma", ",", "\",\"\r\n"},
+                      LineCase{"DoubleQuoteAsQuotedX", "\"", "\"X\"\r\n"},
+                      LineCase{"CapitalXUnquoted", "X", "X\r\n"}, LineCase{"LowerCaseX", "x", "\"x\"\r\n"},
+                      LineCase{"LongerTextWithX", "XX", "\"XX\"\r\n"},
+                      LineCase{"ControlCharacter", "\x01", "\"\x01\"\r\n"},
+                      LineCase{"HighByte", "\xE9", "\"\xE9\"\r\n"},
+                      LineCase{"LongText", std::string(300, 'k'), "\"" + std::string(300, 'k') + "\"\r\n"},
+                      // A quote inside a quoted line would end the field early.
+                      LineCase{"QuoteAmongOtherCharacters", "a\"b", "a\"b\r\n"},
+                      // A leading quote would open a quoted field; behind a tab the line stays
+                      // unquoted, and the reader drops the tab.
+                      LineCase{"LeadingQuoteBehindATab", "\"ab", "\t\"ab\r\n"},
+                      // 0x1A would end the data on reading.
+                      LineCase{"EndOfDataByteLeftOut", "\x1A", "\"\"\r\n"},
+                      LineCase{"EndOfDataByteInsideText",
+                               "a\x1A"
+                               "b",
+                               "\"ab\"\r\n"}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.label); });
 
 // ==== The reading rules ====
@@ -165,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"QuotedLines", "\"a\"\r\n\"b\"\r\n", {"a", "b"}},
         ReadCase{"EmptyAndBlankStayApart", "\"\"\r\n\" \"\r\n", {"", " "}},
-        ReadCase{"QuotedValueHoldsCommasBlanksCrLf", "\"a, b\r\nc \"\r\n\"d\"\r\n",
-                 {"a, b\r\nc ", "d"}},
+        ReadCase{"QuotedValueHoldsCommasBlanksCrLf", "\"a, b\r\nc \"\r\n\"d\"\r\n", {"a, b\r\nc ", "d"}},
         ReadCase{"BlanksAroundQuotedField", "  \"a\"   ,  \"b\"  \r\n", {"a", "b"}},
         ReadCase{"ByteAfterClosingQuoteBeginsNextField", "\"a\"b\r\n", {"a", "b"}},
         ReadCase{"UnquotedTrimmed", "  a  \r\n\t b\r\n", {"a", "b"}},
@@ -180,17 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LfInsideQuotesBelongsToTheValue", "\"a\nb\"\n\"c\"\n", {"a\nb", "c"}},
         ReadCase{"CrWithoutLf", "\"a\"\r\"b\"\rc\rd", {"a", "b", "c", "d"}},
         ReadCase{"NulDropped", "\"a\0b\"\r\n\0c\0\r\n"s, {"ab", "c"}},
-        ReadCase{"EndOfDataByteEndsEverything", "\"a\"\r\n\"b\"\r\n\x1A\"c\"\r\n\"d\"\r\n",
+        ReadCase{"EndOfDataByteEndsEverything", "\"a\"\r\n\"b\"\r\n\x1A\"c\"\r\n\"d\"\r\n", {"a", "b"}},
+        ReadCase{"EndOfDataByteEndsQuotedField",
+                 "\"a\"\r\n\"b\x1A"
+                 "c\"\r\n",
                  {"a", "b"}},
-        ReadCase{"EndOfDataByteEndsQuotedField", "\"a\"\r\n\"b\x1A" "c\"\r\n", {"a", "b"}},
         ReadCase{"UnclosedQuoteRunsToEnd", "\"a\"\r\n\"b,c", {"a", "b,c"}},
         ReadCase{"QuotedXIsTheDoubleQuote", "\"X\"\r\n \"X\" \r\n", {"\"", "\""}},
         ReadCase{"QuotedXAtTheVeryEnd", "\"a\"\r\n\"X\"", {"a", "\""}},
         ReadCase{"UnquotedXStaysX", "X\r\n  X \r\n", {"X", "X"}},
         ReadCase{"LowerCaseXStaysX", "\"x\"\r\nx\r\n", {"x", "x"}},
         ReadCase{"LongerQuotedTextIsNotSubstituted", "\"XX\"\r\n\"Xa\"\r\n", {"XX", "Xa"}},
-        ReadCase{"EmptyFile", "", {}},
-        ReadCase{"EndOfDataByteFirst", "\x1A\"a\"\r\n\"b\"\r\n", {}},
+        ReadCase{"EmptyFile", "", {}}, ReadCase{"EndOfDataByteFirst", "\x1A\"a\"\r\n\"b\"\r\n", {}},
         ReadCase{"OddFieldCount", "\"a\"\r\n\"b\"\r\n\"c\"\r\n", {}, 62},
         ReadCase{"ExtraEmptyLineAfterPairs", "\"a\"\r\n\"b\"\r\n\r\n", {}, 62},
         ReadCase{"OnlyBlanksLeftAfterPairs", "\"a\"\r\n\"b\"\r\n   ", {}, 62},
@@ -274,26 +272,20 @@ std::string HighBytes() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, RoundTripTest,
-    ::testing::Values(RoundTripCase{"Empty", ""}, RoundTripCase{"Blank", " "},
-                      RoundTripCase{"Comma", ","}, RoundTripCase{"DoubleQuote", "\""},
-                      RoundTripCase{"CapitalX", "X"}, RoundTripCase{"LowerCaseX", "x"},
-                      RoundTripCase{"Letter", "Q"}, RoundTripCase{"Tab", "\t"},
+    ::testing::Values(RoundTripCase{"Empty", ""}, RoundTripCase{"Blank", " "}, RoundTripCase{"Comma", ","},
+                      RoundTripCase{"DoubleQuote", "\""}, RoundTripCase{"CapitalX", "X"},
+                      RoundTripCase{"LowerCaseX", "x"}, RoundTripCase{"Letter", "Q"}, RoundTripCase{"Tab", "\t"},
                       RoundTripCase{"LineFeed", "\n"}, RoundTripCase{"CarriageReturn", "\r"},
                       RoundTripCase{"ControlCharacters", ControlCharacters()},
                       RoundTripCase{"HighBytes", HighBytes()},
                       RoundTripCase{"LongText", std::string(5000, 'L') + ", X x\r\n "},
-                      RoundTripCase{"TextWithQuoteInside", "a\"b"},
-                      RoundTripCase{"LeadingQuote", "\"ab"},
-                      RoundTripCase{"LeadingQuoteThenBlank", "\" a"},
-                      RoundTripCase{"TwoQuotes", "\"\""},
-                      RoundTripCase{"QuotedWord", "\"ab\""},
-                      RoundTripCase{"BlanksAround", "  a  "}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& param) {
-      return std::string(param.param.label);
-    });
+                      RoundTripCase{"TextWithQuoteInside", "a\"b"}, RoundTripCase{"LeadingQuote", "\"ab"},
+                      RoundTripCase{"LeadingQuoteThenBlank", "\" a"}, RoundTripCase{"TwoQuotes", "\"\""},
+                      RoundTripCase{"QuotedWord", "\"ab\""}, RoundTripCase{"BlanksAround", "  a  "}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& param) { return std::string(param.param.label); });
 
 TEST(RoundTripTest, BoardOfEveryKindOfCellComesBackWhole) {
-  const std::vector<std::string> kinds = {"",   " ",  ",",    "\"",  "X",  "x",     "\x07",
+  const std::vector<std::string> kinds = {"",   " ",  ",",    "\"",  "X",   "x",    "\x07",
                                           "\n", "\r", "\xB0", "abc", "a,b", "a\"b", "Z"};
   board::Board board;
   for (int i = 1; i <= kBoardCells; ++i) {
@@ -309,7 +301,7 @@ TEST(RoundTripTest, BoardOfEveryKindOfCellComesBackWhole) {
 
 // A file that went through a Unix editor or a git checkout has lost its CRs.
 TEST(RoundTripTest, LfOnlyCopyOfAWrittenFileLoadsAsTheOriginal) {
-  const std::vector<std::string> kinds = {"",   " ",   ",",   "\"",  "X",   "x",  "\x07", "\n",
+  const std::vector<std::string> kinds = {"",   " ",    ",",   "\"",  "X",    "x",    "\x07", "\n",
                                           "\r", "\xB0", "abc", "a,b", "a\"b", "\"ab", "  a  "};
   board::Board board;
   for (int i = 1; i <= kBoardCells; ++i) {
@@ -506,19 +498,14 @@ TEST_P(FailedLoadTest, RaisesTheErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, FailedLoadTest,
-    ::testing::Values(FailedLoadCase{"Missing", "none.crp", 53},
-                      FailedLoadCase{"OddFieldCount", "odd.crp", 62},
+    ::testing::Values(FailedLoadCase{"Missing", "none.crp", 53}, FailedLoadCase{"OddFieldCount", "odd.crp", 62},
                       FailedLoadCase{"Directory", "folder.crp", 75},
                       // Refused by its mode bits, also to the superuser.
                       FailedLoadCase{"Unreadable", "shut.crp", 75},
                       FailedLoadCase{"MissingDirectory", "nodir\\a.crp", 76},
-                      FailedLoadCase{"OtherDrive", "a:odd.crp", 68},
-                      FailedLoadCase{"SecondDot", "o.d.crp", 64},
-                      FailedLoadCase{"Wildcard", "od*.crp", 64},
-                      FailedLoadCase{"Plus", "o+d.crp", 64}),
-    [](const ::testing::TestParamInfo<FailedLoadCase>& param) {
-      return std::string(param.param.label);
-    });
+                      FailedLoadCase{"OtherDrive", "a:odd.crp", 68}, FailedLoadCase{"SecondDot", "o.d.crp", 64},
+                      FailedLoadCase{"Wildcard", "od*.crp", 64}, FailedLoadCase{"Plus", "o+d.crp", 64}),
+    [](const ::testing::TestParamInfo<FailedLoadCase>& param) { return std::string(param.param.label); });
 
 TEST_F(PuzzleFileTest, SaveOverAReadOnlyFileFailsWith75AndKeepsIt) {
   scratch_.Write("KEEP.CRP", "old");

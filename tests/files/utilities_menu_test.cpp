@@ -89,8 +89,7 @@ struct ReportCase {
 
 void PrintTo(const ReportCase& c, std::ostream* out) { *out << "error " << c.number; }
 
-class FileErrorReportTest : public UtilitiesMenuTest,
-                            public ::testing::WithParamInterface<ReportCase> {};
+class FileErrorReportTest : public UtilitiesMenuTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(FileErrorReportTest, IsShownOverTheExtensionNoticeAndTheProgramGoesOn) {
   const auto& c = GetParam();
@@ -109,16 +108,16 @@ TEST_P(FileErrorReportTest, IsShownOverTheExtensionNoticeAndTheProgramGoesOn) {
   EXPECT_EQ(program_.last_error_number, c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, FileErrorReportTest,
-    ::testing::Values(ReportCase{5, "ILLEGAL FUNCTION 5"}, ReportCase{53, "FILE NOT FOUND 53"},
-                      ReportCase{58, "FILE EXISTS 58"}, ReportCase{61, "DISK FULL 61"},
-                      ReportCase{62, "BAD FILE DATA 62"}, ReportCase{64, "BAD FILE NAME 64"},
-                      ReportCase{67, "TOO MANY FILES 67"}, ReportCase{68, "NO SUCH DRIVE 68"},
-                      ReportCase{70, "PERMISSION DENIED 70"},
-                      ReportCase{74, "CROSS-DISK RENAME 74"},
-                      ReportCase{75, "FILE ACCESS ERROR 75"}, ReportCase{76, "PATH NOT FOUND 76"},
-                      ReportCase{99, "FILE ERROR 99"}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Numbers, FileErrorReportTest,
+                         ::testing::Values(ReportCase{5, "ILLEGAL FUNCTION 5"}, ReportCase{53, "FILE NOT FOUND 53"},
+                                           ReportCase{58, "FILE EXISTS 58"}, ReportCase{61, "DISK FULL 61"},
+                                           ReportCase{62, "BAD FILE DATA 62"}, ReportCase{64, "BAD FILE NAME 64"},
+                                           ReportCase{67, "TOO MANY FILES 67"}, ReportCase{68, "NO SUCH DRIVE 68"},
+                                           ReportCase{70, "PERMISSION DENIED 70"},
+                                           ReportCase{74, "CROSS-DISK RENAME 74"},
+                                           ReportCase{75, "FILE ACCESS ERROR 75"},
+                                           ReportCase{76, "PATH NOT FOUND 76"}, ReportCase{99, "FILE ERROR 99"}),
+                         ::wordloom::testing::PrintedName());
 
 TEST_F(UtilitiesMenuTest, ErrorOutsideAFileOperationStillEndsTheProgram) {
   // A failed save first, so that the menu has set and dropped its file-operation mark.
@@ -202,8 +201,8 @@ TEST_F(DirectoryListingTest, EntriesShowNameExtensionAndDirectories) {
   console_.SetTextCursor(3, 1);
   PrintDirectoryListing(program_, "*.*");
   EXPECT_EQ(ScreenRow(machine_.screen(), 3).substr(0, 3), "C:\\");
-  EXPECT_EQ(EntriesOn(4, 5, 2), (std::set<std::string>{"A       .CRP      ", "NOEXT             ",
-                                                        "SUB         <DIR> "}));
+  EXPECT_EQ(EntriesOn(4, 5, 2),
+            (std::set<std::string>{"A       .CRP      ", "NOEXT             ", "SUB         <DIR> "}));
   EXPECT_EQ(ScreenRow(machine_.screen(), 5).substr(18), std::string(22, ' '));
   EXPECT_TRUE(std::regex_match(ScreenRow(machine_.screen(), 6), std::regex(" [0-9]+ Bytes free *")));
   EXPECT_EQ(console_.cursor_row(), 7);

@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Epoch", 1, 0, "000000000001-19700101-000000-end.crp"},
                       NameCase{"LeapDay", 42, 1709210096, "000000000042-20240229-123456-end.crp"},
                       NameCase{"MarchAfterACenturyLeapYear", 7, 951868800, "000000000007-20000301-000000-end.crp"},
-                      NameCase{"LastSecondOfAYear", kLastPlace, 1767225599,
-                               "999999999999-20251231-235959-end.crp"}),
+                      NameCase{"LastSecondOfAYear", kLastPlace, 1767225599, "999999999999-20251231-235959-end.crp"}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.label); });
 
 TEST(EntryNameTest, EarlierBuildsNamesStillParseWithoutAPlace) {

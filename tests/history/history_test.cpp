@@ -42,7 +42,8 @@ board::Board BoardWith(std::string_view coded, std::string_view guesses = "") {
     board.Answer(i) = " ";
   }
   for (std::size_t i = 0; i < coded.size(); ++i) board.Cipher(static_cast<int>(i) + 1) = std::string(1, coded[i]);
-  for (std::size_t i = 0; i < guesses.size(); ++i) board.Answer(static_cast<int>(i) + 1) = std::string(1, guesses[i]);
+  for (std::size_t i = 0; i < guesses.size(); ++i)
+    board.Answer(static_cast<int>(i) + 1) = std::string(1, guesses[i]);
   return board;
 }
 
@@ -291,7 +292,8 @@ TEST(RecordEntryTest, NoFreeInodeIs67) {
     GTEST_SKIP() << "cannot mount a small file system here";
   std::string error;
   bool failed = false;
-  for (int n = 0; n < 10 && !failed; ++n) failed = !RecordEntry(BoardWith("E" + std::to_string(n)), "delete", error);
+  for (int n = 0; n < 10 && !failed; ++n)
+    failed = !RecordEntry(BoardWith("E" + std::to_string(n)), "delete", error);
   const auto others = OtherNames(home);
   EXPECT_EQ(shell("umount '" + history.string() + "'"), 0);
   ASSERT_TRUE(failed) << "the inode limit did not hold";
@@ -322,8 +324,10 @@ TEST(HistoryOrderTest, PlantedOrFutureDatedNamesCannotPinAnEntryAsNewest) {
   std::string error;
   ASSERT_TRUE(RecordEntry(BoardWith("AA"), "delete", error)) << error;
   // Earlier builds' entries, one dated in 2099 and one in 2001.
-  Plant(home.history() / "20991231-235959.000000-0000000001-0000000001-end.crp", files::EncodePuzzle(BoardWith("FU")));
-  Plant(home.history() / "20010101-000000.000000-0000000001-0000000001-end.crp", files::EncodePuzzle(BoardWith("OL")));
+  Plant(home.history() / "20991231-235959.000000-0000000001-0000000001-end.crp",
+        files::EncodePuzzle(BoardWith("FU")));
+  Plant(home.history() / "20010101-000000.000000-0000000001-0000000001-end.crp",
+        files::EncodePuzzle(BoardWith("OL")));
   // A place far beyond the folder's sequence, and a name that does not parse.
   Plant(home.history() / "000000009999-20991231-235959-end.crp", files::EncodePuzzle(BoardWith("PL")));
   Plant(home.history() / "000000000002-2099123-235959-end.crp", files::EncodePuzzle(BoardWith("BA")));
@@ -332,7 +336,8 @@ TEST(HistoryOrderTest, PlantedOrFutureDatedNamesCannotPinAnEntryAsNewest) {
   ASSERT_TRUE(folder);
   EXPECT_EQ(ListedReasons(*folder), (std::vector<std::string>{"load BB", "delete AA", "end FU", "end OL"}));
   // Touching the oldest changes nothing; the next entry is the newest.
-  fs::last_write_time(home.history() / EntryNames(home).front(), fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+  fs::last_write_time(home.history() / EntryNames(home).front(),
+                      fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
   ASSERT_TRUE(RecordEntry(BoardWith("CC"), "end", error)) << error;
   EXPECT_EQ(ListedReasons(*folder).front(), "end CC");
   // Pruning counts the listed entries only: the planted ones are never among them.
@@ -342,8 +347,10 @@ TEST(HistoryOrderTest, PlantedOrFutureDatedNamesCannotPinAnEntryAsNewest) {
 TEST(HistoryOrderTest, EarlierBuildsEntriesListAndComeBeforeEveryNumberedOneByTheirTime) {
   ScratchStateHome home;
   fs::create_directories(home.history());
-  Plant(home.history() / "20240101-000000.000000-0000000042-0000000001-delete.crp", files::EncodePuzzle(BoardWith("O1")));
-  Plant(home.history() / "20240102-000000.000000-0000000007-0000000000-end.crp", files::EncodePuzzle(BoardWith("O2")));
+  Plant(home.history() / "20240101-000000.000000-0000000042-0000000001-delete.crp",
+        files::EncodePuzzle(BoardWith("O1")));
+  Plant(home.history() / "20240102-000000.000000-0000000007-0000000000-end.crp",
+        files::EncodePuzzle(BoardWith("O2")));
   std::string error;
   auto folder = HistoryFolder::Open(error);
   ASSERT_TRUE(folder);
@@ -360,7 +367,9 @@ TEST(HistoryOrderTest, EarlierBuildsEntriesListAndComeBeforeEveryNumberedOneByTh
 // board with a sequence number.
 struct PlantedAutosave {
   std::string id = NewAutosaveId();
-  fs::path Lock(const ScratchStateHome& home) const { return home.history() / AutosaveFileName(id, AutosaveFile::kLock); }
+  fs::path Lock(const ScratchStateHome& home) const {
+    return home.history() / AutosaveFileName(id, AutosaveFile::kLock);
+  }
   fs::path File(const ScratchStateHome& home, int slot) const {
     return home.history() / AutosaveFileName(id, slot == 1 ? AutosaveFile::kFirst : AutosaveFile::kSecond);
   }
@@ -582,7 +591,8 @@ TEST_P(FullDiskTest, CutAutosaveNeverBecomesAnEntry) {
   EXPECT_EQ(pairs.pairs.size(), 120u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(CutAt, FullDiskTest, ::testing::Values(0, 1, 600, 1199, 1200, 1210, 1234),
+                         ::wordloom::testing::PrintedName());
 
 TEST(FullDiskRunTest, DiskFullFromTheStartLeavesNoEntryAtAll) {
   ScratchStateHome home;

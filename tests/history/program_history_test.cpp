@@ -67,7 +67,8 @@ int RunWithHistoryOn(std::string_view script, const fs::path& directory) {
 std::string PuzzleOf(std::string_view coded) {
   board::Board board;
   for (int i = 1; i <= kBoardCells; ++i) {
-    board.Cipher(i) = i <= static_cast<int>(coded.size()) ? std::string(1, coded[static_cast<std::size_t>(i - 1)]) : " ";
+    board.Cipher(i) = i <= static_cast<int>(coded.size()) ? std::string(1, coded[static_cast<std::size_t>(i - 1)])
+                                                          : " ";
     board.Answer(i) = " ";
   }
   return files::EncodePuzzle(board);
@@ -75,9 +76,9 @@ std::string PuzzleOf(std::string_view coded) {
 
 struct MomentCase {
   const char* label;
-  std::string script;  // the title's key first
+  std::string script;                                      // the title's key first
   std::vector<std::pair<std::string, std::string>> files;  // in the current directory
-  std::vector<Taken> entries;                                // oldest first
+  std::vector<Taken> entries;                              // oldest first
 };
 
 class MomentTest : public ::testing::TestWithParam<MomentCase> {};
@@ -89,27 +90,34 @@ TEST_P(MomentTest, TakesTheEntriesOfItsMoments) {
   RunWithHistoryOn(GetParam().script, dir.path());
   EXPECT_EQ(EntriesOldestFirst(home), GetParam().entries);
   // A program that ended leaves no autosave behind.
-  for (const auto& name : home.Names()) EXPECT_FALSE(ParseAutosaveName(name) || ParseOldAutosaveName(name)) << name;
+  for (const auto& name : home.Names())
+    EXPECT_FALSE(ParseAutosaveName(name) || ParseOldAutosaveName(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, MomentTest,
     ::testing::Values(
-        MomentCase{"DeleteInEditMode", "xab<Del>cd<Esc>", {},
-                   {{"delete", "ab  ", "    "}, {"end", "cd__", "    "}}},
-        MomentCase{"DeleteInSolveMode", "xab<Enter>t<Del><Esc>", {},
-                   {{"delete", "ab  ", "t   "}, {"end", "ab  ", "____"}}},
-        MomentCase{"Load", "xab<F1><F3>p<Enter>kk<Esc>", {{"P.CRP", PuzzleOf("QRS")}},
+        MomentCase{"DeleteInEditMode", "xab<Del>cd<Esc>", {}, {{"delete", "ab  ", "    "}, {"end", "cd__", "    "}}},
+        MomentCase{
+            "DeleteInSolveMode", "xab<Enter>t<Del><Esc>", {}, {{"delete", "ab  ", "t   "}, {"end", "ab  ", "____"}}},
+        MomentCase{"Load",
+                   "xab<F1><F3>p<Enter>kk<Esc>",
+                   {{"P.CRP", PuzzleOf("QRS")}},
                    {{"load", "ab  ", "    "}, {"end", "QRS ", "    "}}},
-        MomentCase{"SaveOverAFile", "xab<F1><F2>p<Enter>kk<Esc>", {{"P.CRP", PuzzleOf("QRS")}},
+        MomentCase{"SaveOverAFile",
+                   "xab<F1><F2>p<Enter>kk<Esc>",
+                   {{"P.CRP", PuzzleOf("QRS")}},
                    {{"replaced P.CRP", "QRS ", "    "}, {"end", "ab  ", "    "}}},
-        MomentCase{"SaveUnderANewName", "xab<F1><F2>n<Enter>kk<Esc>", {{"P.CRP", PuzzleOf("QRS")}},
+        MomentCase{"SaveUnderANewName",
+                   "xab<F1><F2>n<Enter>kk<Esc>",
+                   {{"P.CRP", PuzzleOf("QRS")}},
                    {{"end", "ab  ", "    "}}},
-        MomentCase{"DeleteFiles", "xab<F1><F4>p<Enter>kk<Esc>", {{"P.CRP", PuzzleOf("QRS")}},
+        MomentCase{"DeleteFiles",
+                   "xab<F1><F4>p<Enter>kk<Esc>",
+                   {{"P.CRP", PuzzleOf("QRS")}},
                    {{"deleted P.CRP", "QRS ", "    "}, {"end", "ab  ", "    "}}},
         // Nothing on the board, nothing kept; the title is no board of the user's.
-        MomentCase{"EmptyBoardAtTheEnd", "x<Esc>", {}, {}},
-        MomentCase{"EndOnTheTitle", "", {}, {}},
+        MomentCase{"EmptyBoardAtTheEnd", "x<Esc>", {}, {}}, MomentCase{"EndOnTheTitle", "", {}, {}},
         MomentCase{"EscInSolveMode", "xab<Enter>t<Esc>", {}, {{"end", "ab  ", "t   "}}},
         MomentCase{"QTypedAhead", "xab<Enter><Enter><ahead>qb<Enter><Enter>", {}, {{"end", "bb  ", "    "}}},
         MomentCase{"CtrlCAtTheNamePrompt", "xab<F1><F2><C-c>k", {}, {{"end", "ab  ", "    "}}},
@@ -126,7 +134,8 @@ TEST(DeleteMatchingMomentTest, EveryDeletedFileIsAnEntry) {
   RunWithHistoryOn("xab<F1><F4>*<Enter>kk<Esc>", dir.path());
   auto entries = EntriesOldestFirst(home);
   ASSERT_EQ(entries.size(), 3u);
-  std::sort(entries.begin(), entries.begin() + 2, [](const Taken& a, const Taken& b) { return a.reason < b.reason; });
+  std::sort(entries.begin(), entries.begin() + 2,
+            [](const Taken& a, const Taken& b) { return a.reason < b.reason; });
   EXPECT_EQ(entries[0], (Taken{"deleted P.CRP", "PP  ", "    "}));
   EXPECT_EQ(entries[1], (Taken{"deleted R.CRP", "RR  ", "    "}));
   EXPECT_EQ(entries[2], (Taken{"end", "ab  ", "    "}));
@@ -179,7 +188,8 @@ TEST_P(MountedStateTest, ProgramGoesOnAndSaysSoOnceAfterTheRun) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(States, MountedStateTest, ::testing::Values("full", "readonly"),
+                         ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::history

@@ -28,10 +28,12 @@ class ResumeTest : public ::testing::Test {
   // Runs the program with the test's history folder (--history-dir), or with none but
   // the state folder's.
   Result Run(const std::string& arguments, bool own_history = true) {
-    const std::string history =
-        own_history ? "--history-dir " + testing::ShellQuote(history_.path().string()) + " " : "";
-    return testing::RunProgram(
-        {.arguments = history + arguments, .folder = puzzles_.path(), .state_home = home_.home(), .prefix = "TZ=UTC"});
+    const std::string history = own_history ? "--history-dir " + testing::ShellQuote(history_.path().string()) + " "
+                                            : "";
+    return testing::RunProgram({.arguments = history + arguments,
+                                .folder = puzzles_.path(),
+                                .state_home = home_.home(),
+                                .prefix = "TZ=UTC"});
   }
   // Runs the keys headless and returns text row `row` of the final screen.
   std::string RowAfter(const std::string& arguments, int row, bool own_history = true) {
@@ -148,7 +150,8 @@ TEST_F(ResumeTest, HeadlessRunLeavesTheUsersHistoryAlone) {
   std::filesystem::create_directories(home_.history());
   std::string board;
   for (int i = 0; i < 120; ++i) board += i == 0 ? "\"Q\"\r\n\" \"\r\n" : "\" \"\r\n\" \"\r\n";
-  std::ofstream(home_.history() / "20240101-000000.000000-0000000001-0000000000-end.crp", std::ios::binary) << board;
+  std::ofstream(home_.history() / "20240101-000000.000000-0000000001-0000000000-end.crp", std::ios::binary)
+      << board;
   std::ofstream(home_.history() / "autosave-999999999.crp", std::ios::binary) << board;
   const auto before = home_.Names();
   ASSERT_EQ(Run("--headless --keys 'xgur<Del>zbe<Esc>'", false).status, 0);

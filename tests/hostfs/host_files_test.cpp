@@ -46,13 +46,11 @@ struct FaultCase {
   std::function<void(const fs::path&)> set_up;  // in the scratch folder
   std::function<int(const fs::path&)> act;      // the call under test
   int expected;
-  std::vector<std::string> entries_after;  // the scratch folder's names afterwards
+  std::vector<std::string> entries_after;                // the scratch folder's names afterwards
   std::function<void(const fs::path&)> check = nullptr;  // anything more
 };
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  ASSERT_EQ(ReplaceFile(path, bytes), 0) << path;
-}
+void WriteFile(const fs::path& path, std::string_view bytes) { ASSERT_EQ(ReplaceFile(path, bytes), 0) << path; }
 
 std::string Content(const fs::path& path) {
   std::string bytes;
@@ -97,102 +95,170 @@ std::vector<FaultCase> FaultCases() {
   return {
       // ---- reads ----
       {"ReadFile", old_file, [](const fs::path& d) { return Read(d / "p.crp", kFileRules); }, 0, {"p.crp"}},
-      {"ReadFifoRefusedAtOnce", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
-       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); }, dos_error::kPathFileAccessError, {"p.crp"}},
-      {"ReadDeviceRefused", nullptr, [](const fs::path&) { return Read("/dev/zero", kFileRules); },
-       dos_error::kPathFileAccessError, {}},
-      {"ReadEndlessStreamBounded", nullptr, [](const fs::path&) { return Read("/dev/zero", kStreamRules); },
-       dos_error::kOutOfMemory, {}},
-      {"ReadFolderRefused", nullptr, [](const fs::path& d) { return Read(d, kFileRules); },
-       dos_error::kPathFileAccessError, {}},
-      {"ReadFolderRefusedAsAStream", nullptr, [](const fs::path& d) { return Read(d, kStreamRules); },
-       dos_error::kPathFileAccessError, {}},
+      {"ReadFifoRefusedAtOnce",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
+       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
+      {"ReadDeviceRefused",
+       nullptr,
+       [](const fs::path&) { return Read("/dev/zero", kFileRules); },
+       dos_error::kPathFileAccessError,
+       {}},
+      {"ReadEndlessStreamBounded",
+       nullptr,
+       [](const fs::path&) { return Read("/dev/zero", kStreamRules); },
+       dos_error::kOutOfMemory,
+       {}},
+      {"ReadFolderRefused",
+       nullptr,
+       [](const fs::path& d) { return Read(d, kFileRules); },
+       dos_error::kPathFileAccessError,
+       {}},
+      {"ReadFolderRefusedAsAStream",
+       nullptr,
+       [](const fs::path& d) { return Read(d, kStreamRules); },
+       dos_error::kPathFileAccessError,
+       {}},
       {"ReadOversizeRefusedBeforeReading",
        [](const fs::path& d) { WriteFile(d / "p.crp", std::string(11, 'x')); },
-       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); }, dos_error::kInputPastEnd, {"p.crp"}},
-      {"ReadMissingFile", nullptr, [](const fs::path& d) { return Read(d / "none.crp", kFileRules); },
-       dos_error::kFileNotFound, {}},
-      {"ReadMissingFolder", nullptr, [](const fs::path& d) { return Read(d / "no" / "p.crp", kFileRules); },
-       dos_error::kPathNotFound, {}},
-      {"ReadThroughAFile", old_file, [](const fs::path& d) { return Read(d / "p.crp" / "x", kFileRules); },
-       dos_error::kPathNotFound, {"p.crp"}},
+       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); },
+       dos_error::kInputPastEnd,
+       {"p.crp"}},
+      {"ReadMissingFile",
+       nullptr,
+       [](const fs::path& d) { return Read(d / "none.crp", kFileRules); },
+       dos_error::kFileNotFound,
+       {}},
+      {"ReadMissingFolder",
+       nullptr,
+       [](const fs::path& d) { return Read(d / "no" / "p.crp", kFileRules); },
+       dos_error::kPathNotFound,
+       {}},
+      {"ReadThroughAFile",
+       old_file,
+       [](const fs::path& d) { return Read(d / "p.crp" / "x", kFileRules); },
+       dos_error::kPathNotFound,
+       {"p.crp"}},
       {"ReadLinkFollowed",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          fs::create_symlink("p.crp", d / "link.crp");
        },
-       [](const fs::path& d) { return Read(d / "link.crp", kFileRules); }, 0, {"link.crp", "p.crp"}},
+       [](const fs::path& d) { return Read(d / "link.crp", kFileRules); },
+       0,
+       {"link.crp", "p.crp"}},
       {"ReadLinkRefused",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          fs::create_symlink("p.crp", d / "link.crp");
        },
-       [](const fs::path& d) { return Read(d / "link.crp", kNoLinkRules); }, dos_error::kPathFileAccessError,
+       [](const fs::path& d) { return Read(d / "link.crp", kNoLinkRules); },
+       dos_error::kPathFileAccessError,
        {"link.crp", "p.crp"}},
       {"ReadWithoutReadBitsRefusedWhoeverRuns",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0), 0);
        },
-       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); }, dos_error::kPathFileAccessError, {"p.crp"}},
+       [](const fs::path& d) { return Read(d / "p.crp", kFileRules); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
 
       {"ReadSecondNameRefusedWhereOneIsAsked",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          fs::create_hard_link(d / "p.crp", d / "planted.crp");
        },
-       [](const fs::path& d) { return Read(d / "planted.crp", kOneNameRules); }, dos_error::kPathFileAccessError,
+       [](const fs::path& d) { return Read(d / "planted.crp", kOneNameRules); },
+       dos_error::kPathFileAccessError,
        {"p.crp", "planted.crp"}},
-      {"ReadOneNameAccepted", old_file, [](const fs::path& d) { return Read(d / "p.crp", kOneNameRules); }, 0,
+      {"ReadOneNameAccepted",
+       old_file,
+       [](const fs::path& d) { return Read(d / "p.crp", kOneNameRules); },
+       0,
        {"p.crp"}},
 
       // ---- files written in place ----
-      {"InPlaceCreatesANewFile", nullptr, [](const fs::path& d) { return InPlace(d, "p.crp", true); }, 0, {"p.crp"},
+      {"InPlaceCreatesANewFile",
+       nullptr,
+       [](const fs::path& d) { return InPlace(d, "p.crp", true); },
+       0,
+       {"p.crp"},
        [](const fs::path& d) {
          EXPECT_EQ(Content(d / "p.crp"), "in place");
          EXPECT_EQ(ModeOf(d / "p.crp") & 07777, 0600u);
        }},
-      {"InPlaceOpensTheFileThere", old_file, [](const fs::path& d) { return InPlace(d, "p.crp", false); }, 0,
-       {"p.crp"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "in place"); }},
-      {"InPlaceNewRefusesAnyFileThere", old_file, [](const fs::path& d) { return InPlace(d, "p.crp", true); },
-       dos_error::kFileAlreadyExists, {"p.crp"}, old_kept},
+      {"InPlaceOpensTheFileThere",
+       old_file,
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       0,
+       {"p.crp"},
+       [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "in place"); }},
+      {"InPlaceNewRefusesAnyFileThere",
+       old_file,
+       [](const fs::path& d) { return InPlace(d, "p.crp", true); },
+       dos_error::kFileAlreadyExists,
+       {"p.crp"},
+       old_kept},
       {"InPlaceNewNeverFollowsALink",
        [](const fs::path& d) {
          WriteFile(d / "victim", "old");
          fs::create_symlink("victim", d / "p.crp");
        },
-       [](const fs::path& d) { return InPlace(d, "p.crp", true); }, dos_error::kFileAlreadyExists, {"p.crp", "victim"},
+       [](const fs::path& d) { return InPlace(d, "p.crp", true); },
+       dos_error::kFileAlreadyExists,
+       {"p.crp", "victim"},
        [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
       {"InPlaceNeverWritesThroughALink",
        [](const fs::path& d) {
          WriteFile(d / "victim", "old");
          fs::create_symlink("victim", d / "p.crp");
        },
-       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError,
-       {"p.crp", "victim"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       dos_error::kPathFileAccessError,
+       {"p.crp", "victim"},
+       [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
       {"InPlaceRefusesAHardLink",
        [](const fs::path& d) {
          WriteFile(d / "victim", "old");
          fs::create_hard_link(d / "victim", d / "p.crp");
        },
-       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError,
-       {"p.crp", "victim"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       dos_error::kPathFileAccessError,
+       {"p.crp", "victim"},
+       [](const fs::path& d) { EXPECT_EQ(Content(d / "victim"), "old"); }},
       {"InPlaceRefusesAReadOnlyFileWhoeverRuns",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0444), 0);
        },
-       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"},
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"},
        old_kept},
-      {"InPlaceRefusesAFifoAtOnce", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
-       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"}},
-      {"InPlaceRefusesAFolder", [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
-       [](const fs::path& d) { return InPlace(d, "p.crp", false); }, dos_error::kPathFileAccessError, {"p.crp"}},
-      {"InPlaceRefusesAPath", nullptr, [](const fs::path& d) { return InPlace(d, "sub/p.crp", false); },
-       dos_error::kBadFileName, {}},
+      {"InPlaceRefusesAFifoAtOnce",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
+      {"InPlaceRefusesAFolder",
+       [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
+       [](const fs::path& d) { return InPlace(d, "p.crp", false); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
+      {"InPlaceRefusesAPath",
+       nullptr,
+       [](const fs::path& d) { return InPlace(d, "sub/p.crp", false); },
+       dos_error::kBadFileName,
+       {}},
 
       // ---- folders ----
-      {"MakeFolderMakesItPrivate", nullptr, [](const fs::path& d) { return MakeFolder(d / "f", 0700); }, 0, {"f"},
+      {"MakeFolderMakesItPrivate",
+       nullptr,
+       [](const fs::path& d) { return MakeFolder(d / "f", 0700); },
+       0,
+       {"f"},
        [](const fs::path& d) {
          EXPECT_TRUE(S_ISDIR(ModeOf(d / "f")));
          EXPECT_EQ(ModeOf(d / "f") & 07777, 0700u);
@@ -202,29 +268,52 @@ std::vector<FaultCase> FaultCases() {
          fs::create_directory(d / "f");
          ASSERT_EQ(::chmod((d / "f").c_str(), 0750), 0);
        },
-       [](const fs::path& d) { return MakeFolder(d / "f", 0700); }, 0, {"f"},
+       [](const fs::path& d) { return MakeFolder(d / "f", 0700); },
+       0,
+       {"f"},
        [](const fs::path& d) { EXPECT_EQ(ModeOf(d / "f") & 07777, 0750u); }},
-      {"MakeFolderInAMissingOne", nullptr, [](const fs::path& d) { return MakeFolder(d / "no" / "f", 0700); },
-       dos_error::kPathNotFound, {}},
+      {"MakeFolderInAMissingOne",
+       nullptr,
+       [](const fs::path& d) { return MakeFolder(d / "no" / "f", 0700); },
+       dos_error::kPathNotFound,
+       {}},
 
       // ---- replaces ----
-      {"ReplaceCreates", nullptr, [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, 0, {"p.crp"},
+      {"ReplaceCreates",
+       nullptr,
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       0,
+       {"p.crp"},
        [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "new"); }},
-      {"ReplaceMissingFolder", nullptr, [](const fs::path& d) { return ReplaceFile(d / "no" / "p.crp", "new"); },
-       dos_error::kPathNotFound, {}},
-      {"ReplaceFifoRefused", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, dos_error::kPathFileAccessError, {"p.crp"},
+      {"ReplaceMissingFolder",
+       nullptr,
+       [](const fs::path& d) { return ReplaceFile(d / "no" / "p.crp", "new"); },
+       dos_error::kPathNotFound,
+       {}},
+      {"ReplaceFifoRefused",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "p.crp").c_str(), 0600), 0); },
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"},
        [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(ModeOf(d / "p.crp"))); }},
-      {"ReplaceFolderRefused", [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, dos_error::kPathFileAccessError, {"p.crp"}},
-      {"ReplaceDeviceThroughALinkRefused", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "p.crp"); },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, dos_error::kPathFileAccessError, {"p.crp"}},
+      {"ReplaceFolderRefused",
+       [](const fs::path& d) { fs::create_directory(d / "p.crp"); },
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
+      {"ReplaceDeviceThroughALinkRefused",
+       [](const fs::path& d) { fs::create_symlink("/dev/null", d / "p.crp"); },
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
       {"ReplaceThroughALinkWritesTheFileItLeadsTo",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          fs::create_symlink("p.crp", d / "link.crp");
        },
-       [](const fs::path& d) { return ReplaceFile(d / "link.crp", "new"); }, 0, {"link.crp", "p.crp"},
+       [](const fs::path& d) { return ReplaceFile(d / "link.crp", "new"); },
+       0,
+       {"link.crp", "p.crp"},
        [](const fs::path& d) {
          EXPECT_TRUE(S_ISLNK(ModeOf(d / "link.crp")));
          EXPECT_EQ(Content(d / "p.crp"), "new");
@@ -240,7 +329,8 @@ std::vector<FaultCase> FaultCases() {
          options.mode = 0600;
          return ReplaceFile(d / "link.crp", "secret", options);
        },
-       0, {"link.crp", "p.crp"},
+       0,
+       {"link.crp", "p.crp"},
        [](const fs::path& d) {
          EXPECT_EQ(Content(d / "p.crp"), "old");
          EXPECT_TRUE(S_ISREG(ModeOf(d / "link.crp")));
@@ -252,7 +342,9 @@ std::vector<FaultCase> FaultCases() {
          WriteFile(d / "p.crp", "old");
          fs::create_hard_link(d / "p.crp", d / "other.crp");
        },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, 0, {"other.crp", "p.crp"},
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       0,
+       {"other.crp", "p.crp"},
        [](const fs::path& d) {
          EXPECT_EQ(Content(d / "p.crp"), "new");
          EXPECT_EQ(Content(d / "other.crp"), "old");
@@ -262,47 +354,71 @@ std::vector<FaultCase> FaultCases() {
          WriteFile(d / "p.crp", "old");
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0444), 0);
        },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, dos_error::kPathFileAccessError, {"p.crp"},
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"},
        old_kept},
       {"ReplaceReadOnlyCheckedBeforehand",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 0444), 0);
        },
-       [](const fs::path& d) { return CheckReplaceable(d / "p.crp"); }, dos_error::kPathFileAccessError, {"p.crp"}},
-      {"ReplaceOnAFullDiskKeepsTheOldFile", old_file,
+       [](const fs::path& d) { return CheckReplaceable(d / "p.crp"); },
+       dos_error::kPathFileAccessError,
+       {"p.crp"}},
+      {"ReplaceOnAFullDiskKeepsTheOldFile",
+       old_file,
        [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new content", Fault(3, ENOSPC)); },
-       dos_error::kDiskFull, {"p.crp"}, old_kept},
-      {"ReplaceOnAFullDiskAtOnce", old_file,
+       dos_error::kDiskFull,
+       {"p.crp"},
+       old_kept},
+      {"ReplaceOnAFullDiskAtOnce",
+       old_file,
        [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new content", Fault(0, ENOSPC)); },
-       dos_error::kDiskFull, {"p.crp"}, old_kept},
-      {"ReplaceOverQuota", old_file,
+       dos_error::kDiskFull,
+       {"p.crp"},
+       old_kept},
+      {"ReplaceOverQuota",
+       old_file,
        [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new content", Fault(0, EDQUOT)); },
-       dos_error::kDiskFull, {"p.crp"}, old_kept},
-      {"ReplaceInputOutputError", old_file,
+       dos_error::kDiskFull,
+       {"p.crp"},
+       old_kept},
+      {"ReplaceInputOutputError",
+       old_file,
        [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new content", Fault(5, EIO)); },
-       dos_error::kPathFileAccessError, {"p.crp"}, old_kept},
-      {"CreateOnlyRefusesAnExistingFile", old_file,
+       dos_error::kPathFileAccessError,
+       {"p.crp"},
+       old_kept},
+      {"CreateOnlyRefusesAnExistingFile",
+       old_file,
        [](const fs::path& d) {
          ReplaceOptions options;
          options.keep_existing = true;
          return ReplaceFile(d / "p.crp", "new", options);
        },
-       dos_error::kFileAlreadyExists, {"p.crp"}, old_kept},
-      {"CreateOnlyLosesToAFileMadeMeanwhile", nullptr,
+       dos_error::kFileAlreadyExists,
+       {"p.crp"},
+       old_kept},
+      {"CreateOnlyLosesToAFileMadeMeanwhile",
+       nullptr,
        [](const fs::path& d) {
          ReplaceOptions options;
          options.keep_existing = true;
          options.before_placing = [d] { WriteFile(d / "p.crp", "theirs"); };
          return ReplaceFile(d / "p.crp", "new", options);
        },
-       dos_error::kFileAlreadyExists, {"p.crp"}, [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "theirs"); }},
+       dos_error::kFileAlreadyExists,
+       {"p.crp"},
+       [](const fs::path& d) { EXPECT_EQ(Content(d / "p.crp"), "theirs"); }},
       {"ReplaceKeepsPermissionBitsButNotSetuid",
        [](const fs::path& d) {
          WriteFile(d / "p.crp", "old");
          ASSERT_EQ(::chmod((d / "p.crp").c_str(), 06754), 0);
        },
-       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); }, 0, {"p.crp"},
+       [](const fs::path& d) { return ReplaceFile(d / "p.crp", "new"); },
+       0,
+       {"p.crp"},
        [](const fs::path& d) { EXPECT_EQ(ModeOf(d / "p.crp") & 07777, 0754u); }},
   };
 }
@@ -342,7 +458,7 @@ TEST(ProcessDisk, FilesShareTheRoomOfADiskThatFillsUp) {
   SetWriteFaultForTesting(WriteFault{10, ENOSPC});
   const int first = ReplaceFile(a, "123456");
   const int second = WriteAllAt(kept.get(), "abcdef", 0);  // 4 bytes of room left
-  const int third = ReplaceFile(a, "x");                    // none left
+  const int third = ReplaceFile(a, "x");                   // none left
   const int fourth = WriteAllAt(kept.get(), "y", 100);
   const int stream = WriteAll(pipe_out.get(), "stream");
   SetWriteFaultForTesting(std::nullopt);
@@ -522,11 +638,12 @@ TEST(HostErrors, NamesAndLinesSayTheSameForTheSameFault) {
 
 TEST(HostErrors, ErrnoMapsToTheProgramsNumbers) {
   const std::pair<int, int> cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {ELOOP, 76}, {EEXIST, 58}, {ENOSPC, 61}, {EDQUOT, 61},
-      {EMFILE, 67}, {EACCES, 75}, {EROFS, 75}, {EISDIR, 75}, {EBUSY, 70}, {EXDEV, 74},
-      {ENAMETOOLONG, 64}, {ENXIO, 68}, {ENOMEM, 7}, {EIO, 75},
+      {ENOENT, 53},       {ENOTDIR, 76}, {ELOOP, 76}, {EEXIST, 58}, {ENOSPC, 61}, {EDQUOT, 61},
+      {EMFILE, 67},       {EACCES, 75},  {EROFS, 75}, {EISDIR, 75}, {EBUSY, 70},  {EXDEV, 74},
+      {ENAMETOOLONG, 64}, {ENXIO, 68},   {ENOMEM, 7}, {EIO, 75},
   };
-  for (const auto& [error_number, number] : cases) EXPECT_EQ(dos_error::FromErrno(error_number), number) << error_number;
+  for (const auto& [error_number, number] : cases)
+    EXPECT_EQ(dos_error::FromErrno(error_number), number) << error_number;
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST_F(EditModeTest, StoresEveryCharacterExactlyAsTypedAndMovesRight) {
   EXPECT_EQ(board().cursor.index, 10);
   // Edit mode never touches the guesses or the pool.
   for (int i = 1; i <= kBoardCells; ++i) EXPECT_EQ(board().Answer(i), " ");
-  for (int k = 1; k <= board::kPoolSize; ++k) EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
+  for (int k = 1; k <= board::kPoolSize; ++k)
+    EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
   EXPECT_EQ(host_.bells, 0);
 }
 
@@ -63,7 +64,8 @@ TEST_F(EditModeTest, HundredAndTwentyCharactersFillTheBoardAndTheNextOverwritesC
   Type("z");
   EXPECT_EQ(RunEdit(), Ended::kOutOfKeys);
   EXPECT_EQ(board().Cipher(1), "z");
-  for (int i = 2; i <= 120; ++i) EXPECT_EQ(board().Cipher(i), std::string(1, static_cast<char>('A' + (i - 1) % 26)));
+  for (int i = 2; i <= 120; ++i)
+    EXPECT_EQ(board().Cipher(i), std::string(1, static_cast<char>('A' + (i - 1) % 26)));
   EXPECT_EQ(board().cursor.index, 2);
 }
 
@@ -75,7 +77,9 @@ TEST_F(EditModeTest, EnterReturnsWithTheCursorBoxErased) {
 }
 
 TEST_F(EditModeTest, EscEndsTheProgramWithTheBoxErasedAndLaterKeysUnread) {
-  Type("ab\x1b" "cd");
+  Type(
+      "ab\x1b"
+      "cd");
   EXPECT_EQ(RunEdit(), Ended::kProgramEnd);
   EXPECT_EQ(exit_status_, 0);
   EXPECT_TRUE(BoxOnlyAt(0));
@@ -111,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BellCase{"PageDown", ExtendedKey(scan::kPageDown)},
                       BellCase{"Insert", ExtendedKey(scan::kInsert)},
                       BellCase{"ShiftTab", ExtendedKey(scan::kShiftTab)},
-                      BellCase{"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
-                      BellCase{"AltX", ExtendedKey(45)}),
+                      BellCase{"CtrlLeft", ExtendedKey(scan::kCtrlLeft)}, BellCase{"AltX", ExtendedKey(45)}),
     [](const ::testing::TestParamInfo<BellCase>& row) { return std::string(row.param.name); });
 
 // ---- Cursor keys ----
@@ -134,14 +137,13 @@ TEST_P(EditModeMoveTest, MovesTheCursorFromCell1AndMovesTheBox) {
   for (int i = 1; i <= kBoardCells; ++i) ASSERT_EQ(board().Cipher(i), " ") << "cell " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, EditModeMoveTest,
-    ::testing::Values(MoveCase{"Right", ExtendedKey(scan::kRight), 2},
-                      MoveCase{"Left", ExtendedKey(scan::kLeft), 120},
-                      MoveCase{"Backspace", CharacterKey(8), 120},
-                      MoveCase{"Down", ExtendedKey(scan::kDown), 21},
-                      MoveCase{"Up", ExtendedKey(scan::kUp), 101}),
-    [](const ::testing::TestParamInfo<MoveCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, EditModeMoveTest,
+                         ::testing::Values(MoveCase{"Right", ExtendedKey(scan::kRight), 2},
+                                           MoveCase{"Left", ExtendedKey(scan::kLeft), 120},
+                                           MoveCase{"Backspace", CharacterKey(8), 120},
+                                           MoveCase{"Down", ExtendedKey(scan::kDown), 21},
+                                           MoveCase{"Up", ExtendedKey(scan::kUp), 101}),
+                         [](const ::testing::TestParamInfo<MoveCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace wordloom::modes

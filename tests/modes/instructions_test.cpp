@@ -93,8 +93,7 @@ class InstructionsScreenTest : public ::testing::Test {
   board::Program program_;
 };
 
-class WithoutDocumentationTest : public InstructionsScreenTest,
-                                 public ::testing::WithParamInterface<double> {};
+class WithoutDocumentationTest : public InstructionsScreenTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(WithoutDocumentationTest, ShowsNoF7LineAndAnyKeyEndsTheScreen) {
   scratch_.Write("WORDLOOM.DOC", "present, but the flag says otherwise");
@@ -108,16 +107,17 @@ TEST_P(WithoutDocumentationTest, ShowsNoF7LineAndAnyKeyEndsTheScreen) {
 }
 
 // Only 1 means that the documentation is there.
-INSTANTIATE_TEST_SUITE_P(Flags, WithoutDocumentationTest, ::testing::Values(0.0, 2.0, 0.5), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Flags, WithoutDocumentationTest, ::testing::Values(0.0, 2.0, 0.5),
+                         ::wordloom::testing::PrintedName());
 
 TEST_F(InstructionsScreenTest, DrawsInItsColours) {
   Run(1, {platform::CharacterKey('a')});
   ASSERT_FALSE(host_.asks.empty());
   const auto& screen = host_.asks[0].screen;
-  EXPECT_EQ(testing::CellColour(screen, 2, 10), 13);  // the W of the heading
-  EXPECT_EQ(testing::CellColour(screen, 5, 3), 11);   // the first asterisk
-  EXPECT_EQ(testing::CellColour(screen, 20, 3), 11);  // the F7 line's asterisk
-  EXPECT_EQ(testing::CellColour(screen, 22, 34), 11); // the last dash
+  EXPECT_EQ(testing::CellColour(screen, 2, 10), 13);   // the W of the heading
+  EXPECT_EQ(testing::CellColour(screen, 5, 3), 11);    // the first asterisk
+  EXPECT_EQ(testing::CellColour(screen, 20, 3), 11);   // the F7 line's asterisk
+  EXPECT_EQ(testing::CellColour(screen, 22, 34), 11);  // the last dash
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const bool on_frame = ((y == 22 || y == 195) && x >= 0 && x <= 319) ||

@@ -20,7 +20,8 @@ class SolveModeTest : public testing::ModeTest {
   Ended RunSolve() { return Run(RunSolveMode); }
   // Puts coded text into cells 1, 2, ... as edit mode would have stored it.
   void Code(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) board().Cipher(static_cast<int>(i) + 1) = std::string(1, text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      board().Cipher(static_cast<int>(i) + 1) = std::string(1, text[i]);
   }
 };
 
@@ -32,7 +33,7 @@ TEST_F(SolveModeTest, GuessFillsTheCodedLetterEverywhereAndTakesItFromThePool) {
   for (int i : {1, 3, 120}) EXPECT_EQ(board().Answer(i), "t") << "cell " << i;
   EXPECT_EQ(board().Answer(2), " ");
   EXPECT_EQ(board().Pool(20), " ");
-  EXPECT_EQ(board().cursor.index, 1);  // the cursor does not move
+  EXPECT_EQ(board().cursor.index, 1);      // the cursor does not move
   EXPECT_EQ(Row(5).substr(10, 3), "T T");  // the box's top edge runs under cell 1's T
   EXPECT_EQ(Row(20).substr(29, 1), "T");
   EXPECT_EQ(Row(16).substr(0, 8), "  S     ");  // S and T: T is taken
@@ -91,7 +92,8 @@ TEST_F(SolveModeTest, DeleteEmptiesEveryGuessRefillsThePoolAndKeepsTheCode) {
   Press(scan::kDelete);
   EXPECT_EQ(RunSolve(), Ended::kOutOfKeys);
   for (int i = 1; i <= kBoardCells; ++i) ASSERT_EQ(board().Answer(i), "") << "cell " << i;
-  for (int k = 1; k <= board::kPoolSize; ++k) EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
+  for (int k = 1; k <= board::kPoolSize; ++k)
+    EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
   EXPECT_EQ(board().Cipher(2), "b");
   EXPECT_EQ(board().cursor, board::BoardCursor{});
   EXPECT_TRUE(BoxOnlyAt(1));
@@ -116,17 +118,19 @@ TEST_P(SolveModeBlankCellTest, KeyOverABlankCodedCellDoesNothingAndStaysQuiet) {
   EXPECT_EQ(board().Answer(1), " ");
   EXPECT_EQ(board().Answer(2), "x");
   EXPECT_EQ(Row(22).substr(0, 8), std::string(8, ' '));  // not even a duplicate
-  for (int k = 1; k <= board::kPoolSize; ++k) EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
+  for (int k = 1; k <= board::kPoolSize; ++k)
+    EXPECT_EQ(board().Pool(k), std::string(1, static_cast<char>('a' + k - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SolveModeBlankCellTest,
-    ::testing::Values(SilentCase{"LetterOverSpace", " ", CharacterKey('t')},
-                      SilentCase{"LetterOverEmpty", "", CharacterKey('t')},
-                      SilentCase{"DuplicateOverSpace", " ", CharacterKey('x')},
-                      SilentCase{"F1OverSpace", " ", ExtendedKey(scan::kF1)},
-                      SilentCase{"HomeOverEmpty", "", ExtendedKey(scan::kHome)}),
-    [](const ::testing::TestParamInfo<SilentCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, SolveModeBlankCellTest,
+                         ::testing::Values(SilentCase{"LetterOverSpace", " ", CharacterKey('t')},
+                                           SilentCase{"LetterOverEmpty", "", CharacterKey('t')},
+                                           SilentCase{"DuplicateOverSpace", " ", CharacterKey('x')},
+                                           SilentCase{"F1OverSpace", " ", ExtendedKey(scan::kF1)},
+                                           SilentCase{"HomeOverEmpty", "", ExtendedKey(scan::kHome)}),
+                         [](const ::testing::TestParamInfo<SilentCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 struct BellCase {
   const char* name;
@@ -147,15 +151,14 @@ TEST_P(SolveModeBellTest, SoundsTheBellAndChangesNothing) {
   EXPECT_EQ(Row(2), Padded("            SOLVE CRYPTOGRAM"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SolveModeBellTest,
-    ::testing::Values(BellCase{"F1OverCodedLetter", "x", ExtendedKey(scan::kF1)},
-                      BellCase{"F10OverCodedLetter", "x", ExtendedKey(68)},
-                      BellCase{"InsertOverDigit", "7", ExtendedKey(scan::kInsert)},
-                      BellCase{"AltXOverCodedLetter", "x", ExtendedKey(45)},
-                      BellCase{"TabOverCodedLetter", "x", CharacterKey(9)},
-                      BellCase{"TabOverBlank", " ", CharacterKey(9)}),
-    [](const ::testing::TestParamInfo<BellCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, SolveModeBellTest,
+                         ::testing::Values(BellCase{"F1OverCodedLetter", "x", ExtendedKey(scan::kF1)},
+                                           BellCase{"F10OverCodedLetter", "x", ExtendedKey(68)},
+                                           BellCase{"InsertOverDigit", "7", ExtendedKey(scan::kInsert)},
+                                           BellCase{"AltXOverCodedLetter", "x", ExtendedKey(45)},
+                                           BellCase{"TabOverCodedLetter", "x", CharacterKey(9)},
+                                           BellCase{"TabOverBlank", " ", CharacterKey(9)}),
+                         [](const ::testing::TestParamInfo<BellCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SolveModeTest, EnterReturnsWithTheBoxErased) {
   Press(scan::kDown);
@@ -166,7 +169,9 @@ TEST_F(SolveModeTest, EnterReturnsWithTheBoxErased) {
 
 TEST_F(SolveModeTest, EscEndsTheProgram) {
   Code("x");
-  Type("\x1b" "t");
+  Type(
+      "\x1b"
+      "t");
   EXPECT_EQ(RunSolve(), Ended::kProgramEnd);
   EXPECT_EQ(exit_status_, 0);
   EXPECT_EQ(board().Answer(1), " ");

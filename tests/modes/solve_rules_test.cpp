@@ -85,19 +85,18 @@ TEST_P(DuplicateTest, FindsTheFirstAnswerCellHoldingExactlyTheGuess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DuplicateTest,
-    ::testing::Values(
-        DuplicateCase{"LetterOnTheBoard", {{50, "e"}}, "e", 50},
-        DuplicateCase{"FirstOfSeveral", {{90, "e"}, {7, "e"}, {120, "e"}}, "e", 7},
-        DuplicateCase{"LastCellCounts", {{120, "k"}}, "k", 120},
-        DuplicateCase{"FirstCellCounts", {{1, "k"}}, "k", 1},
-        DuplicateCase{"SpaceIsNeverADuplicate", {}, " ", 0},
-        DuplicateCase{"CapitalIsNotItsLowerCaseTwin", {{3, "e"}}, "E", 0},
-        DuplicateCase{"LowerCaseIsNotItsCapitalTwin", {{3, "E"}}, "e", 0},
-        DuplicateCase{"LongerTextIsNotTheLetter", {{3, "ee"}, {4, "e "}}, "e", 0},
-        DuplicateCase{"EmptyCellsAreNotASpace", {{3, ""}}, "x", 0},
-        DuplicateCase{"HighByteMatchesExactly", {{12, "\x81"}, {13, "\x82"}}, "\x82", 13},
-        DuplicateCase{"ControlCharacter", {{40, "\x01"}}, "\x01", 40},
-        DuplicateCase{"DigitGuess", {{60, "7"}}, "7", 60}),
+    ::testing::Values(DuplicateCase{"LetterOnTheBoard", {{50, "e"}}, "e", 50},
+                      DuplicateCase{"FirstOfSeveral", {{90, "e"}, {7, "e"}, {120, "e"}}, "e", 7},
+                      DuplicateCase{"LastCellCounts", {{120, "k"}}, "k", 120},
+                      DuplicateCase{"FirstCellCounts", {{1, "k"}}, "k", 1},
+                      DuplicateCase{"SpaceIsNeverADuplicate", {}, " ", 0},
+                      DuplicateCase{"CapitalIsNotItsLowerCaseTwin", {{3, "e"}}, "E", 0},
+                      DuplicateCase{"LowerCaseIsNotItsCapitalTwin", {{3, "E"}}, "e", 0},
+                      DuplicateCase{"LongerTextIsNotTheLetter", {{3, "ee"}, {4, "e "}}, "e", 0},
+                      DuplicateCase{"EmptyCellsAreNotASpace", {{3, ""}}, "x", 0},
+                      DuplicateCase{"HighByteMatchesExactly", {{12, "\x81"}, {13, "\x82"}}, "\x82", 13},
+                      DuplicateCase{"ControlCharacter", {{40, "\x01"}}, "\x01", 40},
+                      DuplicateCase{"DigitGuess", {{60, "7"}}, "7", 60}),
     CaseName<DuplicateCase>);
 
 // ---- Returning a replaced guess to the pool ----
@@ -121,26 +120,26 @@ TEST_P(ReturnToPoolTest, StoresIntoTheEntryBeforeTheFirstAlphabetCharacterOrderi
   EXPECT_EQ(PoolOf(board), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReturnToPoolTest,
-    ::testing::Values(
-        // One lower-case letter goes back into its own entry.
-        ReturnCase{"LetterA", "a", 1}, ReturnCase{"LetterM", "m", 13}, ReturnCase{"LetterZ", "z", 26},
-        // Texts ordering before "a" go nowhere.
-        ReturnCase{"Empty", "", 0}, ReturnCase{"Space", " ", 0}, ReturnCase{"Digit", "7", 0},
-        ReturnCase{"Capital", "E", 0}, ReturnCase{"CapitalZ", "Z", 0},
-        ReturnCase{"Backquote", "`", 0},  // the character just before "a"
-        ReturnCase{"ControlCharacter", "\x01", 0},
-        // "{" and what orders after it go nowhere either.
-        ReturnCase{"Brace", "{", 0}, ReturnCase{"Bar", "|", 0}, ReturnCase{"Tilde", "~", 0},
-        ReturnCase{"BraceThenLetter", "{a", 0},
-        // Bytes from 128 up order after every letter and "{" as unsigned codes.
-        ReturnCase{"Byte128", "\x80", 0}, ReturnCase{"Byte255", "\xff", 0},
-        // A longer text from a loaded file: the entry of the last letter before it.
-        ReturnCase{"AB", "ab", 1}, ReturnCase{"AZ", "az", 1}, ReturnCase{"BA", "ba", 2},
-        ReturnCase{"MSpace", "m ", 13}, ReturnCase{"Z9", "z9", 26}, ReturnCase{"ZZ", "zz", 26},
-        ReturnCase{"LetterThenHighByte", "q\xe9", 17}),
-    CaseName<ReturnCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnToPoolTest,
+                         ::testing::Values(
+                             // One lower-case letter goes back into its own entry.
+                             ReturnCase{"LetterA", "a", 1}, ReturnCase{"LetterM", "m", 13},
+                             ReturnCase{"LetterZ", "z", 26},
+                             // Texts ordering before "a" go nowhere.
+                             ReturnCase{"Empty", "", 0}, ReturnCase{"Space", " ", 0}, ReturnCase{"Digit", "7", 0},
+                             ReturnCase{"Capital", "E", 0}, ReturnCase{"CapitalZ", "Z", 0},
+                             ReturnCase{"Backquote", "`", 0},  // the character just before "a"
+                             ReturnCase{"ControlCharacter", "\x01", 0},
+                             // "{" and what orders after it go nowhere either.
+                             ReturnCase{"Brace", "{", 0}, ReturnCase{"Bar", "|", 0}, ReturnCase{"Tilde", "~", 0},
+                             ReturnCase{"BraceThenLetter", "{a", 0},
+                             // Bytes from 128 up order after every letter and "{" as unsigned codes.
+                             ReturnCase{"Byte128", "\x80", 0}, ReturnCase{"Byte255", "\xff", 0},
+                             // A longer text from a loaded file: the entry of the last letter before it.
+                             ReturnCase{"AB", "ab", 1}, ReturnCase{"AZ", "az", 1}, ReturnCase{"BA", "ba", 2},
+                             ReturnCase{"MSpace", "m ", 13}, ReturnCase{"Z9", "z9", 26},
+                             ReturnCase{"ZZ", "zz", 26}, ReturnCase{"LetterThenHighByte", "q\xe9", 17}),
+                         CaseName<ReturnCase>);
 
 TEST(PoolReturnTest, OverwritesWhateverTheEntryHeld) {
   board::Board board = MakeBoard({}, {});  // full pool: entry 1 holds "a"
@@ -189,43 +188,85 @@ const Cells kXqx = {{1, "x"}, {2, "q"}, {3, "x"}, {45, "x"}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyGuessTest,
     ::testing::Values(
-        GuessCase{"FirstGuessOverTitleBlanks", kXqx, {}, "", 1, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "t"},
-        GuessCase{"PreviousLetterGoesBack", kXqx,
-                  {{1, "e"}, {3, "e"}, {45, "e"}, {2, "a"}}, "ae", 3, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "at"},
-        GuessCase{"PreviousEmptyAfterDelete", kXqx,
-                  {{1, ""}, {2, ""}, {3, ""}, {45, ""}}, "", 45, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "t"},
-        GuessCase{"PreviousCapitalReturnsNothing", kXqx,
-                  {{1, "E"}, {3, "E"}, {45, "E"}}, "e", 1, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "et"},
-        GuessCase{"PreviousDigitReturnsNothing", kXqx,
-                  {{1, "7"}, {3, "7"}, {45, "7"}}, "", 1, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "t"},
-        GuessCase{"CapitalGuessBesideItsLowerCaseTwin", kXqx,
-                  {{2, "e"}}, "e", 1, "E",
-                  {{1, "E"}, {3, "E"}, {45, "E"}}, "e"},
-        GuessCase{"SpaceErasesAndReturnsTheLetter", kXqx,
-                  {{1, "e"}, {3, "e"}, {45, "e"}}, "e", 3, " ",
-                  {{1, " "}, {3, " "}, {45, " "}}, ""},
-        GuessCase{"NonLetterGuessLeavesThePool", kXqx, {}, "k", 1, "%",
-                  {{1, "%"}, {3, "%"}, {45, "%"}}, "k"},
+        GuessCase{"FirstGuessOverTitleBlanks", kXqx, {}, "", 1, "t", {{1, "t"}, {3, "t"}, {45, "t"}}, "t"},
+        GuessCase{"PreviousLetterGoesBack",
+                  kXqx,
+                  {{1, "e"}, {3, "e"}, {45, "e"}, {2, "a"}},
+                  "ae",
+                  3,
+                  "t",
+                  {{1, "t"}, {3, "t"}, {45, "t"}},
+                  "at"},
+        GuessCase{"PreviousEmptyAfterDelete",
+                  kXqx,
+                  {{1, ""}, {2, ""}, {3, ""}, {45, ""}},
+                  "",
+                  45,
+                  "t",
+                  {{1, "t"}, {3, "t"}, {45, "t"}},
+                  "t"},
+        GuessCase{"PreviousCapitalReturnsNothing",
+                  kXqx,
+                  {{1, "E"}, {3, "E"}, {45, "E"}},
+                  "e",
+                  1,
+                  "t",
+                  {{1, "t"}, {3, "t"}, {45, "t"}},
+                  "et"},
+        GuessCase{"PreviousDigitReturnsNothing",
+                  kXqx,
+                  {{1, "7"}, {3, "7"}, {45, "7"}},
+                  "",
+                  1,
+                  "t",
+                  {{1, "t"}, {3, "t"}, {45, "t"}},
+                  "t"},
+        GuessCase{
+            "CapitalGuessBesideItsLowerCaseTwin", kXqx, {{2, "e"}}, "e", 1, "E", {{1, "E"}, {3, "E"}, {45, "E"}}, "e"},
+        GuessCase{"SpaceErasesAndReturnsTheLetter",
+                  kXqx,
+                  {{1, "e"}, {3, "e"}, {45, "e"}},
+                  "e",
+                  3,
+                  " ",
+                  {{1, " "}, {3, " "}, {45, " "}},
+                  ""},
+        GuessCase{"NonLetterGuessLeavesThePool", kXqx, {}, "k", 1, "%", {{1, "%"}, {3, "%"}, {45, "%"}}, "k"},
         // Only the guess under the cursor goes back; the other two stay in use.
-        GuessCase{"SameCodedTextDifferentGuesses", kXqx,
-                  {{1, "a"}, {3, "b"}, {45, "c"}}, "abc", 3, "t",
-                  {{1, "t"}, {3, "t"}, {45, "t"}}, "act"},
+        GuessCase{"SameCodedTextDifferentGuesses",
+                  kXqx,
+                  {{1, "a"}, {3, "b"}, {45, "c"}},
+                  "abc",
+                  3,
+                  "t",
+                  {{1, "t"}, {3, "t"}, {45, "t"}},
+                  "act"},
         // The board draws "x" and "X" alike: one coded letter.
         GuessCase{"CodedLettersFoldToCapitals",
-                  {{1, "X"}, {2, "x"}, {3, "X"}, {4, "x"}, {5, "\x82"}, {6, "\x90"}}, {}, "", 2, "n",
-                  {{1, "n"}, {2, "n"}, {3, "n"}, {4, "n"}}, "n"},
+                  {{1, "X"}, {2, "x"}, {3, "X"}, {4, "x"}, {5, "\x82"}, {6, "\x90"}},
+                  {},
+                  "",
+                  2,
+                  "n",
+                  {{1, "n"}, {2, "n"}, {3, "n"}, {4, "n"}},
+                  "n"},
         GuessCase{"DigitIsACodedLetter",
-                  {{1, "7"}, {2, "a"}, {3, "7"}, {120, "7"}}, {}, "", 3, "s",
-                  {{1, "s"}, {3, "s"}, {120, "s"}}, "s"},
+                  {{1, "7"}, {2, "a"}, {3, "7"}, {120, "7"}},
+                  {},
+                  "",
+                  3,
+                  "s",
+                  {{1, "s"}, {3, "s"}, {120, "s"}},
+                  "s"},
         // Coded texts compare whole: "ab" is neither "a" nor "abc".
         GuessCase{"WholeTextComparisonOfCodedCells",
-                  {{1, "ab"}, {2, "a"}, {3, "ab"}, {4, "abc"}}, {}, "", 1, "w",
-                  {{1, "w"}, {3, "w"}}, "w"}),
+                  {{1, "ab"}, {2, "a"}, {3, "ab"}, {4, "abc"}},
+                  {},
+                  "",
+                  1,
+                  "w",
+                  {{1, "w"}, {3, "w"}},
+                  "w"}),
     CaseName<GuessCase>);
 
 TEST(GuessOverLoadedBoardTest, LongerPreviousGuessFromALoadedBoardGoesIntoTheLettersEntry) {

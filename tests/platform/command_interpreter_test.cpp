@@ -98,8 +98,7 @@ struct TabCase {
 
 void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
 
-class TeletypeTabTest : public DocumentMachineTest,
-                        public ::testing::WithParamInterface<TabCase> {};
+class TeletypeTabTest : public DocumentMachineTest, public ::testing::WithParamInterface<TabCase> {};
 
 TEST_P(TeletypeTabTest, TabWritesBlanksToTheNextColumnOfTheFormEightKPlusOne) {
   for (int column = 1; column <= 80; ++column) screen().DrawGlyph(1, column, '#', 7);
@@ -110,12 +109,12 @@ TEST_P(TeletypeTabTest, TabWritesBlanksToTheNextColumnOfTheFormEightKPlusOne) {
 // The row starts full of '#', so the blanks a tab writes show.
 INSTANTIATE_TEST_SUITE_P(
     Tabs, TeletypeTabTest,
-    ::testing::Values(
-        TabCase{"FromColumnOne", "\tX", std::string(8, ' ') + "X" + std::string(71, '#')},
-        TabCase{"FromColumnTwo", "a\tX", "a" + std::string(7, ' ') + "X" + std::string(71, '#')},
-        // From column 9 the next stop is 17: at least one blank is written.
-        TabCase{"FromAStop", "12345678\tX", "12345678" + std::string(8, ' ') + "X" + std::string(63, '#')},
-        TabCase{"TwoTabs", "\t\tX", std::string(16, ' ') + "X" + std::string(63, '#')}),
+    ::testing::Values(TabCase{"FromColumnOne", "\tX", std::string(8, ' ') + "X" + std::string(71, '#')},
+                      TabCase{"FromColumnTwo", "a\tX", "a" + std::string(7, ' ') + "X" + std::string(71, '#')},
+                      // From column 9 the next stop is 17: at least one blank is written.
+                      TabCase{"FromAStop", "12345678\tX",
+                              "12345678" + std::string(8, ' ') + "X" + std::string(63, '#')},
+                      TabCase{"TwoTabs", "\t\tX", std::string(16, ' ') + "X" + std::string(63, '#')}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(TeletypeTest, TabInTheLastColumnWritesOneBlankAndWraps) {
@@ -210,8 +209,7 @@ using InterpreterTest = DocumentMachineTest;
 TEST_F(InterpreterTest, TypeShowsTheFileFromTheCursorOn) {
   scratch_.Write("WORDLOOM.DOC", "First line\r\nSecond\r\n");
   PlaceCursor(3, 5);
-  EXPECT_EQ(platform::RunCommandInterpreter(machine_, "/C type wordloom.doc"),
-            platform::InterpreterStart::kRan);
+  EXPECT_EQ(platform::RunCommandInterpreter(machine_, "/C type wordloom.doc"), platform::InterpreterStart::kRan);
   EXPECT_EQ(Row(3), Padded("    First line", kWide));
   EXPECT_EQ(Row(4), Padded("Second", kWide));
   ExpectCursor(5, 1);
@@ -219,8 +217,7 @@ TEST_F(InterpreterTest, TypeShowsTheFileFromTheCursorOn) {
 
 TEST_F(InterpreterTest, TypeFindsTheFileWhateverTheCaseOfItsName) {
   scratch_.Write("wordloom.doc", "lower case on disk");
-  EXPECT_EQ(platform::RunCommandInterpreter(machine_, "/c TYPE WordLoom.Doc"),
-            platform::InterpreterStart::kRan);
+  EXPECT_EQ(platform::RunCommandInterpreter(machine_, "/c TYPE WordLoom.Doc"), platform::InterpreterStart::kRan);
   EXPECT_EQ(Row(1), Padded("lower case on disk", kWide));
 }
 
@@ -274,8 +271,7 @@ struct MessageCase {
 
 void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
-class InterpreterMessageTest : public DocumentMachineTest,
-                               public ::testing::WithParamInterface<MessageCase> {};
+class InterpreterMessageTest : public DocumentMachineTest, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(InterpreterMessageTest, ReportsInItsOwnWordsAndEndsTheLine) {
   scratch_.Write("ONE.TXT", "one");
@@ -295,16 +291,15 @@ TEST_P(InterpreterMessageTest, ReportsInItsOwnWordsAndEndsTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, InterpreterMessageTest,
-    ::testing::Values(
-        MessageCase{"MissingFile", "type wordloom.doc", "File not found - WORDLOOM.DOC"},
-        MessageCase{"MissingDirectory", "type nodir\\x.txt", "Path not found - NODIR\\X.TXT"},
-        MessageCase{"Wildcard", "type *.txt", "Invalid filename or file not found"},
-        MessageCase{"Directory", "type sub", "Access denied - SUB"},
-        MessageCase{"NoName", "type", "Required parameter missing"},
-        MessageCase{"TwoNames", "type one.txt two.txt", "Too many parameters - TWO.TXT"},
-        MessageCase{"UnknownCommand", "dir", "Bad command or file name"},
-        // Host shell syntax means nothing here: no program is started, no file written.
-        MessageCase{"HostShellLine", "echo hacked > OUT.TXT", "Bad command or file name"}),
+    ::testing::Values(MessageCase{"MissingFile", "type wordloom.doc", "File not found - WORDLOOM.DOC"},
+                      MessageCase{"MissingDirectory", "type nodir\\x.txt", "Path not found - NODIR\\X.TXT"},
+                      MessageCase{"Wildcard", "type *.txt", "Invalid filename or file not found"},
+                      MessageCase{"Directory", "type sub", "Access denied - SUB"},
+                      MessageCase{"NoName", "type", "Required parameter missing"},
+                      MessageCase{"TwoNames", "type one.txt two.txt", "Too many parameters - TWO.TXT"},
+                      MessageCase{"UnknownCommand", "dir", "Bad command or file name"},
+                      // Host shell syntax means nothing here: no program is started, no file written.
+                      MessageCase{"HostShellLine", "echo hacked > OUT.TXT", "Bad command or file name"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(InterpreterTest, NeverStartsTheProgramNamedByComspec) {

@@ -45,30 +45,19 @@ TEST_P(NameCheckTest, ParsesOrRefusesByNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameCheckTest,
-    ::testing::Values(NameCase{"Plain", "abc.crp", 0, 0},
-                      NameCase{"DriveC", "c:abc.crp", 0, 0},
+    ::testing::Values(NameCase{"Plain", "abc.crp", 0, 0}, NameCase{"DriveC", "c:abc.crp", 0, 0},
                       NameCase{"DirectoryWithBackslashes", "c:\\sub\\abc.crp", 0, 0},
-                      NameCase{"DirectoryWithSlashes", "sub/abc.crp", 0, 0},
-                      NameCase{"Empty", "", 64, 64},
-                      NameCase{"ExtensionOnly", ".crp", 64, 64},
-                      NameCase{"SecondDot", "a.b.crp", 64, 64},
-                      NameCase{"Star", "a*.crp", 64, 0},
-                      NameCase{"QuestionMark", "a?.crp", 64, 0},
+                      NameCase{"DirectoryWithSlashes", "sub/abc.crp", 0, 0}, NameCase{"Empty", "", 64, 64},
+                      NameCase{"ExtensionOnly", ".crp", 64, 64}, NameCase{"SecondDot", "a.b.crp", 64, 64},
+                      NameCase{"Star", "a*.crp", 64, 0}, NameCase{"QuestionMark", "a?.crp", 64, 0},
                       NameCase{"WildcardInDirectory", "s*\\a.crp", 64, 64},
-                      NameCase{"ControlCharacter", "a\x01.crp", 64, 64},
-                      NameCase{"Delete", "a\x7F.crp", 64, 64},
-                      NameCase{"DoubleQuote", "a\".crp", 64, 64},
-                      NameCase{"Plus", "a+.crp", 64, 64},
-                      NameCase{"Comma", "a,.crp", 64, 64},
-                      NameCase{"Colon", "ab:c.crp", 64, 64},
-                      NameCase{"Semicolon", "a;.crp", 64, 64},
-                      NameCase{"Less", "a<.crp", 64, 64},
-                      NameCase{"Equals", "a=.crp", 64, 64},
-                      NameCase{"Greater", "a>.crp", 64, 64},
-                      NameCase{"OpenBracket", "a[.crp", 64, 64},
-                      NameCase{"CloseBracket", "a].crp", 64, 64},
-                      NameCase{"Bar", "a|.crp", 64, 64},
-                      NameCase{"DriveA", "a:abc.crp", 68, 68},
+                      NameCase{"ControlCharacter", "a\x01.crp", 64, 64}, NameCase{"Delete", "a\x7F.crp", 64, 64},
+                      NameCase{"DoubleQuote", "a\".crp", 64, 64}, NameCase{"Plus", "a+.crp", 64, 64},
+                      NameCase{"Comma", "a,.crp", 64, 64}, NameCase{"Colon", "ab:c.crp", 64, 64},
+                      NameCase{"Semicolon", "a;.crp", 64, 64}, NameCase{"Less", "a<.crp", 64, 64},
+                      NameCase{"Equals", "a=.crp", 64, 64}, NameCase{"Greater", "a>.crp", 64, 64},
+                      NameCase{"OpenBracket", "a[.crp", 64, 64}, NameCase{"CloseBracket", "a].crp", 64, 64},
+                      NameCase{"Bar", "a|.crp", 64, 64}, NameCase{"DriveA", "a:abc.crp", 68, 68},
                       NameCase{"DriveD", "D:\\abc.crp", 68, 68}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.label); });
 
@@ -97,19 +86,18 @@ TEST_P(FromErrnoTest, MapsToTheDosNumber) {
   EXPECT_EQ(dos_error::FromErrno(GetParam().error_number, 999), GetParam().dos_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, FromErrnoTest,
-    ::testing::Values(ErrnoCase{ENOENT, 53}, ErrnoCase{EEXIST, 58}, ErrnoCase{ENOSPC, 61},
-                      ErrnoCase{EDQUOT, 61}, ErrnoCase{EFBIG, 61}, ErrnoCase{ENAMETOOLONG, 64},
-                      ErrnoCase{EINVAL, 64}, ErrnoCase{EMFILE, 67}, ErrnoCase{ENFILE, 67},
-                      ErrnoCase{ENODEV, 68}, ErrnoCase{ENXIO, 68}, ErrnoCase{EBUSY, 70},
-                      ErrnoCase{ETXTBSY, 70}, ErrnoCase{EAGAIN, 70}, ErrnoCase{ENOLCK, 70},
-                      ErrnoCase{EDEADLK, 70}, ErrnoCase{EXDEV, 74}, ErrnoCase{EACCES, 75},
-                      ErrnoCase{EPERM, 75}, ErrnoCase{EROFS, 75}, ErrnoCase{EISDIR, 75},
-                      ErrnoCase{ENOTDIR, 76}, ErrnoCase{ELOOP, 76}, ErrnoCase{ENOMEM, 7},
-                      // Anything else is the caller's to name.
-                      ErrnoCase{EIO, 999}, ErrnoCase{EPIPE, 999}),
-    testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Errors, FromErrnoTest,
+                         ::testing::Values(ErrnoCase{ENOENT, 53}, ErrnoCase{EEXIST, 58}, ErrnoCase{ENOSPC, 61},
+                                           ErrnoCase{EDQUOT, 61}, ErrnoCase{EFBIG, 61}, ErrnoCase{ENAMETOOLONG, 64},
+                                           ErrnoCase{EINVAL, 64}, ErrnoCase{EMFILE, 67}, ErrnoCase{ENFILE, 67},
+                                           ErrnoCase{ENODEV, 68}, ErrnoCase{ENXIO, 68}, ErrnoCase{EBUSY, 70},
+                                           ErrnoCase{ETXTBSY, 70}, ErrnoCase{EAGAIN, 70}, ErrnoCase{ENOLCK, 70},
+                                           ErrnoCase{EDEADLK, 70}, ErrnoCase{EXDEV, 74}, ErrnoCase{EACCES, 75},
+                                           ErrnoCase{EPERM, 75}, ErrnoCase{EROFS, 75}, ErrnoCase{EISDIR, 75},
+                                           ErrnoCase{ENOTDIR, 76}, ErrnoCase{ELOOP, 76}, ErrnoCase{ENOMEM, 7},
+                                           // Anything else is the caller's to name.
+                                           ErrnoCase{EIO, 999}, ErrnoCase{EPIPE, 999}),
+                         testing::PrintedName());
 
 // ==== Wildcards ====
 
@@ -135,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MatchCase{"*.CRP", "ABC.CRP", true}, MatchCase{"*.CRP", "abc.crp", true},
                       MatchCase{"*.CRP", "A.CRP", true}, MatchCase{"*.CRP", "ABC.TXT", false},
                       MatchCase{"*.CRP", "ABC", false}, MatchCase{"*.CRP", "ABC.CRPX", false},
-                      MatchCase{"*.CRP", "LONGERNAME.CRP", true},
-                      MatchCase{"ABC.CRP", "abc.Crp", true}, MatchCase{"ABC.CRP", "ABCD.CRP", false},
-                      MatchCase{"ABC.CRP", "AB.CRP", false},
+                      MatchCase{"*.CRP", "LONGERNAME.CRP", true}, MatchCase{"ABC.CRP", "abc.Crp", true},
+                      MatchCase{"ABC.CRP", "ABCD.CRP", false}, MatchCase{"ABC.CRP", "AB.CRP", false},
                       // A star takes the rest of its part; what follows it is not looked at.
                       MatchCase{"A*.CRP", "A.CRP", true}, MatchCase{"A*.CRP", "AXYZ.CRP", true},
                       MatchCase{"A*.CRP", "BA.CRP", false}, MatchCase{"A*Z.CRP", "AB.CRP", true},
@@ -145,14 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*.*", "X.TXT", true}, MatchCase{"*.*", "X", true},
                       // A question mark takes one character, or nothing at the end.
                       MatchCase{"AB?.CRP", "ABC.CRP", true}, MatchCase{"AB?.CRP", "AB.CRP", true},
-                      MatchCase{"AB?.CRP", "ABCD.CRP", false},
-                      MatchCase{"A??.CRP", "A.CRP", true}, MatchCase{"A?C.CRP", "AC.CRP", false},
-                      MatchCase{"A?C.CRP", "ABC.CRP", true}, MatchCase{"?.CRP", ".CRP", true},
-                      MatchCase{"ABC.C?P", "ABC.CRP", true}, MatchCase{"ABC.CR?", "ABC.CR", true},
-                      MatchCase{"ABC.CR?", "ABC.CRPP", false},
+                      MatchCase{"AB?.CRP", "ABCD.CRP", false}, MatchCase{"A??.CRP", "A.CRP", true},
+                      MatchCase{"A?C.CRP", "AC.CRP", false}, MatchCase{"A?C.CRP", "ABC.CRP", true},
+                      MatchCase{"?.CRP", ".CRP", true}, MatchCase{"ABC.C?P", "ABC.CRP", true},
+                      MatchCase{"ABC.CR?", "ABC.CR", true}, MatchCase{"ABC.CR?", "ABC.CRPP", false},
                       // No dot in the pattern: names without an extension only.
-                      MatchCase{"*", "ABC", true}, MatchCase{"*", "ABC.CRP", false},
-                      MatchCase{"ABC", "abc", true}),
+                      MatchCase{"*", "ABC", true}, MatchCase{"*", "ABC.CRP", false}, MatchCase{"ABC", "abc", true}),
     testing::PrintedName());
 
 // ==== The services on a real directory ====
@@ -165,8 +150,7 @@ class DosFilesTest : public ::testing::Test {
   // Every entry of the scratch directory, hidden ones included, sorted.
   std::vector<std::string> Names(const fs::path& directory) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -196,12 +180,14 @@ TEST_F(DosFilesTest, ReadInPiecesHandsOnTheWholeFileInOrder) {
   scratch_.Write("long.doc", content);
   std::string read;
   int pieces = 0;
-  EXPECT_EQ(files_.ReadInPieces("LONG.DOC", [&](std::string_view piece) {
-    EXPECT_LE(piece.size(), DosFiles::kPieceBytes);
-    read += piece;
-    ++pieces;
-    return true;
-  }), 0);
+  EXPECT_EQ(files_.ReadInPieces("LONG.DOC",
+                                [&](std::string_view piece) {
+                                  EXPECT_LE(piece.size(), DosFiles::kPieceBytes);
+                                  read += piece;
+                                  ++pieces;
+                                  return true;
+                                }),
+            0);
   EXPECT_EQ(read, content);
   EXPECT_EQ(pieces, 3);
 
@@ -351,22 +337,21 @@ TEST_P(FailedFileTest, FailsByNumberAndChangesNothing) {
   EXPECT_EQ(scratch_.Read("HERE.CRP"), "here");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Situations, FailedFileTest,
-    ::testing::Values(FailedFileCase{"Missing", "none.crp", 53, -1},
-                      FailedFileCase{"MissingDirectory", "nodir\\here.crp", 76, 76},
-                      FailedFileCase{"FileUsedAsDirectory", "here.crp\\x.crp", 76, 76},
-                      FailedFileCase{"OtherDrive", "b:here.crp", 68, 68},
-                      FailedFileCase{"SecondDot", "he.re.crp", 64, 64},
-                      FailedFileCase{"Wildcard", "her?.crp", 64, 64},
-                      FailedFileCase{"Semicolon", "he;re.crp", 64, 64},
-                      FailedFileCase{"Directory", "dir.crp", 75, 75},
-                      FailedFileCase{"Pipe", "pipe.crp", 75, 75},
-                      // No read bit: refused on the bits, also to the superuser.
-                      FailedFileCase{"Unreadable", "shut.crp", 75, 75}),
-    [](const ::testing::TestParamInfo<FailedFileCase>& param) {
-      return std::string(param.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Situations, FailedFileTest,
+                         ::testing::Values(FailedFileCase{"Missing", "none.crp", 53, -1},
+                                           FailedFileCase{"MissingDirectory", "nodir\\here.crp", 76, 76},
+                                           FailedFileCase{"FileUsedAsDirectory", "here.crp\\x.crp", 76, 76},
+                                           FailedFileCase{"OtherDrive", "b:here.crp", 68, 68},
+                                           FailedFileCase{"SecondDot", "he.re.crp", 64, 64},
+                                           FailedFileCase{"Wildcard", "her?.crp", 64, 64},
+                                           FailedFileCase{"Semicolon", "he;re.crp", 64, 64},
+                                           FailedFileCase{"Directory", "dir.crp", 75, 75},
+                                           FailedFileCase{"Pipe", "pipe.crp", 75, 75},
+                                           // No read bit: refused on the bits, also to the superuser.
+                                           FailedFileCase{"Unreadable", "shut.crp", 75, 75}),
+                         [](const ::testing::TestParamInfo<FailedFileCase>& param) {
+                           return std::string(param.param.label);
+                         });
 
 TEST_F(DosFilesTest, ReadWholeFileGivesEveryByte) {
   std::string content(300000, '\0');
@@ -453,10 +438,12 @@ TEST_F(DosFilesTest, DeleteHandsEachFileOverJustBeforeItGoes) {
   ASSERT_EQ(files_.ReplaceFile("a.crp", "one"), 0);
   ASSERT_EQ(files_.ReplaceFile("b.crp", "two"), 0);
   std::vector<std::pair<std::string, std::string>> seen;
-  EXPECT_EQ(files_.DeleteMatching("*.crp", [&](std::string_view name, std::string_view bytes) {
-    EXPECT_TRUE(fs::exists(PathOf(std::string(name))));
-    seen.emplace_back(name, bytes);
-  }), 0);
+  EXPECT_EQ(files_.DeleteMatching("*.crp",
+                                  [&](std::string_view name, std::string_view bytes) {
+                                    EXPECT_TRUE(fs::exists(PathOf(std::string(name))));
+                                    seen.emplace_back(name, bytes);
+                                  }),
+            0);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"A.CRP", "one"}, {"B.CRP", "two"}}));
   EXPECT_TRUE(Names().empty());
@@ -483,16 +470,17 @@ TEST_P(FoldTest, LowerCaseLetterWithACapitalFoldsOthersStay) {
   EXPECT_EQ(Names(), NameList{GetParam().on_disk + ".CRP"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, FoldTest,
-    ::testing::Values(FoldCase{"UUmlaut", "\x81", "Ü"}, FoldCase{"EAcute", "\x82", "É"},
-                      FoldCase{"AUmlaut", "\x84", "Ä"}, FoldCase{"ARing", "\x86", "Å"},
-                      FoldCase{"CCedilla", "\x87", "Ç"}, FoldCase{"Ae", "\x91", "Æ"},
-                      FoldCase{"OUmlaut", "\x94", "Ö"}, FoldCase{"NTilde", "\xA4", "Ñ"},
-                      FoldCase{"ACircumflexHasNoCapital", "\x83", "â"},
-                      FoldCase{"AGraveHasNoCapital", "\x85", "à"},
-                      FoldCase{"CapitalStays", "\x90", "É"}, FoldCase{"Pound", "\x9C", "£"}),
-    [](const ::testing::TestParamInfo<FoldCase>& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(Letters, FoldTest,
+                         ::testing::Values(FoldCase{"UUmlaut", "\x81", "Ü"}, FoldCase{"EAcute", "\x82", "É"},
+                                           FoldCase{"AUmlaut", "\x84", "Ä"}, FoldCase{"ARing", "\x86", "Å"},
+                                           FoldCase{"CCedilla", "\x87", "Ç"}, FoldCase{"Ae", "\x91", "Æ"},
+                                           FoldCase{"OUmlaut", "\x94", "Ö"}, FoldCase{"NTilde", "\xA4", "Ñ"},
+                                           FoldCase{"ACircumflexHasNoCapital", "\x83", "â"},
+                                           FoldCase{"AGraveHasNoCapital", "\x85", "à"},
+                                           FoldCase{"CapitalStays", "\x90", "É"}, FoldCase{"Pound", "\x9C", "£"}),
+                         [](const ::testing::TestParamInfo<FoldCase>& param) {
+                           return std::string(param.param.label);
+                         });
 
 TEST_F(DosFilesTest, NameBeyondAsciiIsFoundWithoutRegardToCase) {
   ASSERT_EQ(files_.ReplaceFile("\x82t.crp", "one"), 0);
@@ -541,7 +529,8 @@ TEST(CreationErrorTest, FileSystemWithoutFreeInodesGives67) {
   testing::ScratchDirectory scratch;
   const fs::path mount_point = scratch.path() / "fs";
   fs::create_directory(mount_point);
-  const std::string mount = "mount -t tmpfs -o size=1m,nr_inodes=4 tmpfs '" + mount_point.string() + "' 2>/dev/null";
+  const std::string mount = "mount -t tmpfs -o size=1m,nr_inodes=4 tmpfs '" + mount_point.string() +
+                            "' 2>/dev/null";
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
   DosFiles files(mount_point);
   int error = 0;
@@ -573,8 +562,7 @@ struct FailedDeleteCase {
   int error;
 };
 
-class FailedDeleteTest : public DosFilesTest,
-                         public ::testing::WithParamInterface<FailedDeleteCase> {};
+class FailedDeleteTest : public DosFilesTest, public ::testing::WithParamInterface<FailedDeleteCase> {};
 
 TEST_P(FailedDeleteTest, FailsByNumberAndDeletesNothing) {
   scratch_.Write("HERE.CRP", "x");
@@ -583,17 +571,16 @@ TEST_P(FailedDeleteTest, FailsByNumberAndDeletesNothing) {
   EXPECT_EQ(Names(), (NameList{"DIR.CRP", "HERE.CRP"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Situations, FailedDeleteTest,
-    ::testing::Values(FailedDeleteCase{"NoMatch", "none.crp", 53},
-                      FailedDeleteCase{"OnlyADirectoryMatches", "dir.crp", 53},
-                      FailedDeleteCase{"MissingDirectoryIsNoMatch", "nodir\\*.crp", 53},
-                      FailedDeleteCase{"SecondDot", "*.*.crp", 64},
-                      FailedDeleteCase{"Bracket", "[*.crp", 64},
-                      FailedDeleteCase{"OtherDrive", "z:*.crp", 68}),
-    [](const ::testing::TestParamInfo<FailedDeleteCase>& param) {
-      return std::string(param.param.label);
-    });
+INSTANTIATE_TEST_SUITE_P(Situations, FailedDeleteTest,
+                         ::testing::Values(FailedDeleteCase{"NoMatch", "none.crp", 53},
+                                           FailedDeleteCase{"OnlyADirectoryMatches", "dir.crp", 53},
+                                           FailedDeleteCase{"MissingDirectoryIsNoMatch", "nodir\\*.crp", 53},
+                                           FailedDeleteCase{"SecondDot", "*.*.crp", 64},
+                                           FailedDeleteCase{"Bracket", "[*.crp", 64},
+                                           FailedDeleteCase{"OtherDrive", "z:*.crp", 68}),
+                         [](const ::testing::TestParamInfo<FailedDeleteCase>& param) {
+                           return std::string(param.param.label);
+                         });
 
 // ==== Directory listing ====
 
@@ -629,8 +616,7 @@ TEST_F(DosFilesTest, ListingNamesTheCurrentDirectoryTheDosWay) {
   EXPECT_TRUE(line.starts_with("C:\\")) << line;
   EXPECT_TRUE(line.ends_with("\\WORK\\PUZZLES")) << line;
   EXPECT_EQ(line.find('/'), std::string::npos) << line;
-  EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-      << line;
+  EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << line;
 
   DosFiles root("/");
   EXPECT_EQ(root.ListDirectory("NO-SUCH?.CRP", listing), 53);

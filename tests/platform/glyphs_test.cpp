@@ -176,9 +176,7 @@ template <typename Mode>
 class GlyphTableTest : public ::testing::Test {
  protected:
   static constexpr std::size_t kHeight = Mode::kHeight;
-  static const Rows<Mode::kHeight>& Glyph(int code) {
-    return Mode::Glyphs()[static_cast<std::size_t>(code)];
-  }
+  static const Rows<Mode::kHeight>& Glyph(int code) { return Mode::Glyphs()[static_cast<std::size_t>(code)]; }
 };
 
 using Modes = ::testing::Types<WorkingMode, DocumentMode>;
@@ -202,8 +200,7 @@ TYPED_TEST(GlyphTableTest, NoTwoCodesShareAGlyph) {
     }
   }
   for (const auto& [a, b] : same) {
-    ADD_FAILURE() << "codes 0x" << std::hex << a << " and 0x" << b << " share\n"
-                  << Picture(this->Glyph(a));
+    ADD_FAILURE() << "codes 0x" << std::hex << a << " and 0x" << b << " share\n" << Picture(this->Glyph(a));
   }
   EXPECT_TRUE(same.empty());
 }
@@ -272,16 +269,14 @@ struct BoxArms {
 };
 
 constexpr std::array<BoxArms, 40> box_arms = {{
-    {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0},
-    {0xB7, 0, 2, 1, 0}, {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0},
-    {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0},
-    {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1}, {0xC2, 0, 1, 1, 1},
-    {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
-    {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2},
-    {0xCB, 0, 2, 2, 2}, {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2},
-    {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1}, {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1},
-    {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
-    {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
+    {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0},
+    {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0},
+    {0xBD, 2, 0, 1, 0}, {0xBE, 1, 0, 2, 0}, {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1}, {0xC1, 1, 0, 1, 1},
+    {0xC2, 0, 1, 1, 1}, {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
+    {0xC7, 2, 2, 0, 1}, {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 0, 2, 2}, {0xCB, 0, 2, 2, 2},
+    {0xCC, 2, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2}, {0xCF, 1, 0, 2, 2}, {0xD0, 2, 0, 1, 1},
+    {0xD1, 0, 1, 2, 2}, {0xD2, 0, 2, 1, 1}, {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2},
+    {0xD6, 0, 2, 0, 1}, {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
 }};
 
 TYPED_TEST(GlyphTableTest, BoxDrawingLinesMeetTheirNeighboursAtTheCellEdges) {
@@ -297,8 +292,7 @@ TYPED_TEST(GlyphTableTest, BoxDrawingLinesMeetTheirNeighboursAtTheCellEdges) {
   const std::size_t last = TestFixture::kHeight - 1;
   for (const BoxArms& box : box_arms) {
     const auto& glyph = this->Glyph(box.code);
-    SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << box.code << "\n"
-                                      << Picture(glyph));
+    SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << box.code << "\n" << Picture(glyph));
     EXPECT_EQ(glyph[0], columns_for[box.up]) << "top edge";
     EXPECT_EQ(glyph[last], columns_for[box.down]) << "bottom edge";
     EXPECT_EQ(RowsWithBit(glyph, 0), rows_for[box.left]) << "left edge";
@@ -397,8 +391,8 @@ TYPED_TEST(GlyphTableTest, InverseBulletAndInverseCircleAreInverses) {
 
 TYPED_TEST(GlyphTableTest, ArrowsAndTrianglesPointTheRightWay) {
   // Mirror pairs, up-down and left-right.
-  EXPECT_TRUE(MirrorsUpDown(this->Glyph(0x1E), this->Glyph(0x1F)));  // ▲ ▼
-  EXPECT_TRUE(MirrorsUpDown(this->Glyph(0x18), this->Glyph(0x19)));  // ↑ ↓
+  EXPECT_TRUE(MirrorsUpDown(this->Glyph(0x1E), this->Glyph(0x1F)));     // ▲ ▼
+  EXPECT_TRUE(MirrorsUpDown(this->Glyph(0x18), this->Glyph(0x19)));     // ↑ ↓
   EXPECT_TRUE(MirrorsLeftRight(this->Glyph(0x10), this->Glyph(0x11)));  // ► ◄
   EXPECT_TRUE(MirrorsLeftRight(this->Glyph(0x1A), this->Glyph(0x1B)));  // → ←
 
@@ -416,8 +410,7 @@ TYPED_TEST(GlyphTableTest, ArrowsAndTrianglesPointTheRightWay) {
   const InkBox arrow_box = InkOf(arrow);
   int widest_row = arrow_box.top;
   for (int y = arrow_box.top; y <= arrow_box.bottom; ++y) {
-    if (CountBits(arrow[static_cast<std::size_t>(y)]) >
-        CountBits(arrow[static_cast<std::size_t>(widest_row)])) {
+    if (CountBits(arrow[static_cast<std::size_t>(y)]) > CountBits(arrow[static_cast<std::size_t>(widest_row)])) {
       widest_row = y;
     }
   }
@@ -428,8 +421,8 @@ TYPED_TEST(GlyphTableTest, ArrowsAndTrianglesPointTheRightWay) {
 }
 
 TYPED_TEST(GlyphTableTest, ReversedNotSignMirrorsNotSign) {
-  EXPECT_TRUE(MirrorsLeftRight(this->Glyph(0xA9), this->Glyph(0xAA)))
-      << Picture(this->Glyph(0xA9)) << "\n" << Picture(this->Glyph(0xAA));
+  EXPECT_TRUE(MirrorsLeftRight(this->Glyph(0xA9), this->Glyph(0xAA))) << Picture(this->Glyph(0xA9)) << "\n"
+                                                                      << Picture(this->Glyph(0xAA));
 }
 
 TYPED_TEST(GlyphTableTest, IdenticalToIsThreeEqualBars) {
@@ -495,12 +488,10 @@ TEST(Cp437Test, PrintableAsciiIsItself) {
 }
 
 TEST(Cp437Test, ControlRangeShowsThePcGraphics) {
-  const std::vector<char32_t> expected =
-      DecodeUtf8("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
+  const std::vector<char32_t> expected = DecodeUtf8("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
   ASSERT_EQ(expected.size(), 31u);
   for (int code = 1; code < 32; ++code) {
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)),
-              expected[static_cast<std::size_t>(code - 1)])
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), expected[static_cast<std::size_t>(code - 1)])
         << "code " << code;
   }
   EXPECT_EQ(Cp437ToUnicode(0x7F), U'\x2302');  // ⌂
@@ -518,8 +509,7 @@ TEST(Cp437Test, UpperHalfIsTheIbmSet) {
       "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0");
   ASSERT_EQ(expected.size(), 128u);
   for (int code = 0x80; code < 0x100; ++code) {
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)),
-              expected[static_cast<std::size_t>(code - 0x80)])
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), expected[static_cast<std::size_t>(code - 0x80)])
         << "code 0x" << std::hex << code;
   }
 }
@@ -587,8 +577,8 @@ TEST(Cp437Test, AcceptsCommonEquivalents) {
 }
 
 TEST(Cp437Test, RejectsCharactersThePcCannotShow) {
-  for (char32_t ch : {U'\x0080', U'\x00C0', U'\x00F8', U'\x0416', U'\x4E2D', U'\xFFFD',
-                      U'\x1F600', U'\xD800', U'\x110000'}) {
+  for (char32_t ch :
+       {U'\x0080', U'\x00C0', U'\x00F8', U'\x0416', U'\x4E2D', U'\xFFFD', U'\x1F600', U'\xD800', U'\x110000'}) {
     EXPECT_EQ(UnicodeToCp437(ch), std::nullopt) << "U+" << std::hex << static_cast<unsigned>(ch);
   }
 }

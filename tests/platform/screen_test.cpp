@@ -46,7 +46,8 @@ class PlainPicture {
   void Scroll(int first, int last) {
     const int h = geometry_.cell_height;
     for (int y = (first - 1) * h; y < (last - 1) * h; ++y) {
-      for (int x = 0; x < geometry_.width; ++x) Set(x, y, pixels_[static_cast<std::size_t>((y + h) * geometry_.width + x)]);
+      for (int x = 0; x < geometry_.width; ++x)
+        Set(x, y, pixels_[static_cast<std::size_t>((y + h) * geometry_.width + x)]);
     }
     Clear(last, last);
   }
@@ -124,8 +125,9 @@ void RunRandomSession(unsigned seed, VideoMode first_mode) {
         break;
       case 15: {  // a single pixel read
         const int x = pick(-1, g.width), y = pick(-1, g.height);
-        const std::uint8_t expected =
-            (x < 0 || y < 0 || x >= g.width || y >= g.height) ? 0 : plain.pixels()[static_cast<std::size_t>(y * g.width + x)];
+        const std::uint8_t expected = (x < 0 || y < 0 || x >= g.width || y >= g.height)
+                                          ? 0
+                                          : plain.pixels()[static_cast<std::size_t>(y * g.width + x)];
         ASSERT_EQ(screen.Pixel(x, y), expected) << "seed " << seed << " step " << step << " at " << x << "," << y;
         break;
       }

@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongText{"bare_line_feeds", Lines(200, "\n")},
         LongText{"mixed_ends", Lines(40, "\n") + Lines(40, "\r\n") + Lines(3, "\n\b\b") + Lines(30, "\r\n")},
         // Exactly as many line feeds as rows, and one more.
-        LongText{"twenty_five_lines", Lines(25, "\r\n")},
-        LongText{"fifty_one_lines", Lines(51, "\r\n")},
+        LongText{"twenty_five_lines", Lines(25, "\r\n")}, LongText{"fifty_one_lines", Lines(51, "\r\n")},
         LongText{"tabs_and_backspaces", Lines(80, "\t\b\r\n") + "\r\n\r\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

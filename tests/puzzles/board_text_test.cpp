@@ -106,8 +106,7 @@ TEST_P(RefusedLayout, SaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, RefusedLayout,
     ::testing::Values(
-        RefusedCase{"one cell too many",
-                    k19 + " " + k19 + " " + k19 + " " + k19 + " " + k19 + " " + k19 + " A",
+        RefusedCase{"one cell too many", k19 + " " + k19 + " " + k19 + " " + k19 + " " + k19 + " " + k19 + " A",
                     "the text needs 121 cells; the board has 120"},
         RefusedCase{"far too long: the count goes on past the board",
                     k20 + " " + k20 + " " + k20 + " " + k20 + " " + k20 + " " + k20 + " " + k20,
@@ -116,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "the word \"ABCDEFGHIJKLMNOPQRSTU\" has 21 characters; a row holds 20"},
         RefusedCase{"a character beyond code page 437, counted in characters", "caf\xc3\xa9 \xe2\x82\xac",
                     "character 6, \"\xe2\x82\xac\" (U+20AC), is not one the board can hold (code page 437)"},
-        RefusedCase{"a control character", "A\x01" "B", "character 2, U+0001, is not one the board can hold (code page 437)"},
+        RefusedCase{"a control character",
+                    "A\x01"
+                    "B",
+                    "character 2, U+0001, is not one the board can hold (code page 437)"},
         RefusedCase{"malformed UTF-8", "AB \xc3", "the text is not UTF-8 at character 4"},
         RefusedCase{"no words", " \n\t ", "the text has no words"}),
     testing::PrintedName());

@@ -36,7 +36,11 @@ TEST(KeyStore, KeptPlainTextIsFoundByItsCodedText) {
 TEST(KeyStore, EntryIsReadableTextInThePrivateKeysFolder) {
   testing::ScratchStateHome home;
   std::string error;
-  ASSERT_TRUE(KeepPlainText("\x82T\x82", "\x82" "a\x82", error)) << error;
+  ASSERT_TRUE(KeepPlainText("\x82T\x82",
+                            "\x82"
+                            "a\x82",
+                            error))
+      << error;
   const auto keys = home.home() / "wordloom" / "keys";
   struct stat info {};
   ASSERT_EQ(::stat(keys.c_str(), &info), 0);
@@ -44,8 +48,11 @@ TEST(KeyStore, EntryIsReadableTextInThePrivateKeysFolder) {
   const auto entry = OnlyEntry(keys);
   std::ifstream in(entry, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "coded: \xc3\xa9T\xc3\xa9\nplain: \xc3\xa9" "a\xc3\xa9\n");
-  EXPECT_EQ(KeptPlainText("\x82T\x82"), std::optional<std::string>("\x82" "a\x82"));
+  EXPECT_EQ(text,
+            "coded: \xc3\xa9T\xc3\xa9\nplain: \xc3\xa9"
+            "a\xc3\xa9\n");
+  EXPECT_EQ(KeptPlainText("\x82T\x82"), std::optional<std::string>("\x82"
+                                                                   "a\x82"));
 }
 
 TEST(KeyStore, TheLanguageIsKeptOnAThirdLineAndEarlierEntriesHaveNone) {
@@ -172,9 +179,7 @@ TEST(KeyOfTexts, PairsCodedLettersWithPlainOnesWhateverTheirCase) {
   EXPECT_EQ(key->plain, expected);
 }
 
-TEST(KeyOfTexts, RefusesACodedLetterWithTwoPlainOnes) {
-  EXPECT_FALSE(KeyOfTexts("QEB'X ZXQ", "the's cat"));
-}
+TEST(KeyOfTexts, RefusesACodedLetterWithTwoPlainOnes) { EXPECT_FALSE(KeyOfTexts("QEB'X ZXQ", "the's cat")); }
 
 TEST(KeyOfTexts, RefusesTextsThatDifferButForLetters) {
   EXPECT_FALSE(KeyOfTexts("QEB", "the cat"));

@@ -31,7 +31,8 @@ TEST(CheckGuesses, CountsCodedLettersNotCells) {
 }
 
 TEST(CheckGuesses, SolvedOnlyWhenEveryCodedLetterIsRight) {
-  EXPECT_TRUE(CheckGuesses(TheCat(), Letters({{'Q', 't'}, {'E', 'h'}, {'B', 'e'}, {'Z', 'c'}, {'X', 'a'}})).Solved());
+  EXPECT_TRUE(
+      CheckGuesses(TheCat(), Letters({{'Q', 't'}, {'E', 'h'}, {'B', 'e'}, {'Z', 'c'}, {'X', 'a'}})).Solved());
   EXPECT_FALSE(CheckGuesses(TheCat(), Letters({{'Q', 't'}, {'E', 'h'}, {'B', 'e'}, {'Z', 'c'}})).Solved());
   EXPECT_FALSE(CheckGuesses(TheCat(), Letters({{'Q', 't'}, {'E', 'h'}, {'B', 'e'}, {'Z', 'c'}}, {'X'})).Solved());
   EXPECT_FALSE(CheckGuesses(TheCat(), Letters({})).Solved());
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"then A before B between equals", Letters({{'Q', 't'}}), {'B', 'e', 0, false}},
         HintCase{"a wrong guess comes first, even of a rarer letter", Letters({{'Z', 'o'}}), {'Z', 'c', 'o', false}},
         HintCase{"differing guesses after wrong ones, before missing ones",
-                 Letters({{'Q', 't'}}, {'X'}), {'X', 'a', 0, true}},
+                 Letters({{'Q', 't'}}, {'X'}),
+                 {'X', 'a', 0, true}},
         HintCase{"a wrong guess before differing guesses", Letters({{'E', 'x'}}, {'Q'}), {'E', 'h', 'x', false}}),
     testing::PrintedName());
 

@@ -14,7 +14,8 @@ namespace wordloom::testing {
 // answer); the cells past the texts stay empty.
 inline solver::BoardCells CellsFromText(std::string_view cipher, std::string_view answer = {}) {
   solver::BoardCells cells;
-  for (std::size_t i = 0; i < cipher.size() && i < cells.cipher.size(); ++i) cells.cipher[i] = std::string(1, cipher[i]);
+  for (std::size_t i = 0; i < cipher.size() && i < cells.cipher.size(); ++i)
+    cells.cipher[i] = std::string(1, cipher[i]);
   for (std::size_t i = 0; i < answer.size() && i < cells.answer.size(); ++i) {
     if (answer[i] != ' ') cells.answer[i] = std::string(1, answer[i]);
   }

@@ -19,8 +19,13 @@ TEST(Pattern, NamesLettersInOrderOfFirstAppearance) {
   const struct {
     std::string_view coded, pattern;
   } cases[] = {
-      {"FRRG", "ABBC"}, {"xqqx", "ABBA"}, {"XqQx", "ABBA"}, {"Q", "A"},
-      {"X'Q", "A'B"},   {"AB-BA", "AB-BA"}, {"ZYXWVUTSRQPONMLKJIHGFEDCBA", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"FRRG", "ABBC"},
+      {"xqqx", "ABBA"},
+      {"XqQx", "ABBA"},
+      {"Q", "A"},
+      {"X'Q", "A'B"},
+      {"AB-BA", "AB-BA"},
+      {"ZYXWVUTSRQPONMLKJIHGFEDCBA", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Pattern(c.coded), c.pattern) << c.coded;
@@ -31,8 +36,9 @@ TEST(IsSpacesOnly, IsTheSolversGapBetweenWords) {
     std::string_view cell;
     bool gap;
   } cases[] = {
-      {"", true}, {" ", true}, {"  ", true}, {"   ", true},
-      {"A", false}, {" A", false}, {"-", false}, {std::string_view("\0", 1), false}, {"\t", false},
+      {"", true},    {" ", true},   {"  ", true}, {"   ", true},
+      {"A", false},  {" A", false}, {"-", false}, {std::string_view("\0", 1), false},
+      {"\t", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSpacesOnly(c.cell), c.gap) << '[' << c.cell << ']';
   // A two-space cell parts two words, as one space does.
@@ -168,8 +174,7 @@ TEST(ReadGuesses, GivesWhatReadingTheWholeBoardGives) {
       "                ",  // none yet
       "e e dDd  y ab 7?",  // clear, case folded, differing, not letters
       "e   ddd  y aa   ",  // the differing ones agree, the others taken back
-      "ete d d  yyaa uu",
-      "                ",
+      "ete d d  yyaa uu", "                ",
   };
   BoardReading reading = ReadBoard(CellsFromText(cipher));
   for (const std::string_view answer : answers) {

@@ -47,10 +47,8 @@ TEST(Candidates, EveryWordFitsThePatternAndTheGuesses) {
     std::array<char, 26> guesses;
     std::string_view expected_member;
   } cases[] = {
-      {"XQQX", Guesses({{'Q', 'e'}}), "deed"},
-      {"XQQX", Guesses({}), "noon"},
-      {"ABC", Guesses({{'A', 't'}, {'C', 'e'}}), "the"},
-      {"ABC'D", Guesses({}), "don't"},
+      {"XQQX", Guesses({{'Q', 'e'}}), "deed"},           {"XQQX", Guesses({}), "noon"},
+      {"ABC", Guesses({{'A', 't'}, {'C', 'e'}}), "the"}, {"ABC'D", Guesses({}), "don't"},
       {"FRRG", Guesses({{'R', 'o'}}), "good"},
   };
   const Language& english = EnglishLanguage();
@@ -111,7 +109,8 @@ TEST(CandidateIndex, GivesThePlainPassesAnswers) {
   std::mt19937 random(20261221);
   const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
   const std::size_t limits[] = {0, 1, 7, 40, SIZE_MAX};
-  std::vector<std::string_view> samples = {"the", "that", "people", "don't", "o'clock", "mississippi", "x-ray", "a"};
+  std::vector<std::string_view> samples = {"the",     "that",        "people", "don't",
+                                           "o'clock", "mississippi", "x-ray",  "a"};
   for (int i = 0; i < 600; ++i) samples.push_back(english.Word(static_cast<WordId>(pick(english.WordCount()))));
   int fitting_cases = 0;
   for (const std::string_view plain : samples) {
@@ -127,7 +126,8 @@ TEST(CandidateIndex, GivesThePlainPassesAnswers) {
       const std::size_t right = pick(plain.size() + 1);
       for (std::size_t g = 0; g < right; ++g) {
         const char c = plain[pick(plain.size())];
-        if (LetterIndex(c) >= 0) guesses[static_cast<std::size_t>(LetterIndex(key[static_cast<std::size_t>(c - 'a')]))] = c;
+        if (LetterIndex(c) >= 0)
+          guesses[static_cast<std::size_t>(LetterIndex(key[static_cast<std::size_t>(c - 'a')]))] = c;
       }
       const std::size_t others = round == 0 ? 0 : pick(round < 4 ? 6 : 24);
       for (std::size_t g = 0; g < others; ++g) {

@@ -28,7 +28,8 @@ class TinyTable {
   // rounded up to 8) as given.
   std::span<const std::byte> Bytes(std::uint32_t version = 7, std::uint32_t body_offset = 0) {
     std::string file = "WLNG";
-    const std::uint32_t offset = body_offset ? body_offset : static_cast<std::uint32_t>((12 + text_.size() + 7) / 8 * 8);
+    const std::uint32_t offset = body_offset ? body_offset
+                                             : static_cast<std::uint32_t>((12 + text_.size() + 7) / 8 * 8);
     Append(file, version);
     Append(file, offset);
     file += text_;
@@ -49,36 +50,36 @@ class TinyTable {
     std::string body;
     for (std::uint32_t count : {1u, 1u, 0u, 0u}) Append(body, count);  // words, pool bytes, pairs, triples
     Append<std::uint32_t>(body, 0);
-    Append<std::uint32_t>(body, 1);                 // word offsets
-    Append<float>(body, -1.0f);                     // word log p
-    Append<float>(body, -2.0f);                     // name log p
-    Append<std::uint32_t>(body, 0);                 // by pattern
-    Append<std::uint32_t>(body, 0, 2);              // pair starts
-    Append<float>(body, -0.5f);                     // pair miss
-    Append<float>(body, 0.25f);                     // start bonus
-    Append<float>(body, -0.25f);                    // end bonus
-    Append<float>(body, -3.0f, 26);                 // initials
-    Append<float>(body, -3.0f, 26);                 // abbreviations
+    Append<std::uint32_t>(body, 1);                       // word offsets
+    Append<float>(body, -1.0f);                           // word log p
+    Append<float>(body, -2.0f);                           // name log p
+    Append<std::uint32_t>(body, 0);                       // by pattern
+    Append<std::uint32_t>(body, 0, 2);                    // pair starts
+    Append<float>(body, -0.5f);                           // pair miss
+    Append<float>(body, 0.25f);                           // start bonus
+    Append<float>(body, -0.25f);                          // end bonus
+    Append<float>(body, -3.0f, 26);                       // initials
+    Append<float>(body, -3.0f, 26);                       // abbreviations
     Append<std::uint16_t>(body, 256, 27 * 27 * 27 * 27);  // four-grams
-    body += 'a';                                    // pool
-    body += '\0';                                   // word flags: not a real word
+    body += 'a';                                          // pool
+    body += '\0';                                         // word flags: not a real word
     body.resize((body.size() + 3) / 4 * 4, '\0');
-    Append<std::uint32_t>(body, 2);                 // accent bytes
+    Append<std::uint32_t>(body, 2);  // accent bytes
     Append<std::uint32_t>(body, 0);
-    Append<std::uint32_t>(body, 2);                 // accent offsets
-    body += "\xc3\xa1";                              // "a" with its accent
+    Append<std::uint32_t>(body, 2);  // accent offsets
+    body += "\xc3\xa1";              // "a" with its accent
     body.resize((body.size() + 3) / 4 * 4, '\0');
-    Append<float>(body, -4.0f, 26);                 // letter shares
+    Append<float>(body, -4.0f, 26);  // letter shares
     Append<std::uint32_t>(body, quotation_count);
     Append<std::uint32_t>(body, 4);
-    body += std::string("a b\0", 4);               // one quotation
-    Append<std::uint32_t>(body, 1);                 // patterns
-    Append<std::uint32_t>(body, 1);                 // their bytes
-    Append<float>(body, -9.0f);                     // an unseen pattern
+    body += std::string("a b\0", 4);  // one quotation
+    Append<std::uint32_t>(body, 1);   // patterns
+    Append<std::uint32_t>(body, 1);   // their bytes
+    Append<float>(body, -9.0f);       // an unseen pattern
     Append<std::uint32_t>(body, 0);
-    Append<std::uint32_t>(body, 1);                 // pattern offsets
-    Append<float>(body, -0.5f);                     // pattern log p
-    body += 'A';                                    // the pattern pool, the last byte
+    Append<std::uint32_t>(body, 1);  // pattern offsets
+    Append<float>(body, -0.5f);      // pattern log p
+    body += 'A';                     // the pattern pool, the last byte
     return body;
   }
   std::string text_;
@@ -115,7 +116,8 @@ TEST(LanguageTable, RefusesQuotationsThatDisagreeWithTheirCount) {
 }
 
 TEST(LanguageTable, RefusesAnotherVersionOrADamagedHeader) {
-  const std::string generator = "generator sha256 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n";
+  const std::string generator =
+      "generator sha256 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n";
   const std::string checksum = "checksum sha256 fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210\n";
   const struct {
     const char* name;
@@ -184,7 +186,9 @@ TEST(Language, KnowsWhichWordsOpenAndWhichCloseAPartOfAText) {
 
 TEST(Language, WordPairsFavourTheWordsThatGoTogether) {
   const Language& english = EnglishLanguage();
-  const auto pair = [&](std::string_view a, std::string_view b) { return english.PairBonus(Id(english, a), Id(english, b)); };
+  const auto pair = [&](std::string_view a, std::string_view b) {
+    return english.PairBonus(Id(english, a), Id(english, b));
+  };
   // The pairs behind the solver's hardest choices: one letter between two common words.
   EXPECT_GT(pair("else's", "life"), pair("else's", "like"));
   EXPECT_GT(pair("united", "states"), pair("united", "stated"));

@@ -28,7 +28,8 @@ TEST(Languages, TheCodesNameTheirLanguagesAndNothingElse) {
   EXPECT_EQ(FindLanguageName("de")->name, "German");
   EXPECT_EQ(FindLanguageName("pt")->file, "portuguese.wlng");
   EXPECT_EQ(FindLanguageName("en")->file, kEnglishTableFile);
-  for (const std::string_view code : {"", "fr", "DE", "deu", "german"}) EXPECT_EQ(FindLanguageName(code), nullptr) << code;
+  for (const std::string_view code : {"", "fr", "DE", "deu", "german"})
+    EXPECT_EQ(FindLanguageName(code), nullptr) << code;
   EXPECT_EQ(LanguageCodes(), "en, de, es, it, pt");
 }
 

@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     Guesses, KeepsGuesses,
     ::testing::Values(
         // "s" guessed wrongly as "q" beside a right "t".
-        LockedGuesses{"a_wrong_guess", "the secret of getting ahead is getting started. -- mark twain", "t", "s", "q",
-                      true},
+        LockedGuesses{"a_wrong_guess", "the secret of getting ahead is getting started. -- mark twain", "t", "s",
+                      "q", true},
         // The coded letter of "e", L, guessed as itself: allowed, though the key is wrong.
         LockedGuesses{"a_letter_for_itself", "i think, therefore i am. -- rene descartes", "", "e", "l", false}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -112,7 +112,8 @@ TEST(Solve, AnEmptyBoardIsConsistentWithAnEmptyKey) {
 }
 
 // "else's life" against "else's like": the f stands once, and the two words compete.
-constexpr std::string_view kLifeOrLike = "your time is limited, so don't waste it living someone else's life -- steve jobs";
+constexpr std::string_view kLifeOrLike =
+    "your time is limited, so don't waste it living someone else's life -- steve jobs";
 
 TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
   const std::string coded = Shifted(kLifeOrLike);
@@ -153,13 +154,14 @@ TEST(Doubt, TheHintGivesASureLetterBeforeAnUnsureOne) {
   for (const char c : kLifeOrLike) {
     if (LetterIndex(c) >= 0 && c != 'f' && c != 'g' && letters.find(c) == std::string::npos) letters += c;
   }
-  const std::optional<Hint> first = NextHint(EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters))));
+  const std::optional<Hint> first = NextHint(
+      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters))));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->coded, ShiftedLetter('g'));
   EXPECT_EQ(first->plain, 'g');
   // With g guessed too, only the unsure f is left to give.
-  const std::optional<Hint> last =
-      NextHint(EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters + "g"))));
+  const std::optional<Hint> last = NextHint(
+      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters + "g"))));
   ASSERT_TRUE(last);
   EXPECT_EQ(last->coded, ShiftedLetter('f'));
   EXPECT_EQ(last->plain, 'f');

@@ -48,10 +48,10 @@ inline std::string Spelled(std::string_view text) {
     char c;
     const char* word;
   } kWords[] = {
-      {'*', "star"}, {'?', "query"}, {'.', "dot"},   {'<', "lt"},     {'>', "gt"},    {'#', "hash"},
-      {'-', "minus"}, {'+', "plus"}, {'=', "eq"},    {'/', "slash"},  {'\\', "bslash"}, {'!', "bang"},
-      {',', "comma"}, {':', "colon"}, {';', "semi"}, {'\'', "apos"}, {'"', "quote"}, {'|', "bar"},
-      {'[', "open"},  {']', "close"},
+      {'*', "star"},    {'?', "query"}, {'.', "dot"},   {'<', "lt"},    {'>', "gt"},
+      {'#', "hash"},    {'-', "minus"}, {'+', "plus"},  {'=', "eq"},    {'/', "slash"},
+      {'\\', "bslash"}, {'!', "bang"},  {',', "comma"}, {':', "colon"}, {';', "semi"},
+      {'\'', "apos"},   {'"', "quote"}, {'|', "bar"},   {'[', "open"},  {']', "close"},
   };
   std::string out;
   for (const char c : text) {

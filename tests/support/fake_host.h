@@ -22,9 +22,7 @@ class FakeHost : public view::Presenter {
     ++idle_polls;
     Offer(buffer);
   }
-  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override {
-    Offer(buffer);
-  }
+  void AwaitKey(const platform::Screen&, platform::TypeAheadBuffer& buffer) override { Offer(buffer); }
   void Bell() override { ++bells; }
   void Finish(const platform::Screen&) override { finished = true; }
 

@@ -36,8 +36,7 @@ inline std::uint8_t ReadsAs(std::uint8_t code) {
     for (int c = 0; c < 256; ++c) {
       screen.DrawGlyph(1, 1, static_cast<std::uint8_t>(c), 15);
       const auto cell = platform::ReadCell(screen, 1, 1);
-      codes[static_cast<std::size_t>(c)] =
-          cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
+      codes[static_cast<std::size_t>(c)] = cell.kind == platform::CellReading::Kind::kCharacter ? cell.code : ' ';
     }
     return codes;
   }();

@@ -14,11 +14,10 @@ namespace wordloom::headless {
 
 std::string TextDump(const platform::Screen& screen, int bells) {
   const auto& geometry = screen.geometry();
-  std::string out = "mode " + std::to_string(geometry.width) + "x" + std::to_string(geometry.height) +
-                    " cursor " + std::to_string(screen.cursor_row) + "," +
-                    std::to_string(screen.cursor_column) + " colour " +
-                    std::to_string(screen.text_colour) + " background " +
-                    std::to_string(screen.background()) + " bells " + std::to_string(bells) + "\n";
+  std::string out = "mode " + std::to_string(geometry.width) + "x" + std::to_string(geometry.height) + " cursor " +
+                    std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_column) + " colour " +
+                    std::to_string(screen.text_colour) + " background " + std::to_string(screen.background()) +
+                    " bells " + std::to_string(bells) + "\n";
   std::string colours;
   for (int row = 1; row <= geometry.rows; ++row) {
     for (int column = 1; column <= geometry.columns; ++column) {
@@ -76,9 +75,8 @@ bool EncodePng(const platform::Screen& screen, std::string& bytes, std::string& 
   }
   const auto& geometry = screen.geometry();
   png_set_write_fn(png, &out, AppendToBytes, NothingToFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(geometry.width), static_cast<png_uint_32>(geometry.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(geometry.width), static_cast<png_uint_32>(geometry.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(kPcPalette[i] >> 16);

@@ -5,9 +5,10 @@
 
 namespace wordloom::headless {
 
-HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
-                           view::PanelSource* panel)
-    : steps_(std::move(steps)), dump_prefix_(std::move(dump_prefix)), panel_(dump_prefix_.empty() ? nullptr : panel) {
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix, view::PanelSource* panel)
+    : steps_(std::move(steps)),
+      dump_prefix_(std::move(dump_prefix)),
+      panel_(dump_prefix_.empty() ? nullptr : panel) {
   for (const ScriptStep& step : steps_) has_clicks_ = has_clicks_ || std::holds_alternative<ScriptClick>(step);
 }
 

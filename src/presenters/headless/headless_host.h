@@ -22,8 +22,7 @@ class HeadlessHost : public view::Presenter {
   // `dump_prefix` empty: no files; the final text dump goes to `final_text` only. With
   // `panel` and a prefix, each dump also writes the panel beside the picture as text
   // (PREFIX.panel.txt), view::kLeastPanelColumns x kPanelRows.
-  HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix,
-               view::PanelSource* panel = nullptr);
+  HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefix, view::PanelSource* panel = nullptr);
 
   static constexpr int kPanelRows = 25;
 

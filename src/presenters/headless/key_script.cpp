@@ -16,10 +16,17 @@ std::optional<Key> ModifiedFunctionKey(std::string_view name) {
   platform::Modifier modifier = platform::Modifier::kNone;
   if (name.size() > 2 && name[1] == '-') {
     switch (name[0]) {
-      case 'S': modifier = platform::Modifier::kShift; break;
-      case 'C': modifier = platform::Modifier::kCtrl; break;
-      case 'A': modifier = platform::Modifier::kAlt; break;
-      default: return std::nullopt;
+      case 'S':
+        modifier = platform::Modifier::kShift;
+        break;
+      case 'C':
+        modifier = platform::Modifier::kCtrl;
+        break;
+      case 'A':
+        modifier = platform::Modifier::kAlt;
+        break;
+      default:
+        return std::nullopt;
     }
     name.remove_prefix(2);
   }
@@ -89,8 +96,8 @@ ParsedScript ParseKeyScript(std::string_view script) {
       } else if (name.starts_with("click ")) {
         int row = 0, column = 0;
         char end = 0;
-        if (ahead || std::sscanf(std::string(name.substr(6)).c_str(), "%d,%d%c", &row, &column, &end) != 2 || row < 1 ||
-            row > 25 || column < 1 || column > 40) {
+        if (ahead || std::sscanf(std::string(name.substr(6)).c_str(), "%d,%d%c", &row, &column, &end) != 2 ||
+            row < 1 || row > 25 || column < 1 || column > 40) {
           parsed.error = "a click is <click ROW,COLUMN> of the 40 x 25 grid, not " + token;
           return parsed;
         }

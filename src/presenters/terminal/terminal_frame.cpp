@@ -89,9 +89,8 @@ char32_t Crossing(const LinePixels& lines, int x0, int width, int vx, int hy) {
     down |= y > hy;
   }
   // Indexed by up, down, left, right as bits 3 to 0.
-  static constexpr std::array<char32_t, 16> kBox = {
-      U'┼', U'─', U'─', U'─', U'│', U'┌', U'┐', U'┬',
-      U'│', U'└', U'┘', U'┴', U'│', U'├', U'┤', U'┼'};
+  static constexpr std::array<char32_t, 16> kBox = {U'┼', U'─', U'─', U'─', U'│', U'┌', U'┐', U'┬',
+                                                    U'│', U'└', U'┘', U'┴', U'│', U'├', U'┤', U'┼'};
   return kBox[static_cast<std::size_t>((up << 3) | (down << 2) | (left << 1) | right)];
 }
 
@@ -130,15 +129,42 @@ std::pair<char32_t, char32_t> GlyphHalves(std::uint8_t code) {
       return {U'█', U' '};  // left half block
     case 0xDE:
       return {U' ', U'█'};  // right half block
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDF:
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDF:
     case '_':  // a full bottom row, which is also what a line along a blank cell reads as
       return {platform::Cp437ToUnicode(code), platform::Cp437ToUnicode(code)};
     // Single and double horizontal strokes that reach the right edge of the cell.
-    case 0xC4: case 0xDA: case 0xC0: case 0xC3: case 0xC2: case 0xC1: case 0xC5:
-    case 0xD6: case 0xD3: case 0xC7: case 0xD2: case 0xD0: case 0xD7:
+    case 0xC4:
+    case 0xDA:
+    case 0xC0:
+    case 0xC3:
+    case 0xC2:
+    case 0xC1:
+    case 0xC5:
+    case 0xD6:
+    case 0xD3:
+    case 0xC7:
+    case 0xD2:
+    case 0xD0:
+    case 0xD7:
       return {platform::Cp437ToUnicode(code), U'─'};
-    case 0xCD: case 0xC9: case 0xC8: case 0xCC: case 0xCB: case 0xCA: case 0xCE:
-    case 0xD5: case 0xD4: case 0xC6: case 0xD1: case 0xCF: case 0xD8:
+    case 0xCD:
+    case 0xC9:
+    case 0xC8:
+    case 0xCC:
+    case 0xCB:
+    case 0xCA:
+    case 0xCE:
+    case 0xD5:
+    case 0xD4:
+    case 0xC6:
+    case 0xD1:
+    case 0xCF:
+    case 0xD8:
       return {platform::Cp437ToUnicode(code), U'═'};
     default:
       return {platform::Cp437ToUnicode(code), U' '};
@@ -162,8 +188,8 @@ LinePixels LinesOf(const platform::Screen& screen, int row, int column, const Ce
     for (int x = 0; x < platform::kCellWidth; ++x) {
       const std::uint8_t pixel = cell[y * screen.geometry().width + x];
       if (pixel == 0) continue;
-      const bool glyph_pixel = reading.kind == CellReading::Kind::kCharacter &&
-                               pixel == reading.colour && GlyphBit(screen, reading.code, x, y);
+      const bool glyph_pixel = reading.kind == CellReading::Kind::kCharacter && pixel == reading.colour &&
+                               GlyphBit(screen, reading.code, x, y);
       if (!glyph_pixel) lines.set(x, y, pixel);
     }
   }

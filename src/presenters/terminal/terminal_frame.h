@@ -34,9 +34,7 @@ class TerminalFrame {
   friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 
  private:
-  static std::size_t Index(int row, int column) {
-    return static_cast<std::size_t>(row * kFrameColumns + column);
-  }
+  static std::size_t Index(int row, int column) { return static_cast<std::size_t>(row * kFrameColumns + column); }
   std::vector<TerminalCell> cells_;
 };
 

@@ -127,7 +127,8 @@ extern "C" void SuspendOnSignal(int /*signal_number*/) {
   const int saved_errno = errno;
   const bool active = emergency.armed != 0;
   if (active) {
-    [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.pen_reset.data(), emergency.pen_reset_length);
+    [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.pen_reset.data(),
+                                                   emergency.pen_reset_length);
     endwin();
   }
   struct sigaction stop {};
@@ -327,10 +328,10 @@ class TerminalHost final : public view::Presenter {
   const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
   std::vector<view::PanelLine> panel_lines_;
   std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
-  bool panel_stale_ = true;     // the lines are to be asked for again
-  bool panel_loading_ = false;  // the panel says the dictionary is loading
-  bool panel_woke_ = false;     // a wait ended for the panel's sake
-  std::deque<platform::Key> pending_;  // decoded, not yet in the type-ahead buffer
+  bool panel_stale_ = true;                // the lines are to be asked for again
+  bool panel_loading_ = false;             // the panel says the dictionary is loading
+  bool panel_woke_ = false;                // a wait ended for the panel's sake
+  std::deque<platform::Key> pending_;      // decoded, not yet in the type-ahead buffer
   bool resized_ = false;
   FrameComposer composer_;
   TerminalWriter writer_;  // what the terminal shows
@@ -549,7 +550,8 @@ ShownCell TerminalHost::Shown(const TerminalCell& cell) const {
 void TerminalHost::DrawPictureCell(const TerminalLayout& layout, int left_out, int row, int column) {
   if (row + 1 == left_out) return;
   const int shown_row = left_out == 1 ? row - 1 : row;
-  writer_.Put(layout.picture.top + shown_row, layout.picture.left + column, Shown(composer_.frame().at(row, column)));
+  writer_.Put(layout.picture.top + shown_row, layout.picture.left + column,
+              Shown(composer_.frame().at(row, column)));
 }
 
 void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
@@ -692,7 +694,7 @@ void TerminalHost::KeyboardIdle(const platform::Screen& screen, platform::TypeAh
   WaitForRoom();
   Present(screen);
   if (changed_since_empty_poll_) {
-    changed_since_empty_poll_ = false;  // the program may be about to change the picture
+    changed_since_empty_poll_ = false;                           // the program may be about to change the picture
     if (Collect(keys, false)) changed_since_empty_poll_ = true;  // it has a key to act on first
     return;
   }

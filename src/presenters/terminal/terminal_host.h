@@ -21,7 +21,6 @@ namespace wordloom::terminal {
 // out (RowLeftOut). While the terminal is too small for it, a message says so and keys
 // wait, except Esc and Ctrl-C, which end the program. With `panel`, a terminal of at
 // least 110 columns shows the assistant's panel beside the picture.
-std::unique_ptr<view::Presenter> MakeTerminalHost(std::string& error,
-                                                 view::PanelSource* panel = nullptr);
+std::unique_ptr<view::Presenter> MakeTerminalHost(std::string& error, view::PanelSource* panel = nullptr);
 
 }  // namespace wordloom::terminal

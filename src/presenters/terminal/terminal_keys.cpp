@@ -120,13 +120,26 @@ std::string ModifiedName(std::string_view plain, std::string_view shifted, int m
 std::string FunctionKeyName(int number, int modifier) {
   int bank = 0;
   switch (modifier) {
-    case 1: bank = 0; break;
-    case 2: bank = 1; break;
-    case 5: bank = 2; break;
-    case 6: bank = 3; break;
-    case 3: bank = 4; break;
-    case 4: bank = 5; break;
-    default: return "";
+    case 1:
+      bank = 0;
+      break;
+    case 2:
+      bank = 1;
+      break;
+    case 5:
+      bank = 2;
+      break;
+    case 6:
+      bank = 3;
+      break;
+    case 3:
+      bank = 4;
+      break;
+    case 4:
+      bank = 5;
+      break;
+    default:
+      return "";
   }
   return "kf" + std::to_string(number + 12 * bank);
 }

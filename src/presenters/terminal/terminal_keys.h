@@ -48,8 +48,7 @@ std::unordered_map<int, platform::Key> KeyCodesOf(const std::function<int(std::s
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(std::unordered_map<int, platform::Key> key_codes)
-      : key_codes_(std::move(key_codes)) {}
+  explicit KeyDecoder(std::unordered_map<int, platform::Key> key_codes) : key_codes_(std::move(key_codes)) {}
 
   // The PC keys that `input` gives, taking from `next` what belongs to it: an Esc is
   // followed at once by the rest of an escape sequence the library did not know, or by

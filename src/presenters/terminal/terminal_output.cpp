@@ -26,7 +26,8 @@ bool PenFits(const ShownCell& pen, const ShownCell& cell) {
   if (cell.foreground == kAnyForeground) {
     return pen.background == cell.background && pen.attributes == cell.attributes;
   }
-  return pen.foreground == cell.foreground && pen.background == cell.background && pen.attributes == cell.attributes;
+  return pen.foreground == cell.foreground && pen.background == cell.background &&
+         pen.attributes == cell.attributes;
 }
 
 // Unchanged cells this many at most are written again rather than jumped over, when that

@@ -83,7 +83,7 @@ class TerminalWriter {
   TerminalControls controls_;
   int rows_ = 0;
   int columns_ = 0;
-  bool known_ = false;       // the terminal shows shown_
+  bool known_ = false;  // the terminal shows shown_
   std::vector<ShownCell> wanted_;
   std::vector<ShownCell> shown_;
   // The columns each row may differ in: [first, last], first > last for none.

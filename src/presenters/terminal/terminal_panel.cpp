@@ -12,8 +12,7 @@ std::optional<PanelPlace> PlacePanel(int columns, int rows) {
   return PanelPlace{layout.panel.left, layout.panel.columns, layout.panel.rows};
 }
 
-std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines,
-                                       const PanelPlace& place) {
+std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines, const PanelPlace& place) {
   std::vector<TerminalCell> cells(static_cast<std::size_t>(place.columns * place.rows));
   for (std::size_t row = 0; row < lines.size() && row < static_cast<std::size_t>(place.rows); ++row) {
     const auto& line = lines[row];
@@ -38,8 +37,7 @@ std::vector<platform::Key> ClickOnBoard(const TerminalLayout& layout, int left_o
   return view::CursorKeysTo(view.cursor, *cell);
 }
 
-bool ClickAsksHint(const std::vector<view::PanelLine>& lines, const PanelPlace& place, int row,
-                   int column) {
+bool ClickAsksHint(const std::vector<view::PanelLine>& lines, const PanelPlace& place, int row, int column) {
   if (row < 0 || column < place.column || column >= place.column + place.columns) return false;
   return static_cast<std::size_t>(row) < lines.size() && lines[static_cast<std::size_t>(row)].hint;
 }

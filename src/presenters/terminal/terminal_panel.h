@@ -24,8 +24,7 @@ std::optional<PanelPlace> PlacePanel(int columns, int rows);
 
 // The panel's cells, row-major, place.columns x place.rows: each line's characters in
 // their colours on black, blank cells after them and below the last line.
-std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines,
-                                       const PanelPlace& place);
+std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines, const PanelPlace& place);
 
 // The arrow keys that a click at terminal cell (row, column), 0-based, stands for: a
 // board cell in edit or solve mode, reached from the cursor; nothing for any other click.
@@ -34,7 +33,6 @@ std::vector<platform::Key> ClickOnBoard(const TerminalLayout& layout, int left_o
                                         int row, int column);
 
 // True when a click at terminal cell (row, column), 0-based, lands on the hint line.
-bool ClickAsksHint(const std::vector<view::PanelLine>& lines, const PanelPlace& place, int row,
-                   int column);
+bool ClickAsksHint(const std::vector<view::PanelLine>& lines, const PanelPlace& place, int row, int column);
 
 }  // namespace wordloom::terminal

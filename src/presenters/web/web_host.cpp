@@ -194,9 +194,11 @@ class WebHost final : public view::Presenter {
   void AnswerRequests() {
     std::array<char, 16> kind{};
     std::array<char, 64> name{};
-    while (wordloom_next_request(kind.data(), static_cast<int>(kind.size()), name.data(), static_cast<int>(name.size()),
-                                 request_text_.data(), static_cast<int>(request_text_.size()))) {
-      const std::string answer = request_ ? request_(kind.data(), name.data(), request_text_.data()) : std::string();
+    while (wordloom_next_request(kind.data(), static_cast<int>(kind.size()), name.data(),
+                                 static_cast<int>(name.size()), request_text_.data(),
+                                 static_cast<int>(request_text_.size()))) {
+      const std::string answer = request_ ? request_(kind.data(), name.data(), request_text_.data())
+                                          : std::string();
       wordloom_request_done(answer.c_str());
     }
   }

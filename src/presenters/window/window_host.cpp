@@ -35,11 +35,10 @@ constexpr Uint32 kAudioLingerMs = 3 * kBellLengthMs;
 // Events the program has no use for; ignoring them keeps a moving mouse from waking a
 // sleeping poll.
 constexpr SDL_EventType kIgnoredEvents[] = {
-    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-    SDL_FINGERDOWN,  SDL_FINGERUP,        SDL_FINGERMOTION,  SDL_MULTIGESTURE,
-    SDL_DOLLARGESTURE, SDL_DOLLARRECORD,  SDL_TEXTEDITING,   SDL_TEXTEDITING_EXT,
-    SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE, SDL_DROPFILE,    SDL_DROPTEXT,
-    SDL_DROPBEGIN,   SDL_DROPCOMPLETE,
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,      SDL_FINGERDOWN,
+    SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_MULTIGESTURE,  SDL_DOLLARGESTURE,   SDL_DOLLARRECORD,
+    SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE, SDL_DROPFILE,
+    SDL_DROPTEXT,    SDL_DROPBEGIN,       SDL_DROPCOMPLETE,
 };
 
 // Runs on SDL's timer thread: hands the audio check to the main thread as an event.
@@ -141,11 +140,11 @@ class WindowHost final : public view::Presenter {
   view::PanelSource* panel_ = nullptr;
   const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
   std::vector<view::PanelLine> panel_lines_;
-  PanelLayout panel_layout_;  // as last drawn
+  PanelLayout panel_layout_;      // as last drawn
   PictureLayout picture_layout_;  // as last drawn, and its text grid
   int picture_columns_ = 0;
   int picture_rows_ = 0;
-  bool panel_stale_ = true;   // the lines are to be asked for again
+  bool panel_stale_ = true;  // the lines are to be asked for again
   StreamingTexture panel_texture_;
   Uint32 panel_event_ = 0;
 };
@@ -191,11 +190,11 @@ bool WindowHost::Open(std::string& error) {
 
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const WindowSize size =
-      panel_ ? InitialWindowSizeWithPanel(usable.w, usable.h, shape_)
-             : InitialWindowSize(kFirstPictureWidth, kFirstPictureHeight, usable.w, usable.h, shape_);
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const WindowSize size = panel_ ? InitialWindowSizeWithPanel(usable.w, usable.h, shape_)
+                                 : InitialWindowSize(kFirstPictureWidth, kFirstPictureHeight, usable.w, usable.h,
+                                                     shape_);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     error = SDL_GetError();
@@ -347,14 +346,15 @@ void WindowHost::PresentIfNeeded(const Screen& screen) {
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
   const auto& geometry = screen.geometry();
-  const PanelLayout with_panel =
-      panel_ ? LayOutWithPanel(geometry.width, geometry.height, output_width, output_height, shape_) : PanelLayout{};
+  const PanelLayout with_panel = panel_ ? LayOutWithPanel(geometry.width, geometry.height, output_width,
+                                                          output_height, shape_)
+                                        : PanelLayout{};
   // The panel yields while the picture beside it would be smaller than its own size.
   const bool panel_shown = panel_ && PanelLeavesPictureWhole(with_panel, geometry.width, geometry.height);
   if (!panel_shown) panel_layout_ = PanelLayout{};
-  const PictureLayout layout =
-      panel_shown ? with_panel.picture
-                  : LayOutPicture(geometry.width, geometry.height, output_width, output_height, shape_);
+  const PictureLayout layout = panel_shown ? with_panel.picture
+                                           : LayOutPicture(geometry.width, geometry.height, output_width,
+                                                           output_height, shape_);
   picture_layout_ = layout;
   picture_columns_ = geometry.columns;
   picture_rows_ = geometry.rows;
@@ -461,7 +461,8 @@ bool WindowHost::MoveClickKeys(TypeAheadBuffer& keys) {
 void WindowHost::ClickPanel(int x, int y) {
   if (!panel_) return;
   const int row = PanelRowAt(panel_layout_, x, y);
-  if (row < 0 || row >= static_cast<int>(panel_lines_.size()) || !panel_lines_[static_cast<std::size_t>(row)].hint) return;
+  if (row < 0 || row >= static_cast<int>(panel_lines_.size()) || !panel_lines_[static_cast<std::size_t>(row)].hint)
+    return;
   panel_->AskHint();
   panel_stale_ = true;
 }

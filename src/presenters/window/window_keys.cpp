@@ -46,19 +46,16 @@ std::vector<KeyRow> BuildTable() {
   using platform::Modifier;
   std::vector<KeyRow> rows;
 
-  constexpr std::array<SDL_Keycode, 12> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,
-                                                         SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8,
-                                                         SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
+  constexpr std::array<SDL_Keycode, 12> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
+                                                         SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
   for (int n = 1; n <= 12; ++n) {
-    rows.push_back({kFunctionKeys[static_cast<std::size_t>(n - 1)],
-                    Is(platform::FunctionKey(n, Modifier::kNone)),
-                    Is(platform::FunctionKey(n, Modifier::kShift)),
-                    Is(platform::FunctionKey(n, Modifier::kCtrl)),
+    rows.push_back({kFunctionKeys[static_cast<std::size_t>(n - 1)], Is(platform::FunctionKey(n, Modifier::kNone)),
+                    Is(platform::FunctionKey(n, Modifier::kShift)), Is(platform::FunctionKey(n, Modifier::kCtrl)),
                     Is(platform::FunctionKey(n, Modifier::kAlt))});
   }
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    rows.push_back({SDL_Keycode{letter}, kText, kText, Is(platform::CtrlLetterKey(letter)),
-                    Is(platform::AltKey(letter))});
+    rows.push_back(
+        {SDL_Keycode{letter}, kText, kText, Is(platform::CtrlLetterKey(letter)), Is(platform::AltKey(letter))});
   }
   for (char digit = '0'; digit <= '9'; ++digit) {
     // Of the digits only Ctrl-2 (NUL, as an extended key with scan code 3) and Ctrl-6
@@ -117,8 +114,7 @@ std::vector<KeyRow> BuildTable() {
 
 const KeyRow* FindRow(SDL_Keycode sym) {
   static const std::vector<KeyRow> kTable = BuildTable();
-  const auto row = std::find_if(kTable.begin(), kTable.end(),
-                                [sym](const KeyRow& r) { return r.sym == sym; });
+  const auto row = std::find_if(kTable.begin(), kTable.end(), [sym](const KeyRow& r) { return r.sym == sym; });
   return row == kTable.end() ? nullptr : &*row;
 }
 

@@ -27,28 +27,26 @@ PixelRect Fit(int aspect_width, int aspect_height, int output_width, int output_
 
 }  // namespace
 
-PictureLayout LayOutPicture(int picture_width, int picture_height, int output_width,
-                            int output_height, PixelShape shape) {
+PictureLayout LayOutPicture(int picture_width, int picture_height, int output_width, int output_height,
+                            PixelShape shape) {
   if (output_width <= 0 || output_height <= 0) return {1, {0, 0, 0, 0}};
   if (shape == PixelShape::kSquare) {
     const int factor = std::min(output_width / picture_width, output_height / picture_height);
     if (factor >= 1) {
-      return {factor, Centred(picture_width * factor, picture_height * factor, output_width,
-                              output_height)};
+      return {factor, Centred(picture_width * factor, picture_height * factor, output_width, output_height)};
     }
     // A window smaller than the picture: shrink it, keeping its shape.
     return {1, Fit(picture_width, picture_height, output_width, output_height)};
   }
   const PixelRect target = Fit(4, 3, output_width, output_height);
   auto rounded_up = [](int a, int b) { return (a + b - 1) / b; };
-  const int reach = std::max(rounded_up(target.width, picture_width),
-                             rounded_up(target.height, picture_height));
+  const int reach = std::max(rounded_up(target.width, picture_width), rounded_up(target.height, picture_height));
   const int limit = std::min(kMaxEnlargedSize / picture_width, kMaxEnlargedSize / picture_height);
   return {std::max(1, std::min(reach, limit)), target};
 }
 
-WindowSize InitialWindowSize(int picture_width, int picture_height, int display_width,
-                             int display_height, PixelShape shape) {
+WindowSize InitialWindowSize(int picture_width, int picture_height, int display_width, int display_height,
+                             PixelShape shape) {
   const int room_width = display_width * 9 / 10;
   const int room_height = display_height * 9 / 10;
   auto size_at = [&](int factor) {

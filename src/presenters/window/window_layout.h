@@ -37,8 +37,8 @@ struct PictureLayout {
 // Lays a picture of picture_width x picture_height out in an output of
 // output_width x output_height pixels: as large as fits, centred. The enlargement stays
 // within kMaxEnlargedSize pixels each way (a common limit of graphics cards' textures).
-PictureLayout LayOutPicture(int picture_width, int picture_height, int output_width,
-                            int output_height, PixelShape shape);
+PictureLayout LayOutPicture(int picture_width, int picture_height, int output_width, int output_height,
+                            PixelShape shape);
 
 struct WindowSize {
   int width = 0;
@@ -53,8 +53,8 @@ inline constexpr WindowSize kMinimumWindowSize{320, 240};
 // The window to open for a picture on a display of the given usable size: the largest
 // whole enlargement of the picture, in the chosen shape, that takes at most nine tenths
 // of the display each way; never smaller than the picture itself.
-WindowSize InitialWindowSize(int picture_width, int picture_height, int display_width,
-                             int display_height, PixelShape shape);
+WindowSize InitialWindowSize(int picture_width, int picture_height, int display_width, int display_height,
+                             PixelShape shape);
 
 // Writes `width` x `height` colour numbers enlarged `factor` times as 0xAARRGGBB pixels
 // into `out`, whose rows are `pitch_pixels` apart; colour number 0 is shown in PC colour
@@ -64,7 +64,6 @@ void ExpandColourNumbers(const std::uint8_t* pixels, int width, int height, int 
 
 // ExpandColourNumbers for the picture: colour number 0 is shown in the screen's background
 // colour.
-void ExpandPicture(const platform::Screen& screen, int factor, std::uint32_t* out,
-                   int pitch_pixels);
+void ExpandPicture(const platform::Screen& screen, int factor, std::uint32_t* out, int pitch_pixels);
 
 }  // namespace wordloom::window

@@ -17,8 +17,8 @@ extern "C" {
 // when it cannot. `square_pixels` non-zero keeps the PC's pixels square. With `panel`, the
 // assistant's panel is shown beside the picture.
 using WordloomOpenWindowFunction = wordloom::view::Presenter* (*)(int square_pixels,
-                                                                 wordloom::view::PanelSource* panel,
-                                                                 char* error, std::size_t error_size);
+                                                                  wordloom::view::PanelSource* panel, char* error,
+                                                                  std::size_t error_size);
 // Closes a window opened by the module.
 using WordloomCloseWindowFunction = void (*)(wordloom::view::Presenter* host);
 }

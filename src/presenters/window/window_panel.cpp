@@ -32,14 +32,16 @@ PanelLayout LayOutWithPanel(int picture_width, int picture_height, int output_wi
   layout.picture.target.x = left + (frame.width - layout.picture.target.width) / 2;
 
   // A glyph is 8 x 14 working-mode pixels.
-  const auto glyph_width = static_cast<long long>(kPanelGlyphWidth) * frame.width;    // / 320
+  const auto glyph_width = static_cast<long long>(kPanelGlyphWidth) * frame.width;     // / 320
   const auto glyph_height = static_cast<long long>(kPanelGlyphHeight) * frame.height;  // / 200
   layout.target.x = left + frame.width;
   layout.target.y = frame.y;
   const long long free_width = output_width - layout.target.x - left;
-  layout.columns = std::max<int>(view::kLeastPanelColumns, static_cast<int>(free_width * kWorkingWidth / std::max(1LL, glyph_width)));
-  layout.rows = std::max<int>(1, static_cast<int>((output_height - frame.y) * static_cast<long long>(kWorkingHeight) /
-                                                  std::max(1LL, glyph_height)));
+  layout.columns = std::max<int>(view::kLeastPanelColumns,
+                                 static_cast<int>(free_width * kWorkingWidth / std::max(1LL, glyph_width)));
+  layout.rows = std::max<int>(1,
+                              static_cast<int>((output_height - frame.y) * static_cast<long long>(kWorkingHeight) /
+                                               std::max(1LL, glyph_height)));
   layout.target.width = static_cast<int>(layout.columns * glyph_width / kWorkingWidth);
   layout.target.height = static_cast<int>(layout.rows * glyph_height / kWorkingHeight);
   layout.factor = working.factor;
@@ -58,8 +60,7 @@ WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, Pix
   return size;
 }
 
-std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns,
-                                          int rows) {
+std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns, int rows) {
   const int width = columns * kPanelGlyphWidth;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * rows * kPanelGlyphHeight), 0);
   const auto& glyphs = platform::DocumentModeGlyphs();
@@ -71,8 +72,8 @@ std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& li
       const std::uint8_t colour = line.ColourAt(i);
       for (int y = 0; y < kPanelGlyphHeight; ++y) {
         const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
-        std::uint8_t* out = &pixels[static_cast<std::size_t>((row * kPanelGlyphHeight + y) * width +
-                                                             column * kPanelGlyphWidth)];
+        std::uint8_t* out =
+            &pixels[static_cast<std::size_t>((row * kPanelGlyphHeight + y) * width + column * kPanelGlyphWidth)];
         for (int x = 0; x < kPanelGlyphWidth; ++x) {
           if (bits & (0x80 >> x)) out[x] = colour;
         }

@@ -53,8 +53,7 @@ WindowSize InitialWindowSizeWithPanel(int display_width, int display_height, Pix
 
 // The panel's pixels, columns * 8 wide and rows * 14 high, as colour numbers: each line's
 // glyphs in their colours, 0 elsewhere.
-std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns,
-                                          int rows);
+std::vector<std::uint8_t> DrawPanelPixels(const std::vector<view::PanelLine>& lines, int columns, int rows);
 
 // The line (0-based) under output pixel (x, y), or -1 outside the panel.
 int PanelRowAt(const PanelLayout& layout, int x, int y);

@@ -38,9 +38,9 @@ struct Cell {
 
 // ANSI colour index (0..15) to PC colour number.
 constexpr std::array<int, 16> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-constexpr std::array<std::uint32_t, 16> kPcShades = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> kPcShades = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 int FromAnsi(int index) { return index >= 0 && index < 16 ? kAnsiToPc[static_cast<std::size_t>(index)] : 16; }
 
@@ -138,7 +138,8 @@ std::vector<Cell> ParseLine(const std::string& line, std::size_t columns, Attrib
     if (byte >= 0xF0) length = 4;
     else if (byte >= 0xE0) length = 3;
     else if (byte >= 0xC0) length = 2;
-    cells.push_back(Cell{line.substr(i, length), a.shown_foreground(), a.background, a.underline, a.bold, a.reverse});
+    cells.push_back(
+        Cell{line.substr(i, length), a.shown_foreground(), a.background, a.underline, a.bold, a.reverse});
     i += length;
   }
   // capture-pane leaves trailing blanks out.
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
   }
   std::cout << '\n';
   for (const auto& row : grid) {
-    for (const Cell& cell : row) std::cout << (cell.bold && cell.reverse ? 'B' : cell.bold ? 'b' : cell.reverse ? 'r' : '.');
+    for (const Cell& cell : row)
+      std::cout << (cell.bold && cell.reverse ? 'B' : cell.bold ? 'b' : cell.reverse ? 'r' : '.');
     std::cout << '\n';
   }
   return 0;

@@ -46,12 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, RowsShownTest,
     ::testing::Values(ScreenCase{"title", ""}, ScreenCase{"edit", "x<Left><Right>"},
                       ScreenCase{"solve", "x<Enter>ab<Enter><Right>"},
-                      ScreenCase{"duplicate_marker", "x<Enter>ab<Enter>x<Right>x"},
-                      ScreenCase{"menu", "x<F1>"}, ScreenCase{"prompt", "x<F1><F2>"},
-                      ScreenCase{"prompt_redo", "x<F1><F2>a,b<Enter>"},
-                      ScreenCase{"directory_listing", "x<F1><F5>"},
-                      ScreenCase{"instructions", "<F7>"}, ScreenCase{"documentation", "<F7><F7>"},
-                      ScreenCase{"not_found", "x<F1><F3>nothere<Enter>"}),
+                      ScreenCase{"duplicate_marker", "x<Enter>ab<Enter>x<Right>x"}, ScreenCase{"menu", "x<F1>"},
+                      ScreenCase{"prompt", "x<F1><F2>"}, ScreenCase{"prompt_redo", "x<F1><F2>a,b<Enter>"},
+                      ScreenCase{"directory_listing", "x<F1><F5>"}, ScreenCase{"instructions", "<F7>"},
+                      ScreenCase{"documentation", "<F7><F7>"}, ScreenCase{"not_found", "x<F1><F3>nothere<Enter>"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

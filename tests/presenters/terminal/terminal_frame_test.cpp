@@ -56,8 +56,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 TerminalCell Cell(char32_t c, int foreground, bool underline = false, int background = 0) {
-  return TerminalCell{c, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
-                      underline};
+  return TerminalCell{c, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), underline};
 }
 
 // ---- Characters ----
@@ -155,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, VerticalLine,
                          ::testing::Values(VerticalCase{0, 0, U'▏'}, VerticalCase{1, 0, U'│'},
                                            VerticalCase{3, 0, U'▕'}, VerticalCase{4, 1, U'▏'},
                                            VerticalCase{6, 1, U'│'}, VerticalCase{7, 1, U'▕'},
-                                           VerticalCase{15, 3, U'▕'}), ::wordloom::testing::PrintedName());
+                                           VerticalCase{15, 3, U'▕'}),
+                         ::wordloom::testing::PrintedName());
 
 struct HorizontalCase {
   int y;  // pixel row of a line across the left half of text cell (1, 1)
@@ -178,7 +178,8 @@ TEST_P(HorizontalLine, StandsAtTheSideOfTheTerminalCellItRunsOn) {
 INSTANTIATE_TEST_SUITE_P(Sides, HorizontalLine,
                          ::testing::Values(HorizontalCase{0, U'▔', false}, HorizontalCase{1, U'▔', false},
                                            HorizontalCase{3, U'─', false}, HorizontalCase{5, U'─', false},
-                                           HorizontalCase{7, U' ', true}), ::wordloom::testing::PrintedName());
+                                           HorizontalCase{7, U' ', true}),
+                         ::wordloom::testing::PrintedName());
 
 TEST(ComposeFrame, AFewStrayPixelsAreNoLine) {
   Screen screen;
@@ -281,12 +282,13 @@ class TerminalColour : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(TerminalColour, FollowsTheAnsiOrder) { EXPECT_EQ(AnsiColour(GetParam().pc), GetParam().ansi); }
 
-INSTANTIATE_TEST_SUITE_P(
-    PcColours, TerminalColour,
-    ::testing::Values(ColourCase{0, 0}, ColourCase{1, 4}, ColourCase{2, 2}, ColourCase{3, 6},
-                      ColourCase{4, 1}, ColourCase{5, 5}, ColourCase{6, 3}, ColourCase{7, 7},
-                      ColourCase{8, 8}, ColourCase{9, 12}, ColourCase{10, 10}, ColourCase{11, 14},
-                      ColourCase{12, 9}, ColourCase{13, 13}, ColourCase{14, 11}, ColourCase{15, 15}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(PcColours, TerminalColour,
+                         ::testing::Values(ColourCase{0, 0}, ColourCase{1, 4}, ColourCase{2, 2}, ColourCase{3, 6},
+                                           ColourCase{4, 1}, ColourCase{5, 5}, ColourCase{6, 3}, ColourCase{7, 7},
+                                           ColourCase{8, 8}, ColourCase{9, 12}, ColourCase{10, 10},
+                                           ColourCase{11, 14}, ColourCase{12, 9}, ColourCase{13, 13},
+                                           ColourCase{14, 11}, ColourCase{15, 15}),
+                         ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::terminal

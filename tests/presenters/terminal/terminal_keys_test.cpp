@@ -31,33 +31,30 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << "Esc " << c.seq
 
 class XtermSequence : public ::testing::TestWithParam<SequenceCase> {};
 
-TEST_P(XtermSequence, NamesTheKey) {
-  EXPECT_EQ(XtermCapability(GetParam().sequence), GetParam().capability);
-}
+TEST_P(XtermSequence, NamesTheKey) { EXPECT_EQ(XtermCapability(GetParam().sequence), GetParam().capability); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, XtermSequence,
-    ::testing::Values(
-        SequenceCase{"[A", "kcuu1"}, SequenceCase{"OA", "kcuu1"}, SequenceCase{"[D", "kcub1"},
-        SequenceCase{"[1;2A", "kri"}, SequenceCase{"[1;2B", "kind"},
-        SequenceCase{"[1;5D", "kLFT5"}, SequenceCase{"[1;5C", "kRIT5"},
-        SequenceCase{"[1;3A", "kUP3"}, SequenceCase{"[1;5B", "kDN5"}, SequenceCase{"[H", "khome"}, SequenceCase{"OF", "kend"},
-        SequenceCase{"[1;5H", "kHOM5"}, SequenceCase{"[1~", "khome"}, SequenceCase{"[7~", "khome"},
-        SequenceCase{"[4~", "kend"}, SequenceCase{"[8~", "kend"}, SequenceCase{"[2~", "kich1"},
-        SequenceCase{"[3~", "kdch1"}, SequenceCase{"[3;2~", "kDC"}, SequenceCase{"[5~", "kpp"},
-        SequenceCase{"[6~", "knp"}, SequenceCase{"[5;5~", "kPRV5"}, SequenceCase{"[6;5~", "kNXT5"},
-        SequenceCase{"OP", "kf1"}, SequenceCase{"OS", "kf4"}, SequenceCase{"[11~", "kf1"},
-        SequenceCase{"[15~", "kf5"}, SequenceCase{"[17~", "kf6"}, SequenceCase{"[21~", "kf10"},
-        SequenceCase{"[23~", "kf11"}, SequenceCase{"[24~", "kf12"}, SequenceCase{"[1;2P", "kf13"},
-        SequenceCase{"[15;2~", "kf17"}, SequenceCase{"[1;5Q", "kf26"},
-        SequenceCase{"[24;5~", "kf36"}, SequenceCase{"[1;3P", "kf49"},
-        SequenceCase{"[24;3~", "kf60"}, SequenceCase{"[1;6P", "kf37"}, SequenceCase{"[1;4R", "kf63"},
-        SequenceCase{"[1;7P", ""}, SequenceCase{"[[A", "kf1"}, SequenceCase{"[[E", "kf5"},
-        SequenceCase{"[Z", "kcbt"}, SequenceCase{"OM", "kent"},
-        // Not keys: bracketed paste, a device report, a modifier out of range, junk.
-        SequenceCase{"[200~", ""}, SequenceCase{"[?1;2c", ""}, SequenceCase{"[1;9D", ""},
-        SequenceCase{"[2;5D", ""}, SequenceCase{"[M", ""}, SequenceCase{"[", ""},
-        SequenceCase{"[[F", ""}), ::wordloom::testing::PrintedName());
+    ::testing::Values(SequenceCase{"[A", "kcuu1"}, SequenceCase{"OA", "kcuu1"}, SequenceCase{"[D", "kcub1"},
+                      SequenceCase{"[1;2A", "kri"}, SequenceCase{"[1;2B", "kind"}, SequenceCase{"[1;5D", "kLFT5"},
+                      SequenceCase{"[1;5C", "kRIT5"}, SequenceCase{"[1;3A", "kUP3"}, SequenceCase{"[1;5B", "kDN5"},
+                      SequenceCase{"[H", "khome"}, SequenceCase{"OF", "kend"}, SequenceCase{"[1;5H", "kHOM5"},
+                      SequenceCase{"[1~", "khome"}, SequenceCase{"[7~", "khome"}, SequenceCase{"[4~", "kend"},
+                      SequenceCase{"[8~", "kend"}, SequenceCase{"[2~", "kich1"}, SequenceCase{"[3~", "kdch1"},
+                      SequenceCase{"[3;2~", "kDC"}, SequenceCase{"[5~", "kpp"}, SequenceCase{"[6~", "knp"},
+                      SequenceCase{"[5;5~", "kPRV5"}, SequenceCase{"[6;5~", "kNXT5"}, SequenceCase{"OP", "kf1"},
+                      SequenceCase{"OS", "kf4"}, SequenceCase{"[11~", "kf1"}, SequenceCase{"[15~", "kf5"},
+                      SequenceCase{"[17~", "kf6"}, SequenceCase{"[21~", "kf10"}, SequenceCase{"[23~", "kf11"},
+                      SequenceCase{"[24~", "kf12"}, SequenceCase{"[1;2P", "kf13"}, SequenceCase{"[15;2~", "kf17"},
+                      SequenceCase{"[1;5Q", "kf26"}, SequenceCase{"[24;5~", "kf36"}, SequenceCase{"[1;3P", "kf49"},
+                      SequenceCase{"[24;3~", "kf60"}, SequenceCase{"[1;6P", "kf37"}, SequenceCase{"[1;4R", "kf63"},
+                      SequenceCase{"[1;7P", ""}, SequenceCase{"[[A", "kf1"}, SequenceCase{"[[E", "kf5"},
+                      SequenceCase{"[Z", "kcbt"}, SequenceCase{"OM", "kent"},
+                      // Not keys: bracketed paste, a device report, a modifier out of range, junk.
+                      SequenceCase{"[200~", ""}, SequenceCase{"[?1;2c", ""}, SequenceCase{"[1;9D", ""},
+                      SequenceCase{"[2;5D", ""}, SequenceCase{"[M", ""}, SequenceCase{"[", ""},
+                      SequenceCase{"[[F", ""}),
+    ::wordloom::testing::PrintedName());
 
 // ---- The table ----
 
@@ -76,21 +73,21 @@ TEST_P(CapabilityToPcKey, GivesTheScanCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     PcScanCodes, CapabilityToPcKey,
-    ::testing::Values(
-        CapabilityCase{"kf1", 59}, CapabilityCase{"kf2", 60}, CapabilityCase{"kf3", 61},
-        CapabilityCase{"kf4", 62}, CapabilityCase{"kf5", 63}, CapabilityCase{"kf7", 65},
-        CapabilityCase{"kf10", 68}, CapabilityCase{"kf11", 133}, CapabilityCase{"kf12", 134},
-        CapabilityCase{"kf13", 84}, CapabilityCase{"kf22", 93}, CapabilityCase{"kf23", 135},
-        CapabilityCase{"kf25", 94}, CapabilityCase{"kf34", 103}, CapabilityCase{"kf36", 138},
-        CapabilityCase{"kf49", 104}, CapabilityCase{"kf58", 113}, CapabilityCase{"kf59", 139},
-        CapabilityCase{"kcuu1", 72}, CapabilityCase{"kcub1", 75}, CapabilityCase{"kcuf1", 77},
-        CapabilityCase{"kcud1", 80}, CapabilityCase{"kdch1", 83}, CapabilityCase{"kich1", 82},
-        CapabilityCase{"khome", 71}, CapabilityCase{"kend", 79}, CapabilityCase{"kpp", 73},
-        CapabilityCase{"knp", 81}, CapabilityCase{"kcbt", 15}, CapabilityCase{"kLFT", 75},
-        CapabilityCase{"kri", 72}, CapabilityCase{"kDC", 83}, CapabilityCase{"kLFT5", 115},
-        CapabilityCase{"kRIT5", 116}, CapabilityCase{"kEND5", 117}, CapabilityCase{"kNXT5", 118},
-        CapabilityCase{"kHOM5", 119}, CapabilityCase{"kPRV5", 132}, CapabilityCase{"ka1", 71},
-        CapabilityCase{"kc3", 81}), ::wordloom::testing::PrintedName());
+    ::testing::Values(CapabilityCase{"kf1", 59}, CapabilityCase{"kf2", 60}, CapabilityCase{"kf3", 61},
+                      CapabilityCase{"kf4", 62}, CapabilityCase{"kf5", 63}, CapabilityCase{"kf7", 65},
+                      CapabilityCase{"kf10", 68}, CapabilityCase{"kf11", 133}, CapabilityCase{"kf12", 134},
+                      CapabilityCase{"kf13", 84}, CapabilityCase{"kf22", 93}, CapabilityCase{"kf23", 135},
+                      CapabilityCase{"kf25", 94}, CapabilityCase{"kf34", 103}, CapabilityCase{"kf36", 138},
+                      CapabilityCase{"kf49", 104}, CapabilityCase{"kf58", 113}, CapabilityCase{"kf59", 139},
+                      CapabilityCase{"kcuu1", 72}, CapabilityCase{"kcub1", 75}, CapabilityCase{"kcuf1", 77},
+                      CapabilityCase{"kcud1", 80}, CapabilityCase{"kdch1", 83}, CapabilityCase{"kich1", 82},
+                      CapabilityCase{"khome", 71}, CapabilityCase{"kend", 79}, CapabilityCase{"kpp", 73},
+                      CapabilityCase{"knp", 81}, CapabilityCase{"kcbt", 15}, CapabilityCase{"kLFT", 75},
+                      CapabilityCase{"kri", 72}, CapabilityCase{"kDC", 83}, CapabilityCase{"kLFT5", 115},
+                      CapabilityCase{"kRIT5", 116}, CapabilityCase{"kEND5", 117}, CapabilityCase{"kNXT5", 118},
+                      CapabilityCase{"kHOM5", 119}, CapabilityCase{"kPRV5", 132}, CapabilityCase{"ka1", 71},
+                      CapabilityCase{"kc3", 81}),
+    ::wordloom::testing::PrintedName());
 
 TEST(CapabilityKeys, KeysThe84KeyPcLacksGiveNothing) {
   for (const char* name : {"kUP5", "kDN5", "kLFT3", "kIC5", "kDC5", "kf37", "kf48", "kf61", "kb2"}) {
@@ -110,28 +107,30 @@ struct CharacterCase {
   std::optional<Key> key;
 };
 
-void PrintTo(const CharacterCase& c, std::ostream* out) { *out << "U+" << std::hex << static_cast<std::uint32_t>(c.typed); }
+void PrintTo(const CharacterCase& c, std::ostream* out) {
+  *out << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
+}
 
 class TypedCharacter : public ::testing::TestWithParam<CharacterCase> {};
 
 TEST_P(TypedCharacter, GivesThePcKey) { EXPECT_EQ(KeyForCharacter(GetParam().typed), GetParam().key); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, TypedCharacter,
-    ::testing::Values(CharacterCase{U'a', Character('a')}, CharacterCase{U'Q', Character('Q')},
-                      CharacterCase{U' ', Character(' ')}, CharacterCase{U'~', Character('~')},
-                      CharacterCase{3, Character(3)},     // Ctrl-C, raw
-                      CharacterCase{13, Character(13)},   // Enter
-                      CharacterCase{9, Character(9)},     // Tab
-                      CharacterCase{26, Character(26)},   // Ctrl-Z, raw
-                      CharacterCase{127, Character(8)},   // Backspace as most terminals send it
-                      CharacterCase{8, Character(8)},     // and as the others do
-                      CharacterCase{28, Key{0, 0, true}}, // Ctrl-\ stands for Ctrl-Break
-                      CharacterCase{0, Extended(3)},      // Ctrl-@, the PC's Ctrl-2
-                      CharacterCase{U'é', Character(130)}, CharacterCase{U'Ç', Character(128)},
-                      CharacterCase{U'ñ', Character(164)}, CharacterCase{U'░', Character(176)},
-                      CharacterCase{U'€', std::nullopt},  // not in code page 437
-                      CharacterCase{U'\u4E2D', std::nullopt}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Characters, TypedCharacter,
+                         ::testing::Values(CharacterCase{U'a', Character('a')}, CharacterCase{U'Q', Character('Q')},
+                                           CharacterCase{U' ', Character(' ')}, CharacterCase{U'~', Character('~')},
+                                           CharacterCase{3, Character(3)},    // Ctrl-C, raw
+                                           CharacterCase{13, Character(13)},  // Enter
+                                           CharacterCase{9, Character(9)},    // Tab
+                                           CharacterCase{26, Character(26)},  // Ctrl-Z, raw
+                                           CharacterCase{127, Character(8)},  // Backspace as most terminals send it
+                                           CharacterCase{8, Character(8)},    // and as the others do
+                                           CharacterCase{28, Key{0, 0, true}},  // Ctrl-\ stands for Ctrl-Break
+                                           CharacterCase{0, Extended(3)},       // Ctrl-@, the PC's Ctrl-2
+                                           CharacterCase{U'é', Character(130)}, CharacterCase{U'Ç', Character(128)},
+                                           CharacterCase{U'ñ', Character(164)}, CharacterCase{U'░', Character(176)},
+                                           CharacterCase{U'€', std::nullopt},  // not in code page 437
+                                           CharacterCase{U'\u4E2D', std::nullopt}),
+                         ::wordloom::testing::PrintedName());
 
 // ---- Decoding a stream of inputs ----
 
@@ -179,7 +178,15 @@ TEST_F(KeyDecoderTest, EscAloneIsTheEscKey) {
 }
 
 TEST_F(KeyDecoderTest, EscFollowedByALetterOrDigitIsAlt) {
-  Type(U"\x1b" "a" "\x1b" "Z" "\x1b" "7" "\x1b" "0");
+  Type(
+      U"\x1b"
+      "a"
+      "\x1b"
+      "Z"
+      "\x1b"
+      "7"
+      "\x1b"
+      "0");
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(30)});   // Alt-A
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(44)});   // Alt-Z
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(126)});  // Alt-7
@@ -194,7 +201,11 @@ TEST_F(KeyDecoderTest, AltTakesOnlyTheKeyPressedWithIt) {
 }
 
 TEST_F(KeyDecoderTest, SequencesTheLibraryDidNotKnowAreDecodedWhole) {
-  Type(U"\x1b[1;5D" "\x1b[15;2~" "\x1bOQ" "x");
+  Type(
+      U"\x1b[1;5D"
+      "\x1b[15;2~"
+      "\x1bOQ"
+      "x");
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(115)});  // Ctrl-Left
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(88)});   // Shift-F5
   EXPECT_EQ(DecodeNext(), std::vector<Key>{Extended(60)});   // F2
@@ -202,7 +213,11 @@ TEST_F(KeyDecoderTest, SequencesTheLibraryDidNotKnowAreDecodedWhole) {
 }
 
 TEST_F(KeyDecoderTest, SequencesOfNoKeyAreSwallowedAndNeverTypeEsc) {
-  Type(U"\x1b[200~" "\x1b[1;5A" "\x1b[" "k");
+  Type(
+      U"\x1b[200~"
+      "\x1b[1;5A"
+      "\x1b["
+      "k");
   EXPECT_TRUE(DecodeNext().empty());  // bracketed paste mark
   EXPECT_TRUE(DecodeNext().empty());  // Ctrl-Up: no PC code
   EXPECT_TRUE(DecodeNext().empty());  // Esc [ k: no key of the table

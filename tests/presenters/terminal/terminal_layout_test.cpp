@@ -45,25 +45,25 @@ TEST_P(LayoutTable, PlacesPictureAndPanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LayoutTable,
-    ::testing::Values(
-        LayoutCase{"exactly 80 x 25", 80, 25, false, {true, {0, 0, 25, 80}, {}}},
-        LayoutCase{"80 x 24 leaves a row out", 80, 24, false, {true, {0, 0, 24, 80}, {}}},
-        LayoutCase{"a row too few", 80, 23, false, {}},
-        LayoutCase{"a column too few", 79, 30, false, {}},
-        LayoutCase{"60 x 20", 60, 20, true, {}},
-        // Centred; the odd cell to spare goes below and to the right.
-        LayoutCase{"120 x 40", 120, 40, false, {true, {7, 20, 25, 80}, {}}},
-        LayoutCase{"81 x 26", 81, 26, false, {true, {0, 0, 25, 80}, {}}},
-        LayoutCase{"100 x 24", 100, 24, false, {true, {0, 10, 24, 80}, {}}},
-        // A panel needs 110 columns; below that the picture stays centred without it.
-        LayoutCase{"panel wanted in 109 columns", 109, 30, true, {true, {2, 14, 25, 80}, {}}},
-        // The pair centred, with a gap of up to two columns and a panel of 30 to 40.
-        LayoutCase{"panel in 110 x 30", 110, 30, true, {true, {0, 0, 25, 80}, {0, 80, 30, 30}}},
-        LayoutCase{"panel in 111 x 30: a gap of one", 111, 30, true, {true, {0, 0, 25, 80}, {0, 81, 30, 30}}},
-        LayoutCase{"panel in 120 x 30", 120, 30, true, {true, {0, 0, 25, 80}, {0, 82, 30, 38}}},
-        LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 14, 24, 80}, {0, 96, 24, 40}}},
-        LayoutCase{"panel in 153 x 24", 153, 24, true, {true, {0, 15, 24, 80}, {0, 97, 24, 40}}},
-        LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}), ::wordloom::testing::PrintedName());
+    ::testing::Values(LayoutCase{"exactly 80 x 25", 80, 25, false, {true, {0, 0, 25, 80}, {}}},
+                      LayoutCase{"80 x 24 leaves a row out", 80, 24, false, {true, {0, 0, 24, 80}, {}}},
+                      LayoutCase{"a row too few", 80, 23, false, {}},
+                      LayoutCase{"a column too few", 79, 30, false, {}}, LayoutCase{"60 x 20", 60, 20, true, {}},
+                      // Centred; the odd cell to spare goes below and to the right.
+                      LayoutCase{"120 x 40", 120, 40, false, {true, {7, 20, 25, 80}, {}}},
+                      LayoutCase{"81 x 26", 81, 26, false, {true, {0, 0, 25, 80}, {}}},
+                      LayoutCase{"100 x 24", 100, 24, false, {true, {0, 10, 24, 80}, {}}},
+                      // A panel needs 110 columns; below that the picture stays centred without it.
+                      LayoutCase{"panel wanted in 109 columns", 109, 30, true, {true, {2, 14, 25, 80}, {}}},
+                      // The pair centred, with a gap of up to two columns and a panel of 30 to 40.
+                      LayoutCase{"panel in 110 x 30", 110, 30, true, {true, {0, 0, 25, 80}, {0, 80, 30, 30}}},
+                      LayoutCase{
+                          "panel in 111 x 30: a gap of one", 111, 30, true, {true, {0, 0, 25, 80}, {0, 81, 30, 30}}},
+                      LayoutCase{"panel in 120 x 30", 120, 30, true, {true, {0, 0, 25, 80}, {0, 82, 30, 38}}},
+                      LayoutCase{"panel in 150 x 24", 150, 24, true, {true, {0, 14, 24, 80}, {0, 96, 24, 40}}},
+                      LayoutCase{"panel in 153 x 24", 153, 24, true, {true, {0, 15, 24, 80}, {0, 97, 24, 40}}},
+                      LayoutCase{"panel not wanted in 150 x 24", 150, 24, false, {true, {0, 35, 24, 80}, {}}}),
+    ::wordloom::testing::PrintedName());
 
 // ---- The row left out of 24 ----
 
@@ -91,16 +91,16 @@ TEST_P(RowLeftOutTable, PicksTheRowThatShowsLeast) {
   EXPECT_EQ(RowLeftOut(WithRows(c.first_set, c.last_set, c.cursor_row)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowLeftOutTable,
-    ::testing::Values(LeftOutCase{"both blank", false, false, 25, 25},
-                      LeftOutCase{"row 25 blank, cursor on it", true, false, 25, 25},
-                      LeftOutCase{"row 1 blank", false, true, 25, 1},
-                      LeftOutCase{"row 1 blank, cursor on it", false, true, 1, 1},
-                      LeftOutCase{"both set, cursor low", true, true, 20, 1},
-                      LeftOutCase{"both set, cursor on 14", true, true, 14, 1},
-                      LeftOutCase{"both set, cursor in the middle", true, true, 13, 25},
-                      LeftOutCase{"both set, cursor high", true, true, 2, 25}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Cases, RowLeftOutTable,
+                         ::testing::Values(LeftOutCase{"both blank", false, false, 25, 25},
+                                           LeftOutCase{"row 25 blank, cursor on it", true, false, 25, 25},
+                                           LeftOutCase{"row 1 blank", false, true, 25, 1},
+                                           LeftOutCase{"row 1 blank, cursor on it", false, true, 1, 1},
+                                           LeftOutCase{"both set, cursor low", true, true, 20, 1},
+                                           LeftOutCase{"both set, cursor on 14", true, true, 14, 1},
+                                           LeftOutCase{"both set, cursor in the middle", true, true, 13, 25},
+                                           LeftOutCase{"both set, cursor high", true, true, 2, 25}),
+                         ::wordloom::testing::PrintedName());
 
 // A pixel in the middle of row 25 is enough to keep it.
 TEST(RowLeftOut, OnePixelOfRow25KeepsIt) {
@@ -148,7 +148,8 @@ TEST(FrameComposer, KeptUpToDateItEqualsAFrameComposedWhole) {
         const auto c = static_cast<std::size_t>(pick(0, static_cast<int>(characters.size()) - 1));
         const int row = pick(1, 25);
         const int column = pick(1, screen.geometry().columns - 2);
-        screen.DrawGlyphs(row, column, std::string(3, characters[c]), static_cast<std::uint8_t>(pick(0, 3) * 4 + 3));
+        screen.DrawGlyphs(row, column, std::string(3, characters[c]),
+                          static_cast<std::uint8_t>(pick(0, 3) * 4 + 3));
       } else if (kind == 2 && pick(0, 4) == 0) {
         const int first = pick(1, 25);
         screen.ClearTextRows(first, std::min(25, first + pick(0, 3)));
@@ -157,7 +158,8 @@ TEST(FrameComposer, KeptUpToDateItEqualsAFrameComposedWhole) {
                         static_cast<std::uint8_t>(pick(0, 15)));
       }
     }
-    if (pick(0, 60) == 0) screen.SelectMode(pick(0, 1) ? platform::VideoMode::kDocument : platform::VideoMode::kWorking);
+    if (pick(0, 60) == 0)
+      screen.SelectMode(pick(0, 1) ? platform::VideoMode::kDocument : platform::VideoMode::kWorking);
     if (pick(0, 40) == 0) screen.ScrollTextRowsUp(1, 24);
     if (pick(0, 80) == 0) screen.SetBackground(pick(0, 3));
     composer.Update(screen);

@@ -41,7 +41,9 @@ TerminalControls AnsiControls(bool bottom_right_scrolls = false) {
 class Terminal {
  public:
   Terminal(int rows, int columns, bool scrolls_at_corner = false)
-      : rows_(rows), columns_(columns), scrolls_at_corner_(scrolls_at_corner),
+      : rows_(rows),
+        columns_(columns),
+        scrolls_at_corner_(scrolls_at_corner),
         cells_(static_cast<std::size_t>(rows * columns)) {}
 
   void Feed(const std::string& bytes) {
@@ -163,7 +165,8 @@ std::string Describe(const ShownCell& cell) {
 }
 
 ShownCell Cell(char32_t character, int foreground, int background, std::uint8_t attributes = 0) {
-  return ShownCell{character, static_cast<std::int8_t>(foreground), static_cast<std::int8_t>(background), attributes};
+  return ShownCell{character, static_cast<std::int8_t>(foreground), static_cast<std::int8_t>(background),
+                   attributes};
 }
 
 const std::string kStart = "\x1b[0m\x1b[39;49m\x1b[H\x1b[2J";

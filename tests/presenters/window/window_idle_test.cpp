@@ -63,7 +63,8 @@ TEST_P(BellToneAtRate, IsATenthOfASecondOfTheBiosBeep) {
   EXPECT_EQ(std::abs(int{tone[tone.size() / 2]}), 32767 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonRates, BellToneAtRate, ::testing::Values(22050, 44100, 48000), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(CommonRates, BellToneAtRate, ::testing::Values(22050, 44100, 48000),
+                         ::wordloom::testing::PrintedName());
 
 }  // namespace
 }  // namespace wordloom::window

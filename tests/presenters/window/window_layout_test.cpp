@@ -14,8 +14,8 @@
 namespace wordloom::window {
 
 void PrintTo(const PictureLayout& l, std::ostream* out) {
-  *out << "factor " << l.factor << " at " << l.target.x << "," << l.target.y << " size "
-       << l.target.width << "x" << l.target.height;
+  *out << "factor " << l.factor << " at " << l.target.x << "," << l.target.y << " size " << l.target.width << "x"
+       << l.target.height;
 }
 void PrintTo(const WindowSize& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 
@@ -34,8 +34,7 @@ class PictureLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PictureLayoutTable, FitsThePicture) {
   const LayoutCase& c = GetParam();
-  EXPECT_EQ(LayOutPicture(c.picture_width, c.picture_height, c.output_width, c.output_height, c.shape),
-            c.expected);
+  EXPECT_EQ(LayOutPicture(c.picture_width, c.picture_height, c.output_width, c.output_height, c.shape), c.expected);
 }
 
 constexpr auto kPc = PixelShape::kPcScreen;
@@ -53,8 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Taller than 4:3: bars above and below.
         LayoutCase{"working mode in 800x1000", 320, 200, 800, 1000, kPc, {3, {0, 200, 800, 600}}},
         // The smallest window holds the whole working picture, 1:1 across.
-        LayoutCase{"working mode in the smallest window", 320, 200, kMinimumWindowSize.width,
-                   kMinimumWindowSize.height, kPc, {2, {0, 0, 320, 240}}},
+        LayoutCase{"working mode in the smallest window",
+                   320,
+                   200,
+                   kMinimumWindowSize.width,
+                   kMinimumWindowSize.height,
+                   kPc,
+                   {2, {0, 0, 320, 240}}},
         LayoutCase{"odd window size", 320, 200, 641, 481, kPc, {3, {0, 0, 641, 480}}},
         LayoutCase{"window smaller than the picture", 320, 200, 300, 200, kPc, {1, {17, 0, 266, 200}}},
         // 640 x 350 is drawn in the same 4:3 rectangle.
@@ -63,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"working mode on 4K", 320, 200, 3840, 2160, kPc, {11, {480, 0, 2880, 2160}}},
         // 7 times would make 4480 pixels: held to 6 times, 3840 x 2100.
         LayoutCase{"document mode on 4K", 640, 350, 3840, 2160, kPc, {6, {480, 0, 2880, 2160}}},
-        LayoutCase{"minimised window", 320, 200, 0, 0, kPc, {1, {0, 0, 0, 0}}}), ::wordloom::testing::PrintedName());
+        LayoutCase{"minimised window", 320, 200, 0, 0, kPc, {1, {0, 0, 0, 0}}}),
+    ::wordloom::testing::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(
     SquarePixels, PictureLayoutTable,
@@ -72,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"working mode in 640x480", 320, 200, 640, 480, kSquare, {2, {0, 40, 640, 400}}},
         LayoutCase{"document mode in 1024x768", 640, 350, 1024, 768, kSquare, {1, {192, 209, 640, 350}}},
         // Too small for the picture: shrunk, keeping its 8:5 shape.
-        LayoutCase{"window smaller than the picture", 320, 200, 200, 150, kSquare, {1, {0, 12, 200, 125}}}), ::wordloom::testing::PrintedName());
+        LayoutCase{"window smaller than the picture", 320, 200, 200, 150, kSquare, {1, {0, 12, 200, 125}}}),
+    ::wordloom::testing::PrintedName());
 
 struct WindowCase {
   const char* name;
@@ -90,13 +96,14 @@ TEST_P(InitialWindowTable, TakesTheLargestWholeEnlargementThatFits) {
   EXPECT_EQ(InitialWindowSize(320, 200, c.display_width, c.display_height, c.shape), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkingMode, InitialWindowTable,
-    ::testing::Values(WindowCase{"1024x768", 1024, 768, kPc, {640, 480}},
-                      WindowCase{"1920x1080", 1920, 1080, kPc, {1280, 960}},
-                      WindowCase{"2560x1440", 2560, 1440, kPc, {1600, 1200}},
-                      WindowCase{"square pixels on 1920x1080", 1920, 1080, kSquare, {1280, 800}},
-                      WindowCase{"tiny display", 300, 200, kPc, {320, 240}}), ::wordloom::testing::PrintedName());
+INSTANTIATE_TEST_SUITE_P(WorkingMode, InitialWindowTable,
+                         ::testing::Values(WindowCase{"1024x768", 1024, 768, kPc, {640, 480}},
+                                           WindowCase{"1920x1080", 1920, 1080, kPc, {1280, 960}},
+                                           WindowCase{"2560x1440", 2560, 1440, kPc, {1600, 1200}},
+                                           WindowCase{
+                                               "square pixels on 1920x1080", 1920, 1080, kSquare, {1280, 800}},
+                                           WindowCase{"tiny display", 300, 200, kPc, {320, 240}}),
+                         ::wordloom::testing::PrintedName());
 
 // ---- Expanding the colour numbers ----
 

@@ -47,15 +47,35 @@ TEST_P(PanelLayoutTable, PutsThePanelBesideThePicture) {
 // 560 x 240 holds 320 x 240, twice the picture's 200 rows shrunk: 14 rows of 16.8.
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PanelLayoutTable,
-    ::testing::Values(
-        PanelLayoutCase{"working mode, 1024x768", 320, 200, 1024, 768, PixelShape::kPcScreen,
-                        {{3, {0, 165, 585, 438}}, {585, 165, 438, 582}, 30, 19, 3}},
-        PanelLayoutCase{"document mode lies where the working picture would", 640, 350, 1024, 768,
-                        PixelShape::kPcScreen, {{2, {0, 165, 585, 438}}, {585, 165, 438, 582}, 30, 19, 3}},
-        PanelLayoutCase{"square pixels, 1200x500", 320, 200, 1200, 500, PixelShape::kSquare,
-                        {{2, {40, 50, 640, 400}}, {680, 50, 480, 448}, 30, 16, 2}},
-        PanelLayoutCase{"the window as it opens, 560x240", 320, 200, 560, 240, PixelShape::kPcScreen,
-                        {{2, {0, 0, 320, 240}}, {320, 0, 240, 235}, 30, 14, 2}}), ::wordloom::testing::PrintedName());
+    ::testing::Values(PanelLayoutCase{"working mode, 1024x768",
+                                      320,
+                                      200,
+                                      1024,
+                                      768,
+                                      PixelShape::kPcScreen,
+                                      {{3, {0, 165, 585, 438}}, {585, 165, 438, 582}, 30, 19, 3}},
+                      PanelLayoutCase{"document mode lies where the working picture would",
+                                      640,
+                                      350,
+                                      1024,
+                                      768,
+                                      PixelShape::kPcScreen,
+                                      {{2, {0, 165, 585, 438}}, {585, 165, 438, 582}, 30, 19, 3}},
+                      PanelLayoutCase{"square pixels, 1200x500",
+                                      320,
+                                      200,
+                                      1200,
+                                      500,
+                                      PixelShape::kSquare,
+                                      {{2, {40, 50, 640, 400}}, {680, 50, 480, 448}, 30, 16, 2}},
+                      PanelLayoutCase{"the window as it opens, 560x240",
+                                      320,
+                                      200,
+                                      560,
+                                      240,
+                                      PixelShape::kPcScreen,
+                                      {{2, {0, 0, 320, 240}}, {320, 0, 240, 235}, 30, 14, 2}}),
+    ::wordloom::testing::PrintedName());
 
 TEST(WindowPanel, TheFirstWindowLeavesRoomForThePanel) {
   // The picture alone would open at 320 x 240 on 1024 x 768 and 960 x 720 on 1920 x 1080.
@@ -83,8 +103,7 @@ TEST(WindowPanel, GlyphsAreTheDocumentModesInEachCharactersColour) {
     for (int x = 0; x < 16; ++x) {
       const auto& glyph = glyphs[x < 8 ? 'A' : 'B'];
       const bool lit = glyph[static_cast<std::size_t>(y)] & (0x80 >> (x % 8));
-      EXPECT_EQ(pixels[static_cast<std::size_t>((14 + y) * 240 + x)], lit ? (x < 8 ? 14 : 7) : 0)
-          << x << "," << y;
+      EXPECT_EQ(pixels[static_cast<std::size_t>((14 + y) * 240 + x)], lit ? (x < 8 ? 14 : 7) : 0) << x << "," << y;
       EXPECT_EQ(pixels[static_cast<std::size_t>(y * 240 + x)], 0);  // the empty first line
     }
   }

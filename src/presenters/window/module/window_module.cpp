@@ -22,9 +22,7 @@ __attribute__((visibility("default"))) wordloom::view::Presenter* WordloomOpenWi
   return host.release();
 }
 
-__attribute__((visibility("default"))) void WordloomCloseWindow(wordloom::view::Presenter* host) {
-  delete host;
-}
+__attribute__((visibility("default"))) void WordloomCloseWindow(wordloom::view::Presenter* host) { delete host; }
 
 }  // extern "C"
 
