@@ -16,6 +16,8 @@ if [ -f "$(dirname "$bin")/CMakeCache.txt" ]; then
   cmake --build "$(dirname "$bin")" --target wordloom_languages_bench >/dev/null
 fi
 work="$(mktemp -d)"
+# The program reads kept plain texts from the state folder: a scratch one, never the user's.
+export XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 for code in en de es it pt; do
   echo "$code"

@@ -19,12 +19,14 @@ if [ -f "$(dirname "$bin")/CMakeCache.txt" ]; then
   cmake --build "$(dirname "$bin")" --target wordloom wordloom_solver_bench >/dev/null
 fi
 work="$(mktemp -d)"
+# The program reads kept plain texts from the state folder: a scratch one, never the user's.
+export XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 python3 "$root/tools/solver/make_language.py" --quotations "$count" >"$work/quotations.txt"
 echo "quotations: $(wc -l <"$work/quotations.txt") ($(grep -c ' -- ' "$work/quotations.txt") with an attribution)"
 "$(dirname "$bin")/wordloom_solver_bench" --seed "$seed" --puzzles "$work" <"$work/quotations.txt" >"$work/report.txt"
 echo "not fully solved (coded text, then the solution):"
-grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -20
+grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -20 || true
 echo "  ..."
 tail -2 "$work/report.txt"
 python3 - "$work" "$bin" $other <<'PY'

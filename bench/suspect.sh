@@ -12,6 +12,8 @@ seed="${3:-1}"
 "$root/scripts/install-deps.sh" --data
 cmake --build "$(dirname "$bin")" --target wordloom_suspect_bench >/dev/null
 work="$(mktemp -d)"
+# The program reads kept plain texts from the state folder: a scratch one, never the user's.
+export XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 python3 "$root/tools/solver/make_language.py" --quotations "$count" >"$work/quotations.txt"
 echo "quotations: $(wc -l <"$work/quotations.txt")"
