@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "solver/patristocrat.h"
+#include "solver/solve.h"
 #include "solver/table_file.h"
 
 namespace wordloom::solver {
@@ -23,8 +25,16 @@ constexpr double kEnglishLogPrior = 6.0;
 // The tables hold the patterns of two words side by side of fewer characters than this.
 constexpr std::size_t kPairPatternLength = 12;
 // The words' and the letters' evidence overlap (a word's letters are counted in both): the
-// sum of both would be too sure, so the detection's chance is tempered by this much.
+// sum of both would be too sure, so the shapes' chance is tempered by this much.
 constexpr double kSurenessTemperature = 4.0;
+// The shapes tell the Romance languages apart badly: every language whose shapes read the
+// text within this much of the likeliest is solved (guesses left out), and the one whose
+// best key reads the text likeliest is taken. The keys' scores are log likelihoods of the
+// text itself, so they compare across languages as they stand; their chance is tempered by
+// this much (on the benchmark's quotations, the top choice is then about as often right as
+// its chance says).
+constexpr double kSolveMargin = 10.0;
+constexpr double kSolvedTemperature = 8.0;
 
 struct Table {
   std::once_flag read;
@@ -125,7 +135,22 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   return total;
 }
 
-Detection DetectLanguage(const BoardReading& reading) {
+namespace {
+
+// What the detection reads of a board: the coded words (their cells, marks and breaks),
+// never the guesses.
+std::string DetectionKey(const BoardReading& reading) {
+  std::string key;
+  for (const CodedWord& word : reading.words) {
+    key += word.text;
+    key += static_cast<char>('0' + word.after_break + 2 * word.in_attribution + 4 * word.before_full_stop);
+    for (const int cell : word.cells) key += static_cast<char>(cell + 1);
+    key += '\0';
+  }
+  return key;
+}
+
+Detection Detect(const BoardReading& reading) {
   Detection detection;
   if (reading.words.empty()) return detection;
   for (const LanguageName& name : kLanguages) {
@@ -136,15 +161,59 @@ Detection DetectLanguage(const BoardReading& reading) {
   }
   if (detection.scores.empty()) return detection;
   // Likeliest first; a tie goes to the language listed first.
-  std::stable_sort(
-      detection.scores.begin(), detection.scores.end(),
-      [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
-  detection.language = detection.scores.front().language;
+  const auto by_shapes = [](const Detection::Score& a, const Detection::Score& b) {
+    return a.log_likelihood > b.log_likelihood;
+  };
+  std::stable_sort(detection.scores.begin(), detection.scores.end(), by_shapes);
+  const double best_shapes = detection.scores.front().log_likelihood;
+  // A board in groups of five is no text of words: its shapes alone.
+  if (!IsPatristocrat(reading)) {
+    for (Detection::Score& score : detection.scores) {
+      if (score.log_likelihood < best_shapes - kSolveMargin) break;
+      const Language& language = *FindLanguage(*score.language);
+      const Solution solution = Solve(language, reading, /*keep_guesses_as_locks=*/false, /*with_doubt=*/false);
+      if (solution.consistent) score.solved_log_likelihood = ScoreKey(language, reading, solution.key);
+    }
+  }
+  // The languages solved first, by their keys' scores; the rest by their shapes.
+  std::stable_sort(detection.scores.begin(), detection.scores.end(),
+                   [](const Detection::Score& a, const Detection::Score& b) {
+                     if (a.solved_log_likelihood.has_value() != b.solved_log_likelihood.has_value())
+                       return a.solved_log_likelihood.has_value();
+                     if (a.solved_log_likelihood) return *a.solved_log_likelihood > *b.solved_log_likelihood;
+                     return a.log_likelihood > b.log_likelihood;
+                   });
+  const Detection::Score& first = detection.scores.front();
+  detection.language = first.language;
   double sum = 0;
   for (const auto& score : detection.scores) {
-    sum += std::exp((score.log_likelihood - detection.scores.front().log_likelihood) / kSurenessTemperature);
+    if (first.solved_log_likelihood && score.solved_log_likelihood) {
+      sum += std::exp((*score.solved_log_likelihood - *first.solved_log_likelihood) / kSolvedTemperature);
+    } else {
+      sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
+    }
   }
   detection.sureness = 1 / sum;
+  return detection;
+}
+
+}  // namespace
+
+Detection DetectLanguage(const BoardReading& reading) {
+  // The panel asks again after every key, and the commands more than once: the last
+  // board's answer is kept until its coded text changes.
+  static std::mutex mutex;
+  static std::string last_key;
+  static Detection last;
+  std::string key = DetectionKey(reading);
+  {
+    std::lock_guard lock(mutex);
+    if (!last_key.empty() && key == last_key) return last;
+  }
+  Detection detection = Detect(reading);
+  std::lock_guard lock(mutex);
+  last_key = std::move(key);
+  last = detection;
   return detection;
 }
 

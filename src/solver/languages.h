@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,21 +43,27 @@ const Language* FindLanguage(const LanguageName& language);
 const std::string& LanguageProblem(const LanguageName& language);
 
 // Which language a coded text is in, judged from the coded text alone (never its guesses):
-// the shapes of its words (how likely each language makes a word of that pattern) and its
-// letter counts (how well they fit the language's letter shares, most frequent to most
-// frequent). The same text always gives the same answer.
+// first the shapes of its words (how likely each language makes a word of that pattern, and
+// two words side by side) and its letter counts (how well they fit the language's letter
+// shares, most frequent to most frequent); then each language whose shapes read the text
+// nearly as likely as the likeliest one's is solved, and the language whose best key reads
+// the text likeliest is taken. The same text always gives the same answer; the last
+// board's answer is kept, so asking again about an unchanged coded text costs nothing.
 struct Detection {
   const LanguageName* language = nullptr;  // null: no table there, or no coded word
   double sureness = 0;                     // 0..1: the chance it is this language
   struct Score {
     const LanguageName* language;
-    double log_likelihood;
+    double log_likelihood;  // by the shapes and letter counts
+    // The text's log likelihood under the best key found in that language (ScoreKey()),
+    // for the languages solved.
+    std::optional<double> solved_log_likelihood = std::nullopt;
   };
-  std::vector<Score> scores;  // each language whose table is there, likeliest first
+  std::vector<Score> scores;  // each language whose table is there: the solved ones first, likeliest first
 };
 Detection DetectLanguage(const BoardReading& reading);
 
-// The text's log likelihood in `language` as DetectLanguage() measures it.
+// The text's log likelihood in `language` by its shapes and letter counts.
 double LanguageLogLikelihood(const Language& language, const BoardReading& reading);
 
 // `plain` (lower-case letters, as the solver reads a text) with each word the dictionary

@@ -66,6 +66,10 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
       {"it", "non ho tempo oggi perche devo andare in citta con mia madre e mio fratello."},
       {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
       {"pt", "nao tenho tempo hoje porque preciso ir para a cidade com a minha mae e o meu irmao."},
+      // Two whose words' shapes read as Portuguese more likely: solved, they read best in
+      // their own language.
+      {"es", "la paciencia es amarga, pero su fruto es dulce como la miel de las abejas."},
+      {"it", "chi parla molto fa poco, e chi parla poco sa ascoltare gli altri."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.plain));
@@ -78,6 +82,13 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
     EXPECT_LE(detection.sureness, 1.0);
     ASSERT_EQ(detection.scores.size(), kLanguages.size());
     EXPECT_EQ(detection.scores.front().language, detection.language);
+    // The language taken is one that was solved, and no solved one read the text likelier.
+    ASSERT_TRUE(detection.scores.front().solved_log_likelihood.has_value());
+    for (const auto& score : detection.scores) {
+      if (score.solved_log_likelihood) {
+        EXPECT_LE(*score.solved_log_likelihood, *detection.scores.front().solved_log_likelihood);
+      }
+    }
     // The guesses never count: a board with every letter guessed wrong reads the same.
     for (char& guess : reading.guesses) guess = 'q';
     EXPECT_EQ(DetectLanguage(reading).language, detection.language);
