@@ -35,6 +35,10 @@ constexpr double kSurenessTemperature = 4.0;
 // its chance says).
 constexpr double kSolveMargin = 10.0;
 constexpr double kSolvedTemperature = 8.0;
+// A text of fewer letters than this (the benchmark's shortest quotations have 12) is too
+// short for a solve to say much: its shapes alone decide, English kept unless another
+// language is clearly likelier. The solved keys' scores get English's prior too.
+constexpr int kLeastLettersToSolve = 12;
 
 struct Table {
   std::once_flag read;
@@ -167,12 +171,19 @@ Detection Detect(const BoardReading& reading) {
   std::stable_sort(detection.scores.begin(), detection.scores.end(), by_shapes);
   const double best_shapes = detection.scores.front().log_likelihood;
   // A board in groups of five is no text of words: its shapes alone.
-  if (!IsPatristocrat(reading)) {
+  int letters = 0;
+  for (const int count : reading.counts) letters += count;
+  // With one language alone within the margin there is nothing to compare.
+  const bool close = detection.scores.size() > 1 && detection.scores[1].log_likelihood >= best_shapes - kSolveMargin;
+  if (close && letters >= kLeastLettersToSolve && !IsPatristocrat(reading)) {
     for (Detection::Score& score : detection.scores) {
       if (score.log_likelihood < best_shapes - kSolveMargin) break;
       const Language& language = *FindLanguage(*score.language);
       const Solution solution = Solve(language, reading, /*keep_guesses_as_locks=*/false, /*with_doubt=*/false);
-      if (solution.consistent) score.solved_log_likelihood = ScoreKey(language, reading, solution.key);
+      if (solution.consistent) {
+        const double prior = score.language == &kLanguages[0] ? kEnglishLogPrior : 0.0;
+        score.solved_log_likelihood = ScoreKey(language, reading, solution.key) + prior;
+      }
     }
   }
   // The languages solved first, by their keys' scores; the rest by their shapes.
