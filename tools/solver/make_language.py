@@ -81,11 +81,13 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
 The other languages (--language de, es, it, pt: german.wlng, ...) are made the same way from
 their own word lists and fortunes (FOREIGN below), without a word-triple model: their pairs
 come from their texts alone, and they hold no triples. Spanish also reads the Reina-Valera
-Bible of 1909 (sword-text-sparv, printed by diatheke) at a fifth of a fortune's weight; its
-held-out quarter is of the fortunes alone. Every language takes the names that wamerican
-spells with a capital as rare words and likely names (quotations are signed by people of
-every language). Their letters with accents are folded to the base letters (ß to ss) before
-anything is counted, as newspapers code them.
+Bible of 1909 (sword-text-sparv, printed by diatheke), Portuguese the prose of the Debian
+Reference's Brazilian edition (debian-reference-pt-br), each at a fifth of a fortune's
+weight (the manuals of the other three made them worse); the held-out quarter is of the
+fortunes alone. Every language takes the names that wamerican spells with a capital as rare
+words and likely names (quotations are signed by people of every language). Their letters
+with accents are folded to the base letters (ß to ss) before anything is counted, as
+newspapers code them.
 """
 import argparse
 import collections
@@ -706,6 +708,26 @@ class SwordBible:
                     yield re.sub(r"<[^>]*>", " ", m.group(1))
 
 
+class Manual:
+    """The prose of a manual's plain-text edition (a .txt.gz of the package): its paragraphs
+    of eight words or more of which most (MANUAL_WORD_SHARE) are words of the language's
+    lists, which leaves out its commands, file names and untranslated English."""
+
+    def __init__(self, package, weight, pattern_weight):
+        self.package, self.weight, self.pattern_weight = package, weight, pattern_weight
+        self.packages = [package]
+        self.words = None
+
+    def read(self):
+        for path in sorted(p for p in package_files([self.package]) if p.endswith(".txt.gz")):
+            with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for paragraph in re.split(r"\n\s*\n", text):
+                words = WORD_RE.findall(fold(paragraph))
+                if len(words) >= 8 and sum(w in self.words for w in words) >= MANUAL_WORD_SHARE * len(words):
+                    yield " ".join(paragraph.split())
+
+
 FOREIGN = {f.code: f for f in [
     Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
     Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True,
@@ -713,13 +735,14 @@ FOREIGN = {f.code: f for f in [
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
-            ["fortunes-br"], "aeo", True),
+            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)]),
 ]}
 # The count a word of the list gets beside its count in the texts.
 FOREIGN_LIST_PRIOR = 1.0
 FOREIGN_MOST_WORDS = (1 << PAIR_ID_BITS) - 2048
 FOREIGN_NAME_WORD_PRIOR = 0.003
 FOREIGN_NAME_PRIOR = 0.3
+MANUAL_WORD_SHARE = 0.8
 # Fortune files that hold no prose, and the offensive section of the Spanish package.
 FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
 # Marks that have a plain ASCII stand-in on a board.
@@ -783,6 +806,11 @@ def foreign_texts(language):
     for source in language.texts:
         if not source.weight and not source.pattern_weight:
             continue
+        if isinstance(source, Manual):
+            source.words = set()
+            for _, path in language.lists:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    source.words.update(fold(line.strip()) for line in f)
         for text in source.read():
             if foreign_quotation(text) not in benchmark:
                 yield source.weight, source.pattern_weight, text, False
