@@ -161,6 +161,22 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   return solution;
 }
 
+double QuickSolveScore(const Language& language, const BoardReading& reading, double width_share) {
+  const solving::Text text = solving::ReadUnits(reading);
+  const Key locks = NoLocks();
+  solving::Scorer scorer(language, text, locks);
+  if (text.letters == 0) return 0;
+  solving::Search search(language, text, scorer, locks, width_share);
+  Key best = search.Complete(locks);
+  double best_score = scorer.Score(best);
+  for (const Key& key : search.Beam()) {
+    const Key full = search.Complete(key);
+    const double score = scorer.Score(full);
+    if (score > best_score) std::tie(best, best_score) = std::pair(full, score);
+  }
+  return search.Climb(best).second;
+}
+
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key) {
   const solving::Text text = solving::ReadUnits(reading);
   solving::Scorer scorer(language, text, NoLocks());

@@ -54,6 +54,11 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
 // scale, and their difference says how much less likely the guesses make the text.
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
 
+// ScoreKey() of the best key a lighter search finds, guesses left out: a beam `width_share`
+// of Solve()'s, its best key alone climbed. For comparing languages, where a near-best key
+// does as well as the best.
+double QuickSolveScore(const Language& language, const BoardReading& reading, double width_share);
+
 // How sure `key` is of each letter (LetterDoubt), judged as if nothing were locked: the
 // keys one step away, and each of `rivals` (other readings, such as a solve's
 // alternatives or the solve without the guesses) where it reads the letter otherwise.

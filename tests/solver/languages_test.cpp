@@ -52,6 +52,28 @@ TEST(Languages, APuzzleInEachLanguageIsSolvedWithItsTable) {
   }
 }
 
+// The detection's lighter solve reaches the solver's own key on a clear text, and scores
+// it as ScoreKey() does; the text of a language solved in another scores lower.
+TEST(Languages, ALighterSolveScoresAClearTextAsTheSolversKey) {
+  const struct {
+    std::string_view code, plain;
+  } cases[] = {
+      {"en", "the man and the woman are going to the city with their children tonight."},
+      {"es", "el hombre y la mujer van esta noche con sus hijos a la ciudad."},
+      {"pt", "o homem e a mulher voltam para casa esta noite com os filhos."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code));
+    const std::string coded = EncodeText(c.plain);
+    const BoardReading reading = ReadBoard(CellsFromText(coded));
+    const Solution solution = Solve(Table(c.code), reading, /*keep_guesses_as_locks=*/false, /*with_doubt=*/false);
+    ASSERT_EQ(Decoded(solution, coded), c.plain);
+    const double own = QuickSolveScore(Table(c.code), reading, 0.5);
+    EXPECT_NEAR(own, ScoreKey(Table(c.code), reading, solution.key), 1e-6);
+    EXPECT_LT(QuickSolveScore(Table(c.code == "en" ? "de" : "en"), reading, 0.5), own);
+  }
+}
+
 TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
   const struct {
     std::string_view code, plain;
