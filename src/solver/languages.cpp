@@ -29,10 +29,10 @@ constexpr std::size_t kPairPatternLength = 12;
 constexpr double kSurenessTemperature = 4.0;
 // The shapes tell the Romance languages apart badly: every language whose shapes read the
 // text within this much of the likeliest is solved (guesses left out), and the one whose
-// best key reads the text likeliest is taken. The keys' scores are log likelihoods of the
-// text itself, so they compare across languages as they stand; their chance is tempered by
-// this much (on the benchmark's quotations, the top choice is then about as often right as
-// its chance says).
+// best key reads the text likeliest is taken (English with its prior, as for the shapes).
+// The keys' scores are log likelihoods of the text itself, so they compare across
+// languages as they stand; their chance is tempered by this much (on the benchmark's
+// quotations, the top choice is then about as often right as its chance says).
 constexpr double kSolveMargin = 10.0;
 constexpr double kSolvedTemperature = 8.0;
 // The solves are lighter than the solver's own (half its beam, the best key alone climbed):
@@ -40,7 +40,7 @@ constexpr double kSolvedTemperature = 8.0;
 constexpr double kDetectionBeamShare = 0.5;
 // A text of fewer letters than this (the benchmark's shortest quotations have 12) is too
 // short for a solve to say much: its shapes alone decide, English kept unless another
-// language is clearly likelier. The solved keys' scores get English's prior too.
+// language is clearly likelier.
 constexpr int kLeastLettersToSolve = 12;
 
 struct Table {
@@ -173,11 +173,12 @@ Detection Detect(const BoardReading& reading) {
   };
   std::stable_sort(detection.scores.begin(), detection.scores.end(), by_shapes);
   const double best_shapes = detection.scores.front().log_likelihood;
-  // A board in groups of five is no text of words: its shapes alone.
   int letters = 0;
   for (const int count : reading.counts) letters += count;
-  // With one language alone within the margin there is nothing to compare.
-  const bool close = detection.scores.size() > 1 && detection.scores[1].log_likelihood >= best_shapes - kSolveMargin;
+  // With one language alone within the margin there is nothing to compare; a board in
+  // groups of five is no text of words: its shapes alone.
+  const bool close = detection.scores.size() > 1 &&
+                     detection.scores[1].log_likelihood >= best_shapes - kSolveMargin;
   if (close && letters >= kLeastLettersToSolve && !IsPatristocrat(reading)) {
     for (Detection::Score& score : detection.scores) {
       if (score.log_likelihood < best_shapes - kSolveMargin) break;

@@ -30,7 +30,11 @@ constexpr std::size_t kCandidatesPerWord = 4000;
 }  // namespace
 
 Search::Search(const Language& language, const Text& text, Scorer& scorer, const Key& locks, double width_share)
-    : width_share_(width_share), language_(language), text_(text), scorer_(scorer), locks_(locks),
+    : width_share_(width_share),
+      language_(language),
+      text_(text),
+      scorer_(scorer),
+      locks_(locks),
       candidates_(text.units.size()) {
   std::array<char, 26> guesses{};
   for (std::size_t c = 0; c < 26; ++c) {
@@ -180,7 +184,9 @@ std::vector<Key> Search::Beam() {
     if (p >= 0) used |= Bit(p);
   }
   std::vector<State> beam{{locks_, used, 0.0}};
-  const auto scaled = [this](double width) { return std::max<std::size_t>(1, static_cast<std::size_t>(width * width_share_)); };
+  const auto scaled = [this](double width) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(width * width_share_));
+  };
   const std::size_t width = std::clamp(scaled(kBeamWork / static_cast<double>(steps)), scaled(kBeamWidth),
                                        scaled(kMaxBeamWidth));
   std::vector<std::size_t> order;
