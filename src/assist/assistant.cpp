@@ -454,7 +454,7 @@ bool Assistant::RunOneJob() {
   }
   if (detect_language_ && language) {
     // The language of the coded text as it now stands; English when no other table is there.
-    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Detection detection = detector_.Detect(job.reading);
     const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
     if (detected) language_.store(language = detected, std::memory_order_release);
   }

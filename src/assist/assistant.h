@@ -170,6 +170,8 @@ class Assistant final : public view::PanelSource {
   // FollowLanguage(): the language asked for, or detection.
   const solver::LanguageName* fixed_language_ = nullptr;
   bool detect_language_ = false;
+  // On the assistant's thread: the detection, with what it remembers of the words seen.
+  solver::LanguageDetector detector_;
   // On the assistant's thread: the table a board is read in and its words, published.
   const solver::Language* Publish(const solver::LanguageName& name);
 
