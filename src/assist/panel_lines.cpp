@@ -55,7 +55,11 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   std::vector<PanelLine> lines((count + per_line - 1) / per_line);
   for (std::size_t i = 0; i < count; ++i) {
     auto& line = lines[i / per_line];
-    if (i % per_line != 0) {
+    if (i % per_line == 0) {
+      const std::size_t width = std::min(count - i, per_line) * (kEntryWidth + kGap) - kGap;
+      line.text.reserve(width);
+      line.colours.reserve(width);
+    } else {
       line.text.append(kGap, ' ');
       line.colours.resize(line.text.size(), kTextColour);
     }
