@@ -552,7 +552,7 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
       work_.notify_all();
     }
     if (own_thread_) {
-      if (solve) return std::nullopt;
+      if (solve || preparing_) return std::nullopt;
       // The lists alone are soon made (the typed word's, in the language just detected):
       // the lines wait a moment for them, rather than make the list here and again there.
       loaded_.wait_for(lock, kListsWait, [this] { return ReadFor(false) || stopping_; });
@@ -727,6 +727,12 @@ std::optional<GroupsReading> Assistant::Groups() {
   return groups;
 }
 
+void Assistant::Prepare(const view::BoardView& view, int columns, int rows) {
+  preparing_ = true;
+  Lines(view, columns, rows);
+  preparing_ = false;
+}
+
 const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
@@ -755,6 +761,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   }
   const Verdict verdict = working ? verdict_ : Verdict{};
   const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
+  if (preparing_) return lines_;
   const Made made{working ? view.cells_generation : 0,
                   followed,
                   view.screen,

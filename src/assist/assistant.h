@@ -70,6 +70,7 @@ class Assistant final : public view::PanelSource {
   Assistant& operator=(const Assistant&) = delete;
 
   const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
+  void Prepare(const view::BoardView& view, int columns, int rows) override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -212,6 +213,7 @@ class Assistant final : public view::PanelSource {
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
+  bool preparing_ = false;  // in Prepare(): the work asked for, no lines made
   std::vector<view::PanelLine> lines_;
 };
 
