@@ -495,6 +495,33 @@ TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
   EXPECT_GT(marked, 0u) << "the solver's reading was listed first somewhere";
 }
 
+// Prepare() asks for all the work the lines need: once it is done, the first lines asked
+// for are whole (the solver's reading first), with nothing more to wait for.
+TEST(Assistant, PreparedLinesNeedNoSecondLook) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  std::size_t marked = 0;
+  for (const std::string_view right : {"", "t", "to", "tor"}) {
+    const BoardView view = GuessedView(right);
+    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+    const SolverKey key = solution.consistent ? SolverKey(solution.key) : std::nullopt;
+    for (const std::string_view plain : {"never", "tomorrow"}) {
+      BoardView at = view;
+      at.cursor = static_cast<int>(kPlain.find(plain)) + 1;
+      assistant.Prepare(at, 30, 25);
+      assistant.WaitUntilReady();
+      LanguageWords fresh(english);
+      const auto lines = assistant.Lines(at, 30, 25);
+      EXPECT_TRUE(assistant.Ready()) << right << ", at " << plain;
+      ASSERT_EQ(lines, PanelLines(at, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key))
+          << right << ", at " << plain;
+      for (const auto& line : lines) marked += line.ColourAt(0) == kReadingColour ? 1 : 0;
+    }
+  }
+  EXPECT_GT(marked, 0u) << "the solver's reading was listed first somewhere";
+}
+
 // Typed a character at a time in edit mode, with the language found from the text: once
 // the assistant is ready, every panel is the one made afresh from the board in the
 // language detected for the text as it then stands, though the language changes as the
