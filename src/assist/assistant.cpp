@@ -448,6 +448,7 @@ bool Assistant::RunOneJob() {
       read_solved_ = reading_job.solve;
       working_ = false;
       loaded_.notify_all();
+      listed_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
       lock.unlock();
       lists.clear();
@@ -550,12 +551,13 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
         reading_job_->listed_word != word) {
       reading_job_ = Job{*cells_generation_, board_, true, columns, rows, solve, solve ? -1 : word};
       work_.notify_all();
+      wake_pending_ = false;
     }
     if (own_thread_) {
       if (solve || preparing_) return std::nullopt;
       // The lists alone are soon made (the typed word's, in the language just detected):
       // the lines wait a moment for them, rather than make the list here and again there.
-      loaded_.wait_for(lock, kListsWait, [this] { return ReadFor(false) || stopping_; });
+      listed_.wait_for(lock, kListsWait, [this] { return ReadFor(false) || stopping_; });
       return ReadFor(false) ? TakeReading(false) : std::nullopt;
     }
   }
@@ -698,7 +700,9 @@ void Assistant::Follow(const view::BoardView& view) {
       {
         std::lock_guard lock(mutex_);
         job_ = Job{view.cells_generation, board_, false};
-        work_.notify_all();
+        // The thread is woken once the lines have asked for all they need (the typed
+        // word's list too): one wake for both jobs.
+        wake_pending_ = true;
       }
       JudgeWaitingJob();  // without a thread: at once
     }
@@ -725,6 +729,13 @@ std::optional<GroupsReading> Assistant::Groups() {
     groups.state = GroupsReading::State::kMissing;
   }
   return groups;
+}
+
+void Assistant::WakeIfPending() {
+  std::lock_guard lock(mutex_);
+  if (!wake_pending_) return;
+  wake_pending_ = false;
+  work_.notify_all();
 }
 
 void Assistant::Prepare(const view::BoardView& view, int columns, int rows) {
@@ -759,6 +770,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   }
+  WakeIfPending();
   const Verdict verdict = working ? verdict_ : Verdict{};
   const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
   if (preparing_) return lines_;

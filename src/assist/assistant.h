@@ -120,6 +120,7 @@ class Assistant final : public view::PanelSource {
   bool own_thread_ = true;
   std::mutex mutex_;
   std::condition_variable loaded_;  // the language came, or a judgement was made
+  std::condition_variable listed_;  // lists were made (the lines waiting for them wake on these alone)
   std::condition_variable work_;    // a judgement is asked for, or the assistant ends
   std::thread loader_;
   bool loading_started_ = false;
@@ -214,6 +215,8 @@ class Assistant final : public view::PanelSource {
   };
   std::optional<Made> made_;
   bool preparing_ = false;  // in Prepare(): the work asked for, no lines made
+  bool wake_pending_ = false;  // under mutex_: a job was posted and the thread not yet woken for it
+  void WakeIfPending();
   std::vector<view::PanelLine> lines_;
 };
 
