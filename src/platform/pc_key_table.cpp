@@ -26,11 +26,13 @@ constexpr std::array<std::string_view, 10> kDigitCodes = {"Digit0", "Digit1", "D
 std::vector<PcKeyRow> BuildTable(CtrlBackslash ctrl_backslash) {
   std::vector<PcKeyRow> rows;
   for (int n = 1; n <= 12; ++n) {
-    rows.push_back({kFunctionCodes[static_cast<std::size_t>(n - 1)], Is(FunctionKey(n, Modifier::kNone)), Is(FunctionKey(n, Modifier::kShift)),
-                    Is(FunctionKey(n, Modifier::kCtrl)), Is(FunctionKey(n, Modifier::kAlt))});
+    rows.push_back({kFunctionCodes[static_cast<std::size_t>(n - 1)], Is(FunctionKey(n, Modifier::kNone)),
+                    Is(FunctionKey(n, Modifier::kShift)), Is(FunctionKey(n, Modifier::kCtrl)),
+                    Is(FunctionKey(n, Modifier::kAlt))});
   }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    rows.push_back({kLetterCodes[static_cast<std::size_t>(letter - 'A')], kText, kText, Is(CtrlLetterKey(letter)), Is(AltKey(letter))});
+    rows.push_back({kLetterCodes[static_cast<std::size_t>(letter - 'A')], kText, kText, Is(CtrlLetterKey(letter)),
+                    Is(AltKey(letter))});
   }
   for (char digit = '0'; digit <= '9'; ++digit) {
     // Of the digits only Ctrl-2 (NUL, as an extended key with scan code 3) and Ctrl-6
