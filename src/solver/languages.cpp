@@ -110,39 +110,41 @@ const std::string& LanguageProblem(const LanguageName& name) {
   return TableOf(name).problem;
 }
 
-double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
-  double total = 0;
-  // The words' shapes; an attribution's names say little of the language. A short word
-  // right after another, by the shape of the two together where the table knows it (the
-  // letters they share), else by its own, with the share that the table's pairs after the
-  // first word's shape leave to the pairs it lacks.
-  const CodedWord* before = nullptr;
-  for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
-    const std::string pattern = Pattern(word.text);
-    std::optional<double> pair;
-    if (before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength) {
-      const std::string first = Pattern(before->text);
-      pair = language.FindPatternLogProbability(Pattern(before->text + " " + word.text));
-      if (!pair)
-        pair = language.FindPatternLogProbability(first + " ").value_or(0) +
-               language.PatternLogProbability(pattern);
-    }
-    total += pair ? *pair : language.PatternLogProbability(pattern);
-    before = &word;
-  }
-  // The letter counts, most frequent against the most frequent share.
-  std::array<int, 26> counts = reading.counts;
+namespace {
+
+// Whether `word` is read as a pair with `before` (the last word before it outside the
+// attribution, or null): a short word right after another, in the same clause.
+bool ReadAsPair(const CodedWord* before, const CodedWord& word) {
+  return before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength;
+}
+
+// A word's share of a text's log likelihood in `language`, from its pattern and, when it is
+// read as a pair, the patterns of the first word and of the two together ("AB CB").
+double WordTerm(const Language& language, const std::string& pattern, const std::string* first,
+                const std::string* pair_pattern) {
+  if (!pair_pattern) return language.PatternLogProbability(pattern);
+  std::optional<double> pair = language.FindPatternLogProbability(*pair_pattern);
+  if (!pair)
+    pair = language.FindPatternLogProbability(*first + " ").value_or(0) + language.PatternLogProbability(pattern);
+  return *pair;
+}
+
+// The language's letter shares, most frequent first.
+std::array<double, 26> SortedShares(const Language& language) {
   std::array<double, 26> shares{};
   for (int c = 0; c < 26; ++c)
     shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
-  std::sort(counts.begin(), counts.end(), std::greater<>());
   std::sort(shares.begin(), shares.end(), std::greater<>());
+  return shares;
+}
+
+// Adds the letter counts' share to `total`, most frequent against the most frequent share.
+double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+  std::array<int, 26> counts = letter_counts;
+  std::sort(counts.begin(), counts.end(), std::greater<>());
   for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
   return total;
 }
-
-namespace {
 
 // What the detection reads of a board: the coded words (their cells, marks and breaks),
 // never the guesses.
@@ -157,36 +159,63 @@ std::string DetectionKey(const BoardReading& reading) {
   return key;
 }
 
-Detection Detect(const BoardReading& reading) {
-  Detection detection;
-  if (reading.words.empty()) return detection;
-  for (const LanguageName& name : kLanguages) {
-    if (const Language* language = FindLanguage(name)) {
-      const double prior = &name == &kLanguages[0] ? kEnglishLogPrior : 0.0;
-      detection.scores.push_back({&name, LanguageLogLikelihood(*language, reading) + prior});
+double Prior(const LanguageName& name);
+
+// The solved keys' scores of the languages close by their shapes (`scores`, likeliest
+// first), in their order; nothing for those not solved. The last text's are kept: the
+// panel asks after every key, the commands more than once, and DetectLanguage() and a
+// LanguageDetector ask alike.
+std::vector<std::optional<double>> SolvedScores(const std::vector<Detection::Score>& scores,
+                                                const BoardReading& reading) {
+  static std::mutex mutex;
+  static std::string last_key;
+  static std::vector<std::pair<const LanguageName*, std::optional<double>>> last;
+  std::string key = DetectionKey(reading);
+  std::vector<std::optional<double>> solved(scores.size());
+  {
+    std::lock_guard lock(mutex);
+    if (key == last_key && last.size() == scores.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < scores.size(); ++i) {
+        same = same && last[i].first == scores[i].language;
+        solved[i] = last[i].second;
+      }
+      if (same) return solved;
+      solved.assign(scores.size(), std::nullopt);
     }
   }
-  if (detection.scores.empty()) return detection;
-  // Likeliest first; a tie goes to the language listed first.
-  const auto by_shapes = [](const Detection::Score& a, const Detection::Score& b) {
-    return a.log_likelihood > b.log_likelihood;
-  };
-  std::stable_sort(detection.scores.begin(), detection.scores.end(), by_shapes);
-  const double best_shapes = detection.scores.front().log_likelihood;
   int letters = 0;
   for (const int count : reading.counts) letters += count;
+  const double best_shapes = scores.front().log_likelihood;
   // With one language alone within the margin there is nothing to compare; a board in
   // groups of five is no text of words: its shapes alone.
-  const bool close = detection.scores.size() > 1 &&
-                     detection.scores[1].log_likelihood >= best_shapes - kSolveMargin;
+  const bool close = scores.size() > 1 && scores[1].log_likelihood >= best_shapes - kSolveMargin;
   if (close && letters >= kLeastLettersToSolve && !IsPatristocrat(reading)) {
-    for (Detection::Score& score : detection.scores) {
-      if (score.log_likelihood < best_shapes - kSolveMargin) break;
-      const Language& language = *FindLanguage(*score.language);
-      const double prior = score.language == &kLanguages[0] ? kEnglishLogPrior : 0.0;
-      score.solved_log_likelihood = QuickSolveScore(language, reading, kDetectionBeamShare) + prior;
+    for (std::size_t i = 0; i < scores.size() && scores[i].log_likelihood >= best_shapes - kSolveMargin; ++i) {
+      const Language& language = *FindLanguage(*scores[i].language);
+      solved[i] = QuickSolveScore(language, reading, kDetectionBeamShare) + Prior(*scores[i].language);
     }
   }
+  std::lock_guard lock(mutex);
+  last_key = std::move(key);
+  last.clear();
+  for (std::size_t i = 0; i < scores.size(); ++i) last.emplace_back(scores[i].language, solved[i]);
+  return solved;
+}
+
+// The scores by the shapes made into a detection: the close languages solved, and the one
+// whose key reads the text likeliest taken.
+Detection Detected(std::vector<Detection::Score> scores, const BoardReading& reading) {
+  Detection detection;
+  detection.scores = std::move(scores);
+  if (detection.scores.empty()) return detection;
+  // Likeliest first; a tie goes to the language listed first.
+  std::stable_sort(
+      detection.scores.begin(), detection.scores.end(),
+      [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
+  const double best_shapes = detection.scores.front().log_likelihood;
+  const std::vector<std::optional<double>> solved = SolvedScores(detection.scores, reading);
+  for (std::size_t i = 0; i < solved.size(); ++i) detection.scores[i].solved_log_likelihood = solved[i];
   // The languages solved first, by their keys' scores; the rest by their shapes.
   std::stable_sort(detection.scores.begin(), detection.scores.end(),
                    [](const Detection::Score& a, const Detection::Score& b) {
@@ -209,24 +238,84 @@ Detection Detect(const BoardReading& reading) {
   return detection;
 }
 
+double Prior(const LanguageName& name) { return &name == &kLanguages[0] ? kEnglishLogPrior : 0.0; }
+
 }  // namespace
 
-Detection DetectLanguage(const BoardReading& reading) {
-  // The panel asks again after every key, and the commands more than once: the last
-  // board's answer is kept until its coded text changes.
-  static std::mutex mutex;
-  static std::string last_key;
-  static Detection last;
-  std::string key = DetectionKey(reading);
-  {
-    std::lock_guard lock(mutex);
-    if (!last_key.empty() && key == last_key) return last;
+double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
+  double total = 0;
+  // The words' shapes; an attribution's names say little of the language. A short word
+  // right after another, by the shape of the two together where the table knows it (the
+  // letters they share), else by its own, with the share that the table's pairs after the
+  // first word's shape leave to the pairs it lacks.
+  const CodedWord* before = nullptr;
+  for (const CodedWord& word : reading.words) {
+    if (word.in_attribution) continue;
+    const std::string pattern = Pattern(word.text);
+    if (ReadAsPair(before, word)) {
+      const std::string first = Pattern(before->text);
+      const std::string pair = Pattern(before->text + " " + word.text);
+      total += WordTerm(language, pattern, &first, &pair);
+    } else {
+      total += WordTerm(language, pattern, nullptr, nullptr);
+    }
+    before = &word;
   }
-  Detection detection = Detect(reading);
-  std::lock_guard lock(mutex);
-  last_key = std::move(key);
-  last = detection;
-  return detection;
+  return WithLetters(total, reading.counts, SortedShares(language));
+}
+
+Detection DetectLanguage(const BoardReading& reading) {
+  if (reading.words.empty()) return {};
+  std::vector<Detection::Score> scores;
+  for (const LanguageName& name : kLanguages) {
+    if (const Language* language = FindLanguage(name)) {
+      scores.push_back({&name, LanguageLogLikelihood(*language, reading) + Prior(name)});
+    }
+  }
+  return Detected(std::move(scores), reading);
+}
+
+Detection LanguageDetector::Detect(const BoardReading& reading) {
+  if (reading.words.empty()) return {};
+  if (!looked_up_) {
+    for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+      tables_[l] = FindLanguage(kLanguages[l]);
+      if (tables_[l]) shares_[l] = SortedShares(*tables_[l]);
+    }
+    looked_up_ = true;
+  }
+  // Each word's terms in every language, as LanguageLogLikelihood() adds them, in its order.
+  std::array<double, kLanguages.size()> totals{};
+  const CodedWord* before = nullptr;
+  std::string key;
+  for (const CodedWord& word : reading.words) {
+    if (word.in_attribution) continue;
+    const bool as_pair = ReadAsPair(before, word);
+    // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
+    key.assign(as_pair ? before->text : std::string_view());
+    if (as_pair) key += ' ';
+    key += word.text;
+    auto found = terms_.find(key);
+    if (found == terms_.end()) {
+      if (terms_.size() >= kMostRemembered) terms_.clear();
+      Terms terms{};
+      const std::string pattern = Pattern(word.text);
+      const std::string first = as_pair ? Pattern(before->text) : std::string();
+      const std::string pair = as_pair ? Pattern(key) : std::string();
+      for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+        if (tables_[l]) terms[l] = WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
+      }
+      found = terms_.emplace(key, terms).first;
+    }
+    for (std::size_t l = 0; l < kLanguages.size(); ++l) totals[l] += found->second[l];
+    before = &word;
+  }
+  std::vector<Detection::Score> scores;
+  for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+    if (!tables_[l]) continue;
+    scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
+  }
+  return Detected(std::move(scores), reading);
 }
 
 std::string WithAccents(const Language& language, std::string_view plain) {

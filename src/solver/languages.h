@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "solver/board_reading.h"
@@ -47,8 +48,8 @@ const std::string& LanguageProblem(const LanguageName& language);
 // two words side by side) and its letter counts (how well they fit the language's letter
 // shares, most frequent to most frequent); then each language whose shapes read the text
 // nearly as likely as the likeliest one's is solved, and the language whose best key reads
-// the text likeliest is taken. The same text always gives the same answer; the last
-// board's answer is kept, so asking again about an unchanged coded text costs nothing.
+// the text likeliest is taken. The same text always gives the same answer; the last text's
+// solves are kept, so asking again about an unchanged coded text costs little.
 struct Detection {
   const LanguageName* language = nullptr;  // null: no table there, or no coded word
   double sureness = 0;                     // 0..1: the chance it is this language
@@ -62,6 +63,25 @@ struct Detection {
   std::vector<Score> scores;  // each language whose table is there: the solved ones first, likeliest first
 };
 Detection DetectLanguage(const BoardReading& reading);
+
+// DetectLanguage() for a text that changes a little at a time (a text being typed): each
+// word's share of the likelihood in every language is remembered by the word's letters (and
+// those of the word before it, where the two are read as a pair), so that a change of one
+// word costs the tables' look-ups for that word alone (the solves of the close languages
+// are kept for the last text alone, as DetectLanguage() keeps them). It gives what
+// DetectLanguage() gives for the same text, to the last bit. One thread at a time.
+class LanguageDetector {
+ public:
+  Detection Detect(const BoardReading& reading);
+
+ private:
+  static constexpr std::size_t kMostRemembered = 4096;
+  using Terms = std::array<double, kLanguages.size()>;
+  bool looked_up_ = false;
+  std::array<const Language*, kLanguages.size()> tables_{};
+  std::array<std::array<double, 26>, kLanguages.size()> shares_{};
+  std::unordered_map<std::string, Terms> terms_;
+};
 
 // The text's log likelihood in `language` by its shapes and letter counts.
 double LanguageLogLikelihood(const Language& language, const BoardReading& reading);
