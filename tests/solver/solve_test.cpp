@@ -28,12 +28,17 @@ class ReadsWhole : public ::testing::TestWithParam<WholeText> {};
 TEST_P(ReadsWhole, FromTheCodedCellsAlone) {
   const std::string& plain = GetParam().plain;
   const std::string coded = Shifted(plain);
-  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
+  const BoardReading reading = ReadBoard(CellsFromText(coded));
+  const Solution solution = Solve(EnglishLanguage(), reading);
   ASSERT_TRUE(solution.consistent);
   EXPECT_EQ(Decoded(solution, coded), plain);
   for (std::size_t c = 0; c < 26; ++c) {
     EXPECT_GE(solution.doubt.confidence[c], 0.0);
     EXPECT_LE(solution.doubt.confidence[c], 1.0);
+    // The doubt's evidence is of the letter as the board holds it.
+    EXPECT_EQ(solution.doubt.evidence[c].count, reading.counts[c]) << c;
+    EXPECT_EQ(solution.doubt.evidence[c].margin, reading.counts[c] ? solution.doubt.margin[c] : 0.0) << c;
+    EXPECT_EQ(solution.doubt.unsure[c], reading.counts[c] > 0 && UnsureOf(solution.doubt.evidence[c])) << c;
     // Letters outside the text get no plain letter.
     if (coded.find(static_cast<char>('A' + c)) == std::string::npos) {
       EXPECT_EQ(solution.key[c], 0) << c;
