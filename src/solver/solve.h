@@ -43,21 +43,22 @@ struct LetterDoubt {
   std::array<bool, 26> unsure{};        // UnsureOf() its evidence
   std::array<double, 26> confidence{};  // 0..1: ConfidenceOf() its evidence
   std::array<PlainKey, 26> rival{};     // that best other key, where one was found
+  // What the confidence weighs (left empty for boards in groups).
   std::array<LetterEvidence, 26> evidence{};
 };
 
 inline constexpr double kNoRival = 1e9;
 
-// A margin (natural log) under which a letter is as good as unsure: the doubt looks no
-// farther for rivals of such a letter, and boards in groups, whose letters stand in no
-// words, are unsure of a letter by it alone.
+// A margin (natural log): the doubt climbs to farther rivals only for a letter sure by at
+// least this much by the nearer ones (a saving the model was fitted with), and boards in
+// groups, whose letters stand in no words, are unsure of a letter by it alone.
 inline constexpr double kUnsureMargin = 3.8;
 
 // The share of letters right among those of this evidence, as the benchmark found it: a
-// logistic model fitted on bench/solver.sh's 300 puzzles (see bench/README.md). A locked
+// logistic model fitted on bench/solver.sh's quotations (see bench/README.md). A locked
 // letter, and one no other key reads otherwise, is sure (1).
 double ConfidenceOf(const LetterEvidence& evidence);
-// Whether a letter of this evidence is unsure: its confidence is below kSureConfidence.
+// Whether a letter of this evidence is unsure: its confidence is below 0.93.
 bool UnsureOf(const LetterEvidence& evidence);
 
 struct Solution {
