@@ -34,7 +34,6 @@ set(WORDLOOM_PAGE_LINK_OPTIONS
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  -lidbfs.js
   --js-library ${WORDLOOM_JS_LIBRARY}
   --embed-file ${CMAKE_SOURCE_DIR}/docs/wordloom.doc@/usr/share/wordloom/wordloom.doc)
 

@@ -241,6 +241,67 @@ async function freshPage(context, origin) {
   return page;
 }
 
+// What the browser's storage holds for the page: the bytes of every file, by path.
+async function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/home/web_user');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction(['FILE_DATA'], 'readonly');
+      const store = transaction.objectStore('FILE_DATA');
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      transaction.oncomplete = () => {
+        const files = {};
+        keys.result.forEach((key, i) => { if (values.result[i].contents) files[key] = Array.from(values.result[i].contents); });
+        db.close();
+        resolve(files);
+      };
+    };
+  })).then((files) => Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Buffer.from(bytes)])));
+}
+
+// The names of a folder of the page's program ([] when it has none).
+function folderNames(page, folder) {
+  return page.evaluate((dir) => Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..') : [],
+                       folder);
+}
+
+// A page's own program has autosaved (its ID known, its file written) and the storage
+// holds all it changed.
+async function autosaved(page) {
+  await page.waitForFunction((dir) => {
+    const ids = window.wordloomState.autosaveIds;
+    return ids.length > 0 && Module.FS.analyzePath(dir).exists &&
+      Module.FS.readdir(dir).some((name) => name.startsWith('autosave-' + ids[ids.length - 1] + '.') && name.endsWith('.crp'));
+  }, kHistory, { timeout: 30000 });
+  await page.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+  return page.evaluate(() => window.wordloomState.autosaveIds[window.wordloomState.autosaveIds.length - 1]);
+}
+
+// The puzzle of an autosave file: its bytes up to the end-of-data byte.
+function autosavePuzzle(bytes) {
+  const end = bytes.indexOf(0x1a);
+  return end < 0 ? bytes : bytes.subarray(0, end);
+}
+
+// The newest whole autosave of `id` in the stored files: its puzzle bytes (null for none).
+function storedAutosave(files, id) {
+  let best = null, bestSequence = -1;
+  for (const slot of ['1', '2']) {
+    const bytes = files[kHistory + '/autosave-' + id + '.' + slot + '.crp'];
+    if (!bytes) continue;
+    const trailer = /\x1awordloom autosave ([0-9a-f]{16}) /.exec(bytes.toString('latin1'));
+    const sequence = trailer ? parseInt(trailer[1], 16) : -1;
+    if (sequence > bestSequence) {
+      bestSequence = sequence;
+      best = autosavePuzzle(bytes);
+    }
+  }
+  return best;
+}
+
 async function main() {
   const browserPath = findOnPath('chromium');
   if (!browserPath) {
@@ -268,14 +329,6 @@ async function main() {
     samePicture(await canvasPicture(page), headless(''), 'title screen');
     check(!asked.includes('/english.wlng'), 'the title comes without the dictionary');
     await page.screenshot({ path: path.join(artefactDir, 'title.png') });
-
-    // ---- a second tab leaves the folder to the first ----
-    const second = await context.newPage();
-    await second.goto(origin + '/');
-    await second.waitForFunction(() => document.getElementById('status').textContent.includes('another tab'),
-                                 null, { timeout: 30000 });
-    check(!(await second.evaluate(() => window.wordloomState.started)), 'a second tab says so and does not start');
-    await second.close();
 
     // ---- "New puzzle" and "Import" write what `wordloom new` and `wordloom import` write ----
     await page.click('#new-puzzle');
@@ -459,6 +512,88 @@ async function main() {
                                  env: { ...process.env, XDG_STATE_HOME: path.join(keptFolder, 'state') } });
     check(keptFiles.length > 0 && keptHint === 'Hint: ' + keptCli.split('\n')[0],
           'the hint on PUZ1.CRP is wordloom hint\'s with its kept plain text (' + keptHint + ', ' + keptCli.split('\n')[0] + ')');
+
+    // ---- two tabs at once: each has its own autosave, the saved puzzles are one folder ----
+    {
+      const first = await freshPage(context, origin);
+      const second = await context.newPage();
+      second.on('pageerror', (error) => pageErrors.push(error.message));
+      second.on('console', (message) => pageLog.push('console: ' + message.text()));
+      await second.goto(origin + '/');
+      await waitIdle(second);
+      check(await first.evaluate(() => window.wordloomState.started) && await second.evaluate(() => window.wordloomState.started),
+            'two tabs of one browser both start');
+      await press(first, 'x');
+      await type(first, 'ONE');
+      await press(second, 'x');
+      await type(second, 'TWO');
+      const firstId = await autosaved(first);
+      const secondId = await autosaved(second);
+      let stored = await storedFiles(first);
+      // A puzzle file is the pairs of each cell's coded text and answer, each a quoted line.
+      const boardOf = (word) => new RegExp('^"' + word.split('').join('"\\r\\n"[^"]*"\\r\\n"') + '"\\r\\n');
+      const firstAutosave = storedAutosave(stored, firstId);
+      const secondAutosave = storedAutosave(stored, secondId);
+      check(firstId !== secondId && firstAutosave !== null && boardOf('ONE').test(firstAutosave.toString('latin1')) &&
+            secondAutosave !== null && boardOf('TWO').test(secondAutosave.toString('latin1')),
+            'both tabs\' autosaves are in the storage, each with its own board');
+      const firstHistory = await folderNames(first, kHistory);
+      check(!firstHistory.some((name) => name.includes(secondId)) &&
+            !(await folderNames(second, kHistory)).some((name) => name.includes(firstId)),
+            'neither tab has the other\'s autosave in its folder');
+      // Each saves a puzzle of its own: both files are kept, and each tab sees the other's.
+      await press(first, 'F1', 'F2');
+      await type(first, 'ONE1');
+      await press(first, 'Enter', 'Escape', 'Escape');
+      await press(second, 'F1', 'F2');
+      await type(second, 'TWO1');
+      await press(second, 'Enter', 'Escape', 'Escape');
+      for (const tab of [first, second]) await tab.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      await first.waitForFunction(() => Module.FS.analyzePath('/home/web_user/puzzles/TWO1.CRP').exists, null, { timeout: 10000 })
+        .catch(() => {});
+      stored = await storedFiles(first);
+      const one1 = stored['/home/web_user/puzzles/ONE1.CRP'];
+      const two1 = stored['/home/web_user/puzzles/TWO1.CRP'];
+      check(one1 && two1 && one1.equals(firstAutosave) && two1.equals(secondAutosave),
+            'the storage keeps the puzzle each tab saved, each the board it autosaved');
+      const firstSees = await first.evaluate(() => Module.FS.analyzePath('/home/web_user/puzzles/TWO1.CRP').exists);
+      const secondSees = await second.evaluate(() => Module.FS.analyzePath('/home/web_user/puzzles/ONE1.CRP').exists);
+      check(firstSees && secondSees, 'each tab has the puzzle the other saved in its folder');
+      check(storedAutosave(stored, firstId) !== null && storedAutosave(stored, secondId) !== null,
+            'after both saves both autosaves are still in the storage');
+
+      // The second tab closes: a tab that starts then takes its autosave in as an entry,
+      // and leaves the first tab's, whose program still runs, alone.
+      await second.close();
+      const third = await context.newPage();
+      third.on('pageerror', (error) => pageErrors.push(error.message));
+      third.on('console', (message) => pageLog.push('console: ' + message.text()));
+      await third.goto(origin + '/');
+      await waitIdle(third);
+      const adopted = await third.evaluate(() => window.wordloomState.adopted);
+      check(adopted.length === 1 && adopted[0] === secondId,
+            'the new tab takes in the closed tab\'s autosave only (' + adopted.join(', ') + ')');
+      await third.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      const thirdHistory = await folderNames(third, kHistory);
+      const newEntries = thirdHistory.filter((name) => /\.crp$/.test(name) && !name.startsWith('autosave-') &&
+                                                       !firstHistory.includes(name));
+      const entryBytes = await Promise.all(newEntries.map((name) => third.evaluate(
+        (file) => Array.from(Module.FS.readFile(file)), kHistory + '/' + name).then((bytes) => Buffer.from(bytes))));
+      check(newEntries.length === 1 && /-end\.crp$/.test(newEntries[0]) && entryBytes[0].equals(secondAutosave),
+            'the closed tab\'s autosave is an "end" entry of the new tab\'s history (' + newEntries.join(', ') + ')');
+      stored = await storedFiles(third);
+      check(storedAutosave(stored, secondId) === null && !Object.keys(stored).some((name) => name.includes(secondId)),
+            'the taken-in autosave\'s files are gone from the storage');
+      check(storedAutosave(stored, firstId) !== null && storedAutosave(stored, firstId).equals(firstAutosave) &&
+            !thirdHistory.some((name) => name.includes(firstId)),
+            'the running tab\'s autosave stays in the storage, its own');
+      check(stored[kHistory + '/' + newEntries[0]] !== undefined, 'the entry is in the storage');
+      await first.waitForFunction((file) => Module.FS.analyzePath(file).exists, kHistory + '/' + newEntries[0],
+                                  { timeout: 10000 }).catch(() => {});
+      check(await first.evaluate((file) => Module.FS.analyzePath(file).exists, kHistory + '/' + newEntries[0]),
+            'the running tab\'s history has the new tab\'s entry too');
+      await third.close();
+    }
 
     // ---- the documentation viewer: the 640 x 350 picture ----
     page = await freshPage(context, origin);
