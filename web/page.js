@@ -243,6 +243,8 @@
           const mb = (n) => (n / 1e6).toFixed(1);
           panelProgress.textContent = 'Loading the dictionary: ' + mb(message.progress) + ' of ' +
             (message.total ? mb(message.total) : '?') + ' MB';
+        } else if (message.solved) {
+          showSolution(message.solved);
         } else if (message.tableDone) {
           panelProgress.textContent = message.error ? 'The dictionary could not be loaded: ' + message.error : '';
           state.panel.tableLoaded = !message.error;
@@ -250,8 +252,81 @@
       };
     }
     assistant.postMessage({ view: text, seq: ++state.panel.sent });
+    lastView = text;
+    // A solution is filled in only on the board it was found for.
+    if (solution && solution.cells !== cellsOf(text)) {
+      solution = null;
+      fillButton.hidden = true;
+      state.solve.fillable = false;
+    }
     state.panel.kept = (text.split('\n')[6] || '').length === 26;  // the board's kept key went with it
   }
+
+  // ---- Solve: `wordloom solve` on the board as it stands, in the assistant's worker ----
+
+  const solveButton = document.getElementById('solve');
+  const fillButton = document.getElementById('solve-fill');
+  const solveResult = document.getElementById('solve-result');
+  // What the last Solve gave: the cells its --apply fills, and the board's cells then.
+  let solution = null;
+  let lastView = '';
+  let solvedCells = '';
+  // The coded cells and answers of a board view (their lines, as hex fields), a blank
+  // answer as an empty one: the board a solution belongs to.
+  function cellsOf(view) {
+    const lines = view.split('\n');
+    return (lines[4] || '') + '\n' + (lines[5] || '').split(',').map((field) => (field === '20' ? '' : field)).join(',');
+  }
+  state.solve = { asked: 0, done: 0, fillable: false };
+
+  // The program's kept plain texts, for the worker to judge a puzzle the page coded by.
+  function keptFiles() {
+    const folder = kHome + '/.local/state/wordloom/keys';
+    if (!Module.FS.analyzePath(folder).exists) return [];
+    return Module.FS.readdir(folder).filter((name) => name !== '.' && name !== '..' &&
+                                                      Module.FS.isFile(Module.FS.stat(folder + '/' + name).mode))
+      .map((name) => [name, Module.FS.readFile(folder + '/' + name)]);
+  }
+
+  solveButton.addEventListener('click', () => {
+    canvas.focus();
+    if (!assistant || !state.started || state.ended !== null) {
+      solveResult.textContent = 'Type or load a board (edit mode) first.';
+      return;
+    }
+    solution = null;
+    fillButton.hidden = true;
+    state.solve.fillable = false;
+    ++state.solve.asked;
+    solveResult.textContent = 'Solving…';
+    solvedCells = cellsOf(lastView);  // the worker solves the view it was sent last
+    assistant.postMessage({ solve: true, keys: keptFiles() });
+  });
+
+  // As the command prints it; "Fill in" only where its --apply would write: the guesses
+  // fit a key and none is suspect, and some cell holds no guess yet.
+  function showSolution(solved) {
+    // Its complaints without the command's name and file; the refusal of --apply is the
+    // Fill in button not offered.
+    const complaints = solved.err.split('\n').filter((line) => line && !/: not changed, as guesses are suspect$/.test(line))
+      .map((line) => line.replace(/^wordloom solve: (BOARD\.CRP: )?/, ''));
+    const said = [solved.out.replace(/\n+$/, ''), ...complaints].join('\n');
+    const fillable = solved.status === 0 && solved.filled !== '' && solvedCells === cellsOf(lastView);
+    solution = fillable ? { filled: solved.filled, cells: solvedCells } : null;
+    solveResult.textContent = said + (solved.status === 0 && !fillable ? '\nEvery letter has its guess already.' : '');
+    fillButton.hidden = !fillable;
+    state.solve.fillable = fillable;
+    ++state.solve.done;
+  }
+
+  fillButton.addEventListener('click', () => {
+    canvas.focus();
+    if (!solution) return;
+    // Hidden until the answer, which may come before ask() returns.
+    fillButton.hidden = true;
+    state.solve.fillable = false;
+    ask('fill', '', solution.filled + '\n' + solution.cells);
+  });
 
   // ---- Bell ----
 
@@ -617,15 +692,26 @@
   const kPuzzleName = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,7}\.[Cc][Rr][Pp]$/;
 
   // "New puzzle" and "Import": the program writes the file where it waits for a key.
+  // "Fill in" of a Solve: the program's host types the letters in.
   const requests = [];
+  const asked = [];  // the kinds of the requests not answered yet, oldest first
   function ask(kind, name, text) {
     if (!state.started || state.ended !== null) return;
     requests.push({ kind, name, text });
+    asked.push(kind);
     wake();
   }
   function requestDone(answer) {
-    const written = answer.startsWith('ok ') ? answer.slice(3) : null;
-    say(written ? written + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
+    const kind = asked.shift();
+    const done = answer.startsWith('ok ') ? answer.slice(3) : null;
+    if (kind === 'fill') {
+      say(done || answer.replace(/^error /, ''));
+      // Refused (not in solve mode yet): offered again, until the board changes.
+      if (done) solution = null;
+      fillButton.hidden = !solution;
+      state.solve.fillable = !!solution;
+    }
+    else say(done ? done + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
     ++state.requests;
     listPuzzles();
   }

@@ -235,6 +235,7 @@ async function freshPage(context, origin) {
     page = await context.newPage();
     page.on('pageerror', (error) => pageErrors.push(error.message));
     page.on('console', (message) => pageLog.push('console: ' + message.text()));
+    page.on('worker', (worker) => worker.on('console', (message) => pageLog.push('worker: ' + message.text())));
   }
   await page.goto(origin + '/');
   await waitIdle(page);
@@ -512,6 +513,125 @@ async function main() {
                                  env: { ...process.env, XDG_STATE_HOME: path.join(keptFolder, 'state') } });
     check(keptFiles.length > 0 && keptHint === 'Hint: ' + keptCli.split('\n')[0],
           'the hint on PUZ1.CRP is wordloom hint\'s with its kept plain text (' + keptHint + ', ' + keptCli.split('\n')[0] + ')');
+
+    // ---- Solve: what `wordloom solve` says of the board, and its --apply as Fill in ----
+    {
+      const solveOf = async (tab) => {
+        const before = await tab.evaluate(() => window.wordloomState.solve.done);
+        await tab.click('#solve');
+        await tab.waitForFunction((n) => window.wordloomState.solve.done > n, before, { timeout: 120000 }).catch(async (error) => {
+          throw new Error('no answer to Solve (' + await tab.evaluate(() => JSON.stringify(window.wordloomState)) + ', ' +
+                          await tab.textContent('#solve-result') + ')\n' + pageErrors.concat(pageLog).slice(-20).join('\n'));
+        });
+        return { text: await tab.textContent('#solve-result'), fillable: await tab.isVisible('#solve-fill') };
+      };
+      const cli = (args, cwd) => {
+        try {
+          return { status: 0, out: execFileSync(wordloom, args, { cwd, encoding: 'utf8', stdio: 'pipe',
+                                                               env: { ...process.env, XDG_STATE_HOME: path.join(cwd, 'state') } }) };
+        } catch (error) {
+          return { status: error.status, out: error.stdout };
+        }
+      };
+      const pageFile = async (tab, name) => Buffer.from(await tab.evaluate(
+        (file) => Array.from(Module.FS.readFile(file)), '/home/web_user/puzzles/' + name));
+      // A quotation coded by the key that turns A into Z, B into Y, ...
+      const plain = 'THE ONLY THING WE HAVE TO FEAR IS FEAR ITSELF';
+      const coded = plain.replace(/[A-Z]/g, (c) => String.fromCharCode(155 - c.charCodeAt(0)));
+      const solveFolder = path.join(scratch, 'solve');
+      fs.mkdirSync(solveFolder);
+
+      // A guess that the text's reading puts otherwise: suspect, named, and nothing to fill in.
+      page = await freshPage(context, origin);
+      await press(page, 'x');
+      await type(page, coded);
+      await press(page, 'Enter', 'x');
+      const suspect = await solveOf(page);
+      await press(page, 'Enter', 'F1', 'F2');
+      await type(page, 'SUS1');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      fs.writeFileSync(path.join(solveFolder, 'SUS1.CRP'), await pageFile(page, 'SUS1.CRP'));
+      const suspectCli = cli(['solve', 'SUS1.CRP'], solveFolder);
+      check(suspectCli.status === 1 && suspectCli.out.includes('Suspect guess: G = x') &&
+            suspect.text === suspectCli.out.replace(/\n$/, '') && !suspect.fillable,
+            'Solve names the suspect guess as wordloom solve does, and offers no Fill in' +
+            (suspect.text === suspectCli.out.replace(/\n$/, '') ? '' : ':\n' + suspect.text + '\n---\n' + suspectCli.out));
+
+      // Without guesses: the solver's solution, and Fill in types what --apply writes.
+      page = await freshPage(context, origin);
+      await press(page, 'x');
+      await type(page, coded);
+      await press(page, 'Enter');
+      const solved = await solveOf(page);
+      await press(page, 'Enter', 'F1', 'F2');
+      await type(page, 'FREE1');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      fs.writeFileSync(path.join(solveFolder, 'FREE1.CRP'), await pageFile(page, 'FREE1.CRP'));
+      const solvedCli = cli(['solve', 'FREE1.CRP'], solveFolder);
+      check(solvedCli.status === 0 && solved.text === solvedCli.out.replace(/\n$/, ''),
+            'Solve shows what wordloom solve prints for the board' +
+            (solved.text === solvedCli.out.replace(/\n$/, '') ? '' : ':\n' + solved.text + '\n---\n' + solvedCli.out));
+      fs.copyFileSync(path.join(solveFolder, 'FREE1.CRP'), path.join(solveFolder, 'FREE2.CRP'));
+      const applied = cli(['solve', '--apply', 'FREE2.CRP'], solveFolder);
+      check(solved.fillable === (applied.status === 0 && !fs.readFileSync(path.join(solveFolder, 'FREE2.CRP'))
+        .equals(fs.readFileSync(path.join(solveFolder, 'FREE1.CRP')))),
+            'Fill in is offered exactly when wordloom solve --apply writes');
+      if (solved.fillable) {
+        // Fill in waits for solve mode: in edit mode it types nothing, and says so.
+        await solveOf(page);  // in solve mode, on the board as saved
+        await press(page, 'Enter');
+        let requests = await page.evaluate(() => window.wordloomState.requests);
+        await page.click('#solve-fill');
+        await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+        await waitIdle(page);
+        check((await page.textContent('#status')).startsWith('Fill in works in solve mode'),
+              'Fill in in edit mode says that it works in solve mode');
+        await press(page, 'Enter');
+        requests = await page.evaluate(() => window.wordloomState.requests);
+        await page.click('#solve-fill');
+        await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+        await waitIdle(page);
+        await press(page, 'Enter', 'F1', 'F2');
+        await type(page, 'FREE2');
+        await press(page, 'Enter', 'Escape', 'Escape');
+        check((await pageFile(page, 'FREE2.CRP')).equals(fs.readFileSync(path.join(solveFolder, 'FREE2.CRP'))),
+              'Fill in leaves the board wordloom solve --apply writes (and typed nothing in edit mode)');
+      }
+
+      // A puzzle the page coded: judged by its kept plain text; Fill in solves it.
+      page = await freshPage(context, origin);
+      await page.fill('#import-name', 'kept2');
+      await page.fill('#import-text', plain);
+      await page.check('#import-encode');
+      const requests = await page.evaluate(() => window.wordloomState.requests);
+      await page.click('#import button');
+      await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+      await press(page, 'x', 'F1', 'F3');
+      await type(page, 'KEPT2');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      const keptSolve = await solveOf(page);
+      const keptSolveFolder = path.join(scratch, 'kept-solve');
+      const keys = path.join(keptSolveFolder, 'state', 'wordloom', 'keys');
+      fs.mkdirSync(keys, { recursive: true, mode: 0o700 });
+      fs.chmodSync(path.join(keptSolveFolder, 'state', 'wordloom'), 0o700);
+      for (const [name, bytes] of await page.evaluate((folder) => Module.FS.readdir(folder).filter((n) => !n.startsWith('.'))
+        .map((n) => [n, Array.from(Module.FS.readFile(folder + '/' + n))]), '/home/web_user/.local/state/wordloom/keys'))
+        fs.writeFileSync(path.join(keys, name), Buffer.from(bytes), { mode: 0o600 });
+      fs.writeFileSync(path.join(keptSolveFolder, 'KEPT2.CRP'), await pageFile(page, 'KEPT2.CRP'));
+      const keptCliSolve = cli(['solve', 'KEPT2.CRP'], keptSolveFolder);
+      // The coded rows and their solution in turn, then the key.
+      const rows = keptSolve.text.split('\n');
+      const plainRows = rows.slice(0, rows.findIndex((line) => line.startsWith('Key:'))).filter((line, i) => i % 2 === 1);
+      check(keptCliSolve.status === 0 && keptSolve.text === keptCliSolve.out.replace(/\n$/, '') &&
+            plainRows.join(' ').replace(/ +/g, ' ').trim() === plain.toLowerCase() && keptSolve.fillable,
+            'Solve on a puzzle the page coded gives its plain text, as wordloom solve does (' + plainRows.join(' / ') + ')');
+      const fillRequests = await page.evaluate(() => window.wordloomState.requests);
+      await page.click('#solve-fill');
+      await page.waitForFunction((n) => window.wordloomState.requests > n, fillRequests, { timeout: 30000 });
+      await waitIdle(page);
+      const filledPanel = await panelOf(page);
+      check(/^Solved!/.test(filledPanel[0]), 'after Fill in the panel says Solved! (' + filledPanel[0] + ')');
+    }
 
     // ---- two tabs at once: each has its own autosave, the saved puzzles are one folder ----
     {
