@@ -727,10 +727,13 @@
     canvas.focus();
   });
 
-  document.getElementById('open-files').addEventListener('change', async (event) => {
+  // Puzzle files from the computer (the open button, or dropped on the page) go into the
+  // program's folder, under their names in capitals.
+  async function takeFiles(files) {
+    if (!state.started || state.ended !== null) return;
     const taken = [];
     const refused = [];
-    for (const file of event.target.files) {
+    for (const file of files) {
       if (!kPuzzleName.test(file.name)) {
         refused.push(file.name);
         continue;
@@ -739,11 +742,47 @@
       Module.FS.writeFile(kFolder + '/' + name, new Uint8Array(await file.arrayBuffer()));
       taken.push(name);
     }
-    event.target.value = '';
     listPuzzles();
     canvas.focus();
+    ++state.filesTaken;
     say((taken.length ? 'In the folder now: ' + taken.join(', ') + ' (F1 F3 loads one). ' : '') +
         (refused.length ? 'Not taken (a name of 1 to 7 characters and .CRP, please): ' + refused.join(', ') : ''));
+  }
+  state.filesTaken = 0;
+
+  document.getElementById('open-files').addEventListener('change', async (event) => {
+    await takeFiles([...event.target.files]);
+    event.target.value = '';
+  });
+
+  // The whole page is the drop zone: files dragged over it are taken as the open button
+  // takes them; anything else dropped is the browser's as ever.
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+  let dragDepth = 0;
+  document.addEventListener('dragenter', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    ++dragDepth;
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!carriesFiles(event)) return;
+    if (--dragDepth <= 0) {
+      dragDepth = 0;
+      document.body.classList.remove('dropping');
+    }
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    dragDepth = 0;
+    document.body.classList.remove('dropping');
+    takeFiles([...event.dataTransfer.files]);
   });
 
   const downloadName = document.getElementById('download-name');

@@ -458,6 +458,31 @@ async function main() {
     check(download.suggestedFilename() === 'UP1.CRP', 'the download is named UP1.CRP');
     check(fs.readFileSync(await download.path()).equals(uploaded), 'the downloaded UP1.CRP is byte for byte the uploaded file');
 
+    // ---- a .CRP dropped on the page goes into the folder as the open button puts it ----
+    const dropped = Buffer.from(uploaded);
+    dropped[1] = 'Z'.charCodeAt(0);  // the first cell's coded letter: a file of its own
+    const filesBefore = await page.evaluate(() => window.wordloomState.filesTaken);
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'drop1.crp', { type: 'application/octet-stream' }));
+      const target = document.getElementById('screen');
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Array.from(dropped));
+    await page.waitForFunction((n) => window.wordloomState.filesTaken > n, filesBefore, { timeout: 10000 });
+    const inFolder = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/DROP1.CRP'))));
+    check(inFolder.equals(dropped), 'a dropped drop1.crp is DROP1.CRP in the folder, byte for byte');
+    await page.selectOption('#download-name', 'DROP1.CRP');
+    const [droppedDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    check(fs.readFileSync(await droppedDownload.path()).equals(dropped), 'the dropped file downloads byte for byte as it was dropped');
+    await press(page, 'F1', 'F3');
+    await type(page, 'DROP1');
+    await press(page, 'Enter', 'Escape', 'Escape');
+    samePicture(await canvasPicture(page),
+                headless(loadScript + '<Esc><Esc><F1><F3>UP1<Enter><Esc><Esc><F1><F3>DROP1<Enter><Esc><Esc>',
+                         { 'TEST1.CRP': expectedBytes, 'UP1.CRP': uploaded, 'DROP1.CRP': dropped }),
+                'the dropped .CRP loads');
+
     // ---- Esc and Ctrl-Break end the program ----
     await press(page, 'Escape');
     check(await page.evaluate(() => window.wordloomState.ended) === 0, 'Esc in edit mode ends the program');
