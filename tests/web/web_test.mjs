@@ -124,7 +124,10 @@ function headless(script, files = {}, { panel = false } = {}) {
 
 // ---- The page ----
 
-// Serves the site folder to 127.0.0.1 only, noting every path asked for.
+// Serves the site folder to 127.0.0.1 only, noting every path asked for. With
+// `throttle.table` set, the dictionary comes in pieces of a megabyte, each after a rest,
+// as over a slow line.
+const throttle = { table: false, pieceMs: 150 };
 function serve(dir) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const asked = [];
@@ -138,9 +141,23 @@ function serve(dir) {
       response.end();
       return;
     }
+    const body = fs.readFileSync(file);
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-cache' });
-    response.end(fs.readFileSync(file));
+                              'Cache-Control': 'no-cache', 'Content-Length': body.length });
+    if (!(throttle.table && name === 'english.wlng')) {
+      response.end(body);
+      return;
+    }
+    const piece = 1 << 20;
+    let at = 0;
+    const next = () => {
+      if (response.destroyed) return;
+      response.write(body.subarray(at, at + piece));
+      at += piece;
+      if (at < body.length) setTimeout(next, throttle.pieceMs);
+      else response.end();
+    };
+    next();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, asked })));
 }
@@ -744,6 +761,27 @@ async function main() {
     page = await freshPage(context, origin);
     await press(page, 'F7', 'F7');
     samePicture(await canvasPicture(page), headless('<F7><F7>'), 'F7 F7: the manual in the documentation viewer');
+
+    // ---- the dictionary over a slow line: the progress line while it comes, then gone ----
+    page = await freshPage(context, origin);
+    throttle.table = true;
+    const progressSeen = [];
+    await page.exposeFunction('wordloomProgressSeen', (text) => progressSeen.push(text)).catch(() => {});
+    await page.evaluate(() => new MutationObserver(() => window.wordloomProgressSeen(document.getElementById('panel-progress').textContent))
+      .observe(document.getElementById('panel-progress'), { childList: true, characterData: true, subtree: true }));
+    await press(page, 'x');
+    const tableMb = (fs.statSync(path.join(siteDir, 'english.wlng')).size / 1e6).toFixed(1);
+    await page.waitForFunction(() => window.wordloomState.panel.tableLoaded, null, { timeout: 120000 });
+    throttle.table = false;
+    const loadingLines = progressSeen.filter((line) => line !== '');
+    const shape = new RegExp('^Loading the dictionary: (\\d+\\.\\d) of ' + tableMb.replace('.', '\\.') + ' MB$');
+    const amounts = loadingLines.map((line) => shape.exec(line)).map((match) => (match ? Number(match[1]) : NaN));
+    check(loadingLines.length >= 3 && amounts.every((amount, i) => amount > 0 && (i === 0 || amount > amounts[i - 1])) &&
+          amounts[amounts.length - 1] === Number(tableMb),
+          'while the dictionary comes the progress line counts up to its ' + tableMb + ' MB (' + loadingLines.length + ' lines: ' +
+          loadingLines.slice(0, 2).concat(loadingLines.slice(-1)).join(' ... ') + ')');
+    check(await page.textContent('#panel-progress') === '' && progressSeen[progressSeen.length - 1] === '',
+          'once the dictionary is in, the progress line is gone');
 
     // ---- without the network: the service worker's copies ----
     page = await freshPage(context, origin);
