@@ -619,6 +619,12 @@ async function main() {
         .equals(fs.readFileSync(path.join(solveFolder, 'FREE1.CRP')))),
             'Fill in is offered exactly when wordloom solve --apply writes');
       if (solved.fillable) {
+        // A guess after the Solve changes the board: its solution is no longer offered.
+        await solveOf(page);  // in solve mode, on the board as saved
+        check(await page.isVisible('#solve-fill'), 'Fill in is offered on the board just solved');
+        await press(page, 'q');
+        check(!(await page.isVisible('#solve-fill')), 'a guess after the Solve takes Fill in away');
+        await press(page, 'Space');
         // Fill in waits for solve mode: in edit mode it types nothing, and says so.
         await solveOf(page);  // in solve mode, on the board as saved
         await press(page, 'Enter');
