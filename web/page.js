@@ -395,6 +395,12 @@
 
   function lockName(id) { return 'wordloom-autosave-' + id; }
 
+  // A path of the program's folder, as the storage and the other tabs name them.
+  function inFolder(path) {
+    return typeof path === 'string' && path.startsWith(kHome + '/') &&
+      !path.split('/').some((part) => part === '..' || part === '.');
+  }
+
   function tabAutosaves() {
     try {
       const ids = JSON.parse(sessionStorage.getItem(kTabAutosaves) || '[]');
@@ -573,7 +579,7 @@
     if (!filesLoaded || !message || !Array.isArray(message.records)) return;
     for (const [path, record] of message.records) {
       // Autosaves are each program's own: another tab's never comes into this folder.
-      if (typeof path !== 'string' || !path.startsWith(kHome + '/') || kAutosaveFile.test(path)) continue;
+      if (!inFolder(path) || kAutosaveFile.test(path)) continue;
       applyRecord(path, record);
     }
     listPuzzles();
@@ -651,7 +657,7 @@
     state.adopted = [...free];
     stored.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
     for (const [path, record] of stored) {
-      if (typeof path !== 'string' || !path.startsWith(kHome + '/') || !record) continue;
+      if (!inFolder(path) || !record) continue;
       const match = kAutosaveFile.exec(path);
       if (match && !free.has(match[1])) continue;
       applyRecord(path, record);

@@ -198,9 +198,9 @@ class WebHost final : public view::Presenter {
                                  static_cast<int>(name.size()), request_text_.data(),
                                  static_cast<int>(request_text_.size()))) {
       const std::string_view asked = kind.data();
-      const std::string answer = asked == "fill"  ? FillIn(request_text_.data())
-                                 : request_ ? request_(asked, name.data(), request_text_.data())
-                                            : std::string();
+      const std::string answer = asked == "fill" ? FillIn(request_text_.data())
+                                 : request_      ? request_(asked, name.data(), request_text_.data())
+                                                 : std::string();
       wordloom_request_done(answer.c_str());
     }
   }
@@ -229,9 +229,9 @@ class WebHost final : public view::Presenter {
     }
     if (first_end == std::string_view::npos || text.substr(first_end + 1) != cells)
       return "error The board has changed since it was solved: Solve again.";
-    const auto folded = [](std::string text) {
-      for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      return text;
+    const auto folded = [](std::string coded) {
+      for (char& c : coded) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      return coded;
     };
     std::array<char, kBoardCells + 1> letter_of{};
     while (!filled.empty()) {
@@ -240,8 +240,8 @@ class WebHost final : public view::Presenter {
       filled = comma == std::string_view::npos ? std::string_view{} : filled.substr(comma + 1);
       int cell = 0;
       char letter = 0;
-      if (std::sscanf(std::string(item).c_str(), "%d=%c", &cell, &letter) == 2 && cell >= 1 && cell <= kBoardCells &&
-          letter >= 'a' && letter <= 'z')
+      if (std::sscanf(std::string(item).c_str(), "%d=%c", &cell, &letter) == 2 && cell >= 1 &&
+          cell <= kBoardCells && letter >= 'a' && letter <= 'z')
         letter_of[static_cast<std::size_t>(cell)] = letter;
     }
     int from = view_->cursor, typed = 0;
