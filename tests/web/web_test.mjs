@@ -761,6 +761,25 @@ async function main() {
       check(await first.evaluate((file) => Module.FS.analyzePath(file).exists, kHistory + '/' + newEntries[0]),
             'the running tab\'s history has the new tab\'s entry too');
       await third.close();
+
+      // A tab copied from the first one (its sessionStorage copied with it) names the first
+      // tab's autosave as its own earlier program's: it waits for that lock in vain, and
+      // leaves the autosave to the first tab.
+      const copy = await context.newPage();
+      copy.on('pageerror', (error) => pageErrors.push(error.message));
+      await copy.addInitScript((id) => sessionStorage.setItem('wordloom-autosaves', JSON.stringify([id])), firstId);
+      await copy.goto(origin + '/');
+      await waitIdle(copy);
+      // (The closed third tab's autosave, a lock file and no board, it may take in.)
+      check(!(await copy.evaluate(() => window.wordloomState.adopted)).includes(firstId) &&
+            !(await folderNames(copy, kHistory)).some((name) => name.includes(firstId)),
+            'a copied tab leaves the first tab\'s autosave alone (' +
+            JSON.stringify(await copy.evaluate(() => window.wordloomState.adopted)) + ')');
+      await copy.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      const afterCopy = await storedFiles(first);
+      check(storedAutosave(afterCopy, firstId) !== null && storedAutosave(afterCopy, firstId).equals(firstAutosave),
+            'the first tab\'s autosave is still in the storage after the copied tab started');
+      await copy.close();
     }
 
     // ---- the documentation viewer: the 640 x 350 picture ----
