@@ -23,7 +23,7 @@ constexpr std::size_t kLongestUnknownRun = 12;
 // The words' likelihood counts this much beside the letters'; the keys one swap away that
 // the words may choose are those whose letters are at most kWordWindow less likely, in
 // at most kWordRounds swaps.
-constexpr double kWordWeight = 1.0;
+constexpr double kWordWeight = 3.0;
 constexpr double kWordWindow = 12.0;
 constexpr int kWordRounds = 4;
 // A key whose letters are more than this less likely than the best key's is weighed for
@@ -634,7 +634,8 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
   Random random(Seed(run.text()));
 
   // Restarts until the lowest key has been met `agreeing` times: annealing by the costs
-  // of a letter after three, then after four, and climbing.
+  // of a letter after three, then after four, and climbing. The lowest keys met are then
+  // weighed with their words.
   FastSearch fast(statistics, run.text(), locks);
   std::vector<std::pair<int, std::vector<std::int8_t>>> met;
   int agreeing = 0;

@@ -37,8 +37,8 @@ std::vector<int> CodedLetters(const BoardReading& reading);
 // lowest keys met are weighed with their words. The defaults were chosen on
 // bench/patristocrat.sh; the benchmark tries others.
 struct PatristocratSearch {
-  int most_restarts = 40;
-  int agreeing = 5;
+  int most_restarts = 50;
+  int agreeing = 6;
   int rough_steps = 40000;
   double rough_hot = 20.0;
   double rough_cold = 1.0;
@@ -46,7 +46,7 @@ struct PatristocratSearch {
   double hot = 6.0;
   double cold = 1.0;
   double screen = 3.0;
-  int polished = 6;
+  int polished = 12;
 };
 
 // The most likely key for the letters of the text read as one run; with
