@@ -226,37 +226,18 @@ class FastSearch {
       const std::int8_t p = base_[static_cast<std::size_t>(text[q])];
       if (p >= 0) plain_[q] = static_cast<std::uint8_t>(p);
     }
-    // Each free letter's places, and the windows (by their last letter) that each one, and
-    // each pair, touches.
+    // Each free letter's places, and the windows each one, and each pair, touches.
     const std::size_t free = coded_.size();
     std::array<int, 26> place{};
     place.fill(-1);
     for (std::size_t i = 0; i < free; ++i) place[static_cast<std::size_t>(coded_[i])] = static_cast<int>(i);
     at_.resize(free);
-    std::vector<std::vector<std::uint16_t>> touched(free);
     for (std::size_t q = 0; q < n; ++q) {
       const int i = place[static_cast<std::size_t>(text[q])];
-      if (i < 0) continue;
-      auto& mine = touched[static_cast<std::size_t>(i)];
-      at_[static_cast<std::size_t>(i)].push_back(static_cast<std::uint16_t>(q));
-      for (std::size_t e = q; e < std::min(n, q + kFine); ++e) {
-        if (mine.empty() || mine.back() < e) mine.push_back(static_cast<std::uint16_t>(e));
-      }
+      if (i >= 0) at_[static_cast<std::size_t>(i)].push_back(static_cast<std::uint16_t>(q));
     }
-    // Pair(i, free) lists i's windows alone (a swap with a plain letter no coded letter has).
-    windows_start_.assign(free * (free + 1) + 1, 0);
-    for (std::size_t i = 0; i < free; ++i) {
-      for (std::size_t j = i + 1; j <= free; ++j) {
-        windows_start_[Pair(i, j)] = static_cast<std::uint32_t>(windows_.size());
-        if (j == free) {
-          windows_.insert(windows_.end(), touched[i].begin(), touched[i].end());
-        } else {
-          std::set_union(touched[i].begin(), touched[i].end(), touched[j].begin(), touched[j].end(),
-                         std::back_inserter(windows_));
-        }
-        windows_start_[Pair(i, j) + 1] = static_cast<std::uint32_t>(windows_.size());
-      }
-    }
+    windows_[0].List(at_, n, kRough);
+    windows_[1].List(at_, n, kFine);
     rough_of_.assign(n, 0);
     fine_of_.assign(n, 0);
     rough_after_.resize(n);
@@ -264,6 +245,7 @@ class FastSearch {
   }
 
   int cost() const { return fine_cost_; }
+  std::size_t free_letters() const { return coded_.size(); }
   const std::vector<std::int8_t>& order() const { return order_; }
 
   void Set(std::vector<std::int8_t> order) {
@@ -316,10 +298,10 @@ class FastSearch {
         Swap(low, high);
         continue;
       }
-      Keep(rough_after_, rough_of_, low, high);
+      Keep<kRough>(rough_after_, rough_of_, low, high);
       rough_cost_ += rough;
       if (fine) {
-        Keep(fine_after_, fine_of_, low, high);
+        Keep<kFine>(fine_after_, fine_of_, low, high);
         fine_cost_ += fine_rise;
       }
       const int now = fine ? fine_cost_ : rough_cost_;
@@ -342,7 +324,7 @@ class FastSearch {
           Swap(i, j);
           const int rise = Rise<kFine>(fine_, fine_of_, fine_after_, i, j);
           if (rise < 0) {
-            Keep(fine_after_, fine_of_, i, j);
+            Keep<kFine>(fine_after_, fine_of_, i, j);
             fine_cost_ += rise;
             improved = true;
           } else {
@@ -367,8 +349,42 @@ class FastSearch {
     return table;
   }
 
-  std::size_t Pair(std::size_t i, std::size_t j) const { return i * (coded_.size() + 1) + j; }
-  std::size_t PairOf(std::size_t i, std::size_t j) const { return Pair(i, std::min(j, coded_.size())); }
+  // The windows (by their last letter) that each free letter, and each pair, touches:
+  // those of Pair(i, j) from ends[start[Pair(i, j)]] on, Pair(i, free) for i alone (a swap
+  // with a plain letter no coded letter has).
+  struct Windows {
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint16_t> ends;
+
+    void List(const std::vector<std::vector<std::uint16_t>>& at, std::size_t n, int span) {
+      const std::size_t free = at.size();
+      std::vector<std::vector<std::uint16_t>> touched(free);
+      for (std::size_t i = 0; i < free; ++i) {
+        for (const std::uint16_t q : at[i]) {
+          for (std::size_t e = q; e < std::min(n, q + static_cast<std::size_t>(span)); ++e) {
+            if (touched[i].empty() || touched[i].back() < e) touched[i].push_back(static_cast<std::uint16_t>(e));
+          }
+        }
+      }
+      start.assign(free * (free + 1) + 1, 0);
+      for (std::size_t i = 0; i < free; ++i) {
+        for (std::size_t j = i + 1; j <= free; ++j) {
+          start[i * (free + 1) + j] = static_cast<std::uint32_t>(ends.size());
+          if (j == free) {
+            ends.insert(ends.end(), touched[i].begin(), touched[i].end());
+          } else {
+            std::set_union(touched[i].begin(), touched[i].end(), touched[j].begin(), touched[j].end(),
+                           std::back_inserter(ends));
+          }
+          start[i * (free + 1) + j + 1] = static_cast<std::uint32_t>(ends.size());
+        }
+      }
+    }
+  };
+
+  std::size_t PairOf(std::size_t i, std::size_t j) const {
+    return i * (coded_.size() + 1) + std::min(j, coded_.size());
+  }
 
   // The cost of the letter at `e` after the kSpan - 1 before it (fewer at the start).
   template <int kSpan>
@@ -389,11 +405,12 @@ class FastSearch {
   template <int kSpan>
   int Rise(const std::uint16_t* costs, const std::vector<int>& of, std::vector<int>& after, std::size_t i,
            std::size_t j) const {
+    const Windows& windows = windows_[kSpan == kRough ? 0 : 1];
     const std::size_t pair = PairOf(i, j);
     int rise = 0;
     int* out = after.data();
-    for (std::uint32_t w = windows_start_[pair]; w < windows_start_[pair + 1]; ++w) {
-      const std::size_t e = windows_[w];
+    for (std::uint32_t w = windows.start[pair]; w < windows.start[pair + 1]; ++w) {
+      const std::size_t e = windows.ends[w];
       const int cost = Window<kSpan>(costs, e);
       *out++ = cost;
       rise += cost - of[e];
@@ -401,10 +418,12 @@ class FastSearch {
     return rise;
   }
 
+  template <int kSpan>
   void Keep(const std::vector<int>& after, std::vector<int>& of, std::size_t i, std::size_t j) const {
+    const Windows& windows = windows_[kSpan == kRough ? 0 : 1];
     const std::size_t pair = PairOf(i, j);
     const int* in = after.data();
-    for (std::uint32_t w = windows_start_[pair]; w < windows_start_[pair + 1]; ++w) of[windows_[w]] = *in++;
+    for (std::uint32_t w = windows.start[pair]; w < windows.start[pair + 1]; ++w) of[windows.ends[w]] = *in++;
   }
 
   void Write(std::size_t i) {
@@ -426,8 +445,7 @@ class FastSearch {
   std::vector<int> coded_;
   std::vector<std::int8_t> plain_letters_;
   std::vector<std::vector<std::uint16_t>> at_;  // the places of each free letter
-  std::vector<std::uint32_t> windows_start_;    // per Pair(), where its windows begin in windows_
-  std::vector<std::uint16_t> windows_;
+  std::array<Windows, 2> windows_;              // for the rough costs, and for the fine ones
   std::vector<std::uint8_t> plain_;  // the plain letter at each place (0 where none is yet)
   std::vector<std::int8_t> order_;
   std::vector<int> rough_of_, fine_of_;        // each window's costs, which add up to the totals
@@ -646,8 +664,11 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
     fast.Anneal(random, true, settings.steps, settings.hot * LetterStatistics::kScale,
                 settings.cold * LetterStatistics::kScale, settings.screen * LetterStatistics::kScale);
     fast.Climb();
-    const auto same = std::find_if(met.begin(), met.end(), [&](const auto& m) { return m.second == fast.order(); });
-    if (same == met.end()) met.emplace_back(fast.cost(), fast.order());
+    // The same key, whatever the order of the plain letters it leaves unused.
+    std::vector<std::int8_t> key = fast.order();
+    std::sort(key.begin() + static_cast<std::ptrdiff_t>(fast.free_letters()), key.end());
+    const auto same = std::find_if(met.begin(), met.end(), [&](const auto& m) { return m.second == key; });
+    if (same == met.end()) met.emplace_back(fast.cost(), std::move(key));
     const int lowest = std::min_element(met.begin(), met.end())->first;
     if (fast.cost() == lowest) agreeing = same == met.end() ? 1 : agreeing + 1;
   }

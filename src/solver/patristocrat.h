@@ -37,8 +37,8 @@ std::vector<int> CodedLetters(const BoardReading& reading);
 // lowest keys met are weighed with their words. The defaults were chosen on
 // bench/patristocrat.sh; the benchmark tries others.
 struct PatristocratSearch {
-  int most_restarts = 50;
-  int agreeing = 6;
+  int most_restarts = 60;
+  int agreeing = 8;
   int rough_steps = 40000;
   double rough_hot = 20.0;
   double rough_cold = 1.0;
