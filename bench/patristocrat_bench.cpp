@@ -3,7 +3,8 @@
 // no letter stands for itself, their letters laid on the board in groups of five, three
 // groups a row, and solved by letter statistics, then divided into words. Prints the
 // puzzles not fully solved (every puzzle under --verbose) and a summary line: fully
-// solved, letters right, time per solve (median, worst) in this process on one thread.
+// solved, letters right, time per solve (median, worst) in this process on one thread,
+// and a line on the doubt: the coded letters read wrong, and right, marked unsure.
 //   wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR]
 // --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
 #include <algorithm>
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   }
   std::string line;
   int puzzles = 0, solved = 0, search_failures = 0, letter_search_failures = 0;
+  int wrong_letters = 0, wrong_unsure = 0, right_letters = 0, right_unsure = 0, solved_or_marked = 0;
   long letters = 0, right = 0;
   std::vector<double> times_ms;
   while (std::getline(std::cin, line)) {
@@ -113,6 +115,28 @@ int main(int argc, char** argv) {
     letters += static_cast<long>(plain.size());
     right += letters_right;
     const bool whole = letters_right == static_cast<int>(plain.size());
+    // The doubt: each coded letter of the text, right or wrong, marked unsure or not.
+    {
+      std::array<bool, 26> present{}, wrong{};
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto coded = static_cast<std::size_t>(key[static_cast<std::size_t>(plain[i] - 'a')]);
+        present[coded] = true;
+        if (found[i] != plain[i]) wrong[coded] = true;
+      }
+      bool all_wrong_marked = true;
+      for (std::size_t c = 0; c < 26; ++c) {
+        if (!present[c]) continue;
+        if (wrong[c]) {
+          ++wrong_letters;
+          wrong_unsure += solution.doubt.unsure[c];
+          all_wrong_marked = all_wrong_marked && solution.doubt.unsure[c];
+        } else {
+          ++right_letters;
+          right_unsure += solution.doubt.unsure[c];
+        }
+      }
+      if (all_wrong_marked) ++solved_or_marked;
+    }
     if (whole) ++solved;
     if (verbose || !whole) {
       // Failures of the search: the true key reads likelier, by the measure the search
@@ -141,5 +165,9 @@ int main(int argc, char** argv) {
       puzzles, solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
       times_ms[times_ms.size() / 2], times_ms.back(), search_failures, puzzles - solved - search_failures,
       letter_search_failures);
+  std::printf("coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
+              "letter marked %.1f %%\n",
+              wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
+              right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
   return 0;
 }

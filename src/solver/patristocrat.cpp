@@ -29,6 +29,10 @@ constexpr int kWordRounds = 4;
 // A key whose letters are more than this less likely than the best key's is weighed for
 // its doubt without its words (as if they read as well as the best key's).
 constexpr double kDoubtWindow = 30.0;
+// A letter is unsure when a key that reads it otherwise scores within this margin of the
+// key: wider than the word solver's, as the words weigh three times here. Chosen on
+// bench/patristocrat.sh (see bench/README.md).
+constexpr double kGroupsUnsureMargin = 20.0;
 
 // Deterministic and the same everywhere: splitmix64.
 class Random {
@@ -571,11 +575,11 @@ class Divider {
 };
 
 // Letter c's doubt: how much likelier the key (`score`) is than the best that reads c
-// otherwise (`rival`, -1e300 for none), unsure within kUnsureMargin as the word solver's.
+// otherwise (`rival`, -1e300 for none), unsure within kGroupsUnsureMargin.
 void SetDoubt(LetterDoubt& doubt, std::size_t c, double score, double rival) {
   if (rival < -1e299) return;
   doubt.margin[c] = score - rival;
-  doubt.unsure[c] = doubt.margin[c] < kUnsureMargin;
+  doubt.unsure[c] = doubt.margin[c] < kGroupsUnsureMargin;
   doubt.confidence[c] = 1.0 / (1.0 + std::exp(rival - score));
 }
 

@@ -66,9 +66,10 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
 double ScorePatristocrat(const LetterStatistics& statistics, const BoardReading& reading,
                          const std::array<char, 26>& key, const Language* language = nullptr);
 
-// How sure the run reads under `key` letter by letter (LetterDoubt, unsure within
-// kUnsureMargin): against the best key one swap away that reads the letter otherwise, and
-// against each of `rivals` where it reads it otherwise; with a `language` the words count.
+// How sure the run reads under `key` letter by letter (LetterDoubt, unsure within a
+// margin wider than the word solver's kUnsureMargin): against the best key one swap away
+// that reads the letter otherwise, and against each of `rivals` where it reads it
+// otherwise; with a `language` the words count.
 LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardReading& reading, const PlainKey& key,
                               const std::vector<PlainKey>& rivals, const Language* language = nullptr);
 
