@@ -3,7 +3,8 @@
 # frame, against a bare ncursesw program (bench/terminal_anchor.cpp) in the same tmux:
 # the anchor writes each key into a cell, moves a two-cell marker and refreshes, and its
 # first frame is one full screen. Keys are typed one at a time, each given time for its
-# own frame. CPU is the process's run time from /proc/PID/schedstat (nanoseconds).
+# own frame. CPU is the process's run time, every thread of it (the assistant's thread
+# works for the panel's keys), summed from /proc/PID/task/*/schedstat (nanoseconds).
 # Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
 # panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
 # the anchor in a terminal of the same size. Where the machine has hardware counters, the
@@ -34,7 +35,7 @@ infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 counters=no
 perf stat -x, -e instructions:u true 2>&1 >/dev/null | grep -q '^[0-9]' && counters=yes
 
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 wait_for() {  # text the screen shows
   for _ in $(seq 500); do
     case "$(tmux_ capture-pane -p -t bench)" in *"$1"*) return 0 ;; esac
