@@ -303,6 +303,12 @@ void FrameComposer::ComposePixelCell(const platform::Screen& screen, int row, in
     hash = (hash ^ word) * 0x100000001b3ull;
     hash ^= hash >> 32;
   }
+  // Mixed once more, so that every pixel reaches the bits that pick the place: a
+  // multiplication carries low bits up, never down, and the last line's right-hand pixels
+  // would else never reach the low bits.
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
   RememberedShape& shape = shapes_[hash % kRememberedShapes];
   if (shape.epoch == epoch_ && shape.pixels == pixels) {
     Store(row, column, shape.composed);
