@@ -351,6 +351,9 @@ class TerminalHost final : public view::Presenter {
   // What the picture is shown as: nothing when unknown.
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
+  // The picture last sent whole to the terminal: its lineage and generation.
+  std::uint64_t presented_lineage_ = 0;
+  std::uint64_t presented_generation_ = 0;
   bool mouse_on_ = false;
   bool panel_known_ = false;  // whether panel_lines_ are on the terminal
   // Whether the picture changed since the program last found no key; polled again over
@@ -631,6 +634,12 @@ void TerminalHost::ForgetPanelPlace() {
 // Sends what changed since the last picture, all in one write: the cells composed again,
 // or everything after a new size, layout or left-out row.
 void TerminalHost::Present(const platform::Screen& screen) {
+  // A poll over the picture last sent, with nothing new from the terminal or the panel,
+  // has nothing to do (where a row is left out, which one may follow the text cursor).
+  if (shown_layout_ && shown_layout_->picture.rows >= kFullPictureRows && !TerminalChanged() && !panel_stale_ &&
+      screen.lineage() == presented_lineage_ && screen.generation() == presented_generation_) {
+    return;
+  }
   SyncSize();
   const TerminalLayout layout = CurrentLayout();
   const bool picture_changed = composer_.Update(screen);
@@ -639,7 +648,11 @@ void TerminalHost::Present(const platform::Screen& screen) {
                           composer_.composed_all();
   panel_woke_ = false;
   const bool panel_changed = !layout.panel.empty() && (panel_stale_ || !panel_place_);
-  if (!redraw_all && !picture_changed && !panel_changed) return;
+  if (!redraw_all && !picture_changed && !panel_changed) {
+    presented_lineage_ = screen.lineage();
+    presented_generation_ = screen.generation();
+    return;
+  }
   changed_since_empty_poll_ = true;
 
   const bool working = screen.mode() == platform::VideoMode::kWorking;
@@ -666,6 +679,8 @@ void TerminalHost::Present(const platform::Screen& screen) {
   Send();
   shown_layout_ = layout;
   shown_left_out_ = left_out;
+  presented_lineage_ = screen.lineage();
+  presented_generation_ = screen.generation();
 }
 
 // ---- Keys ----
