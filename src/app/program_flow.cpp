@@ -80,7 +80,7 @@ void StartUp(board::Program& program) {
   board::DrawCipherRows(console, board);
   board::DrawAnswerRows(console, board);
   board.ResetCursor();
-  board::DrawCursorBox(console, board, 12);
+  board::DrawCursorBox(console, board, board::kCursorColour);
   board::DrawBoardFrame(console, board.cipher_colour);
 }
 

@@ -94,6 +94,8 @@ void DrawCipherRows(console::Console& console, const Board& board);
 void DrawAnswerRows(console::Console& console, const Board& board);
 // The "Letters"/"Not Used" panel with the pool; leaves the text colour at the cipher colour.
 void DrawLettersPanel(console::Console& console, const Board& board);
+// The cursor box's colour wherever the board shows one (light red).
+constexpr int kCursorColour = 12;
 // The box around the cursor's cipher character and the bar below it; colour 0 erases.
 void DrawCursorBox(console::Console& console, const Board& board, int colour);
 // The rectangle around the board.

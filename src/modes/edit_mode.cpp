@@ -13,8 +13,6 @@ using platform::chr::kEsc;
 using platform::chr::kTab;
 namespace scan = platform::scan;
 
-constexpr int kCursorColour = 12;
-
 void DrawEditScreen(board::Program& program) {
   auto& console = program.console;
   const int cipher_colour = program.board.cipher_colour;
@@ -49,7 +47,7 @@ void RunEditMode(board::Program& program) {
   DrawEditScreen(program);
 
   for (;;) {
-    board::DrawCursorBox(console, board, kCursorColour);
+    board::DrawCursorBox(console, board, board::kCursorColour);
     const std::string key = console.PollKey();
     if (key.empty()) continue;
     board::DrawCursorBox(console, board, 0);

@@ -15,8 +15,6 @@ using platform::chr::kEsc;
 using platform::chr::kTab;
 namespace scan = platform::scan;
 
-constexpr int kCursorColour = 12;
-
 void EraseAllGuesses(board::Program& program) {
   auto& board = program.board;
   board::ReportLoss(program, board, "delete");
@@ -72,7 +70,7 @@ void RunSolveMode(board::Program& program) {
   board::DrawAnswerRows(console, board);
 
   for (;;) {
-    board::DrawCursorBox(console, board, kCursorColour);
+    board::DrawCursorBox(console, board, board::kCursorColour);
     std::string key = console.PollKey();
     if (key.empty()) continue;
     board::DrawCursorBox(console, board, 0);

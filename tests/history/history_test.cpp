@@ -282,20 +282,40 @@ TEST(RecordEntryTest, EntryThatIsALinkIsNeverReadThrough) {
   EXPECT_EQ(err.str(), "");
 }
 
+// A small tmpfs over a folder for one test, where mounting is allowed (as root); it is
+// unmounted when the test is over, whatever the test found.
+class SmallTmpfs {
+ public:
+  SmallTmpfs(fs::path folder, const std::string& options) : folder_(std::move(folder)) {
+    mounted_ = Shell("mount -t tmpfs -o " + options + " tmpfs '" + folder_.string() + "'") == 0;
+  }
+  ~SmallTmpfs() {
+    if (mounted_) {
+      EXPECT_EQ(Shell("umount '" + folder_.string() + "'"), 0);
+    }
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  static int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
 // A disk without a free inode is "too many files" for the history as for every file.
 TEST(RecordEntryTest, NoFreeInodeIs67) {
   ScratchStateHome home;
   const fs::path history = home.history();
   fs::create_directories(history);
-  const auto shell = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
-  if (shell("mount -t tmpfs -o size=1m,nr_inodes=6,mode=0700 tmpfs '" + history.string() + "'") != 0)
-    GTEST_SKIP() << "cannot mount a small file system here";
+  const SmallTmpfs tmpfs(history, "size=1m,nr_inodes=6,mode=0700");
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   std::string error;
   bool failed = false;
   for (int n = 0; n < 10 && !failed; ++n)
     failed = !RecordEntry(BoardWith("E" + std::to_string(n)), "delete", error);
   const auto others = OtherNames(home);
-  EXPECT_EQ(shell("umount '" + history.string() + "'"), 0);
   ASSERT_TRUE(failed) << "the inode limit did not hold";
   EXPECT_EQ(error.rfind("cannot write ", 0), 0u) << error;
   EXPECT_TRUE(error.ends_with("(TOO MANY FILES 67)")) << error;
@@ -621,9 +641,8 @@ TEST(FullDiskRunTest, FullTmpfsNeverLeavesAnEmptyOrTornEntry) {
   ScratchStateHome home;
   const fs::path history = home.history();
   fs::create_directories(history);
-  const auto shell = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
-  if (shell("mount -t tmpfs -o size=64k,mode=0700 tmpfs '" + history.string() + "'") != 0)
-    GTEST_SKIP() << "cannot mount a small file system here";
+  const SmallTmpfs tmpfs(history, "size=64k,mode=0700");
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   const pid_t child = ::fork();
   if (child == 0) {
     board::Board board = BoardWith("FIRST");
@@ -631,7 +650,7 @@ TEST(FullDiskRunTest, FullTmpfsNeverLeavesAnEmptyOrTornEntry) {
     keeper.BoardInUse(board);
     keeper.IdleMoment();
     keeper.WaitForAutosave();
-    shell("dd if=/dev/zero of='" + (history / "filler").string() + "' bs=4k count=64");
+    SmallTmpfs::Shell("dd if=/dev/zero of='" + (history / "filler").string() + "' bs=4k count=64");
     board.Cipher(1) = "S";
     keeper.IdleMoment();
     keeper.WaitForAutosave();
@@ -646,7 +665,6 @@ TEST(FullDiskRunTest, FullTmpfsNeverLeavesAnEmptyOrTornEntry) {
   const auto names = EntryNames(home);
   folder.reset();
   const std::string first = names.size() == 1 ? ReadFile(history / names[0]) : "";
-  EXPECT_EQ(shell("umount '" + history.string() + "'"), 0);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(files::BoardOfFile(first).Cipher(1), "F");
 }

@@ -1,10 +1,11 @@
 #include "presenters/window/window_keys.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
+#include "platform/pc_key_table.h"
 
 namespace wordloom::window {
 
@@ -12,117 +13,53 @@ namespace {
 
 using platform::Key;
 
-// What a key gives in one column of the table.
-struct Gives {
-  enum class Kind : std::uint8_t {
-    kText,     // the character arrives with SDL's text event
-    kNothing,  // the PC keyboard has no such combination: the key is dropped
-    kKey,      // this PC key
-  };
-  Kind kind = Kind::kText;
-  Key key{};
-};
-
-constexpr Gives kText{Gives::Kind::kText, {}};
-constexpr Gives kNothing{Gives::Kind::kNothing, {}};
-Gives Is(Key key) { return Gives{Gives::Kind::kKey, key}; }
-Gives Is(std::optional<Key> key) { return key ? Is(*key) : kNothing; }
-Gives Character(std::uint8_t code) { return Is(platform::CharacterKey(code)); }
-Gives Extended(std::uint8_t scan_code) { return Is(platform::ExtendedKey(scan_code)); }
-
-// One key of the keyboard: what it gives alone, with Shift, with Ctrl and with Alt, in
-// that order of precedence from the right (Alt wins over Ctrl, Ctrl over Shift), as the
-// BIOS reads the shift states.
-struct KeyRow {
-  SDL_Keycode sym;
-  Gives normal, shift, ctrl, alt;
-  // A key of the numeric keypad: it moves the cursor when Num Lock is off (or on with
-  // Shift held), and types its digit through text otherwise.
-  bool keypad = false;
-};
-
-std::vector<KeyRow> BuildTable() {
-  namespace scan = platform::scan;
-  using platform::Modifier;
-  std::vector<KeyRow> rows;
-
-  constexpr std::array<SDL_Keycode, 12> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
-                                                         SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
-  for (int n = 1; n <= 12; ++n) {
-    rows.push_back({kFunctionKeys[static_cast<std::size_t>(n - 1)], Is(platform::FunctionKey(n, Modifier::kNone)),
-                    Is(platform::FunctionKey(n, Modifier::kShift)), Is(platform::FunctionKey(n, Modifier::kCtrl)),
-                    Is(platform::FunctionKey(n, Modifier::kAlt))});
-  }
-  for (char letter = 'a'; letter <= 'z'; ++letter) {
-    rows.push_back(
-        {SDL_Keycode{letter}, kText, kText, Is(platform::CtrlLetterKey(letter)), Is(platform::AltKey(letter))});
-  }
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    // Of the digits only Ctrl-2 (NUL, as an extended key with scan code 3) and Ctrl-6
-    // (code 30) exist on the PC.
-    const Gives ctrl = digit == '2' ? Extended(3) : digit == '6' ? Character(30) : kNothing;
-    rows.push_back({SDL_Keycode{digit}, kText, kText, ctrl, Is(platform::AltKey(digit))});
-  }
-  rows.push_back({SDLK_MINUS, kText, kText, Character(31), Extended(130)});
-  rows.push_back({SDLK_EQUALS, kText, kText, kNothing, Extended(131)});
-  rows.push_back({SDLK_LEFTBRACKET, kText, kText, Character(27), kNothing});
-  rows.push_back({SDLK_BACKSLASH, kText, kText, Character(28), kNothing});
-  rows.push_back({SDLK_RIGHTBRACKET, kText, kText, Character(29), kNothing});
-  rows.push_back({SDLK_SPACE, kText, kText, Character(' '), Character(' ')});
-
-  namespace chr = platform::chr;
-  const Gives enter = Character(chr::kEnter);
-  rows.push_back({SDLK_RETURN, enter, enter, Character(10), kNothing});
-  rows.push_back({SDLK_KP_ENTER, enter, enter, Character(10), kNothing});
-  const Gives esc = Character(chr::kEsc);
-  rows.push_back({SDLK_ESCAPE, esc, esc, esc, kNothing});
-  const Gives backspace = Character(chr::kBackspace);
-  rows.push_back({SDLK_BACKSPACE, backspace, backspace, Character(127), kNothing});
-  rows.push_back({SDLK_TAB, Character(chr::kTab), Extended(scan::kShiftTab), kNothing, kNothing});
-
-  // The cursor block, and the same keys on the numeric keypad.
-  struct CursorKey {
-    SDL_Keycode sym, keypad_sym;
-    std::uint8_t scan_code;
-    Gives ctrl;
-  };
-  const std::array<CursorKey, 10> kCursorKeys = {{
-      {SDLK_UP, SDLK_KP_8, scan::kUp, kNothing},
-      {SDLK_DOWN, SDLK_KP_2, scan::kDown, kNothing},
-      {SDLK_LEFT, SDLK_KP_4, scan::kLeft, Extended(scan::kCtrlLeft)},
-      {SDLK_RIGHT, SDLK_KP_6, scan::kRight, Extended(scan::kCtrlRight)},
-      {SDLK_HOME, SDLK_KP_7, scan::kHome, Extended(scan::kCtrlHome)},
-      {SDLK_END, SDLK_KP_1, scan::kEnd, Extended(scan::kCtrlEnd)},
-      {SDLK_PAGEUP, SDLK_KP_9, scan::kPageUp, Extended(scan::kCtrlPageUp)},
-      {SDLK_PAGEDOWN, SDLK_KP_3, scan::kPageDown, Extended(scan::kCtrlPageDown)},
-      {SDLK_INSERT, SDLK_KP_0, scan::kInsert, kNothing},
-      {SDLK_DELETE, SDLK_KP_PERIOD, scan::kDelete, kNothing},
+// The physical key an SDL key code stands for, by the name the PC key table knows it by,
+// or an empty name for a key the PC keyboard lacks.
+std::string_view CodeOf(SDL_Keycode sym) {
+  static constexpr std::array<std::string_view, 26> kLetters = {
+      "KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI", "KeyJ", "KeyK", "KeyL", "KeyM",
+      "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR", "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ"};
+  static constexpr std::array<std::string_view, 10> kDigits = {"Digit0", "Digit1", "Digit2", "Digit3", "Digit4",
+                                                               "Digit5", "Digit6", "Digit7", "Digit8", "Digit9"};
+  static constexpr std::array<std::string_view, 12> kFunctions = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                                  "F7", "F8", "F9", "F10", "F11", "F12"};
+  static constexpr std::array<std::string_view, 9> kKeypadDigits = {
+      "Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5", "Numpad6", "Numpad7", "Numpad8", "Numpad9"};
+  if (sym >= 'a' && sym <= 'z') return kLetters[static_cast<std::size_t>(sym - 'a')];
+  if (sym >= '0' && sym <= '9') return kDigits[static_cast<std::size_t>(sym - '0')];
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return kFunctions[static_cast<std::size_t>(sym - SDLK_F1)];
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return kKeypadDigits[static_cast<std::size_t>(sym - SDLK_KP_1)];
+  static constexpr std::array<std::pair<SDL_Keycode, std::string_view>, 25> kOthers = {{
+      {SDLK_MINUS, "Minus"},
+      {SDLK_EQUALS, "Equal"},
+      {SDLK_LEFTBRACKET, "BracketLeft"},
+      {SDLK_BACKSLASH, "Backslash"},
+      {SDLK_RIGHTBRACKET, "BracketRight"},
+      {SDLK_SPACE, "Space"},
+      {SDLK_RETURN, "Enter"},
+      {SDLK_KP_ENTER, "NumpadEnter"},
+      {SDLK_ESCAPE, "Escape"},
+      {SDLK_BACKSPACE, "Backspace"},
+      {SDLK_TAB, "Tab"},
+      {SDLK_UP, "ArrowUp"},
+      {SDLK_DOWN, "ArrowDown"},
+      {SDLK_LEFT, "ArrowLeft"},
+      {SDLK_RIGHT, "ArrowRight"},
+      {SDLK_HOME, "Home"},
+      {SDLK_END, "End"},
+      {SDLK_PAGEUP, "PageUp"},
+      {SDLK_PAGEDOWN, "PageDown"},
+      {SDLK_INSERT, "Insert"},
+      {SDLK_DELETE, "Delete"},
+      {SDLK_KP_0, "Numpad0"},
+      {SDLK_KP_PERIOD, "NumpadDecimal"},
+      {SDLK_PAUSE, "Pause"},
+      {SDLK_SCROLLLOCK, "ScrollLock"},
   }};
-  for (const auto& key : kCursorKeys) {
-    const Gives plain = Extended(key.scan_code);
-    rows.push_back({key.sym, plain, plain, key.ctrl, kNothing});
-    rows.push_back({key.keypad_sym, plain, plain, key.ctrl, kNothing, true});
+  for (const auto& [key, code] : kOthers) {
+    if (key == sym) return code;
   }
-  rows.push_back({SDLK_KP_5, kNothing, kNothing, kNothing, kNothing, true});
-
-  // Ctrl-Break: Ctrl with Pause on the 101-key keyboard, with Scroll Lock on the 84-key.
-  const Gives ctrl_break = Is(platform::CtrlBreakKey());
-  rows.push_back({SDLK_PAUSE, kNothing, kNothing, ctrl_break, kNothing});
-  rows.push_back({SDLK_SCROLLLOCK, kNothing, kNothing, ctrl_break, kNothing});
-  return rows;
-}
-
-const KeyRow* FindRow(SDL_Keycode sym) {
-  static const std::vector<KeyRow> kTable = BuildTable();
-  const auto row = std::find_if(kTable.begin(), kTable.end(), [sym](const KeyRow& r) { return r.sym == sym; });
-  return row == kTable.end() ? nullptr : &*row;
-}
-
-// The digit of a numeric keypad key, or -1.
-int KeypadDigit(SDL_Keycode sym) {
-  if (sym == SDLK_KP_0) return 0;
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<int>(sym - SDLK_KP_1) + 1;
-  return -1;
+  return {};
 }
 
 char32_t LowerAscii(char32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
@@ -160,42 +97,37 @@ std::vector<Key> KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod) {
   const bool num_lock = (mod & KMOD_NUM) != 0;
 
   // Alt held with digits on the keypad types the character of that decimal code.
-  if (const int digit = KeypadDigit(sym); digit >= 0 && (left_alt || right_alt)) {
+  const std::string_view code = CodeOf(sym);
+  if (const int digit = platform::KeypadDigit(code); digit >= 0 && (left_alt || right_alt)) {
     keypad_code_ = (keypad_code_ * 10 + digit) % 256;
     keypad_digits_ = true;
     swallow_text_ = true;
     return out;
   }
 
-  const KeyRow* row = FindRow(sym);
+  const platform::PcKeyRow* row = code.empty()
+                                      ? nullptr
+                                      : platform::FindPcKeyRow(code, platform::CtrlBackslash::kCharacter28);
   if (!row) {
     // A key of no meaning to the PC with Ctrl or Alt: whatever text it sends is not typed.
     swallow_text_ = left_alt || ctrl;
     return out;
   }
 
-  Gives gives = kText;
-  if (left_alt) {
-    gives = row->alt;
-  } else if (right_alt && row->alt.kind == Gives::Kind::kKey) {
-    // Decided by the text event that may follow (see the class comment).
-    pending_alt_ = row->alt.key;
-    pending_plain_ = (sym & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(sym);
-    return out;
-  } else if (right_alt) {
-    return out;  // AltGr: the layout's text decides
-  } else if (ctrl) {
-    gives = row->ctrl;
-  } else if (row->keypad) {
-    const bool moves_cursor = num_lock == shift;
-    gives = moves_cursor ? row->normal : kText;
-  } else {
-    gives = shift ? row->shift : row->normal;
+  using Kind = platform::KeyGives::Kind;
+  if (right_alt && !left_alt) {
+    if (row->alt.kind == Kind::kKey) {
+      // Decided by the text event that may follow (see the class comment).
+      pending_alt_ = row->alt.key;
+      pending_plain_ = (sym & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(sym);
+    }
+    return out;  // otherwise AltGr: the layout's text decides
   }
 
-  if (gives.kind == Gives::Kind::kText) return out;
+  const platform::KeyGives gives = platform::ChooseColumn(*row, {shift, ctrl, left_alt, num_lock});
+  if (gives.kind == Kind::kText) return out;
   swallow_text_ = true;
-  if (gives.kind == Gives::Kind::kKey) out.push_back(gives.key);
+  if (gives.kind == Kind::kKey) out.push_back(gives.key);
   return out;
 }
 

@@ -3,6 +3,8 @@
 // `key`, and nothing for combinations the PC keyboard lacks.
 #include "presenters/web/web_keys.h"
 
+#include "support/pc_key_list.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,28 +15,11 @@ namespace wordloom::web {
 
 namespace {
 
-struct Keys {
-  std::vector<platform::Key> keys;
-  friend bool operator==(const Keys&, const Keys&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Keys& k) {
-    out << "{";
-    for (const auto& key : k.keys) {
-      if (key.ctrl_break) {
-        out << " Ctrl-Break";
-      } else if (key.character == 0) {
-        out << " NUL+" << int{key.scan};
-      } else {
-        out << " " << int{key.character};
-      }
-    }
-    return out << " }";
-  }
-};
-
-Keys None() { return {}; }
-Keys Chr(int code) { return {{platform::Key{static_cast<std::uint8_t>(code), 0, false}}}; }
-Keys Ext(int scan_code) { return {{platform::Key{0, static_cast<std::uint8_t>(scan_code), false}}}; }
-Keys Break() { return {{platform::Key{0, 0, true}}}; }
+using testing::Break;
+using testing::Chr;
+using testing::Ext;
+using testing::Keys;
+using testing::None;
 
 constexpr KeyModifiers kPlain{};
 constexpr KeyModifiers kShift{true, false, false, false, false};

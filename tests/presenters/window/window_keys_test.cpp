@@ -7,36 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/pc_key_list.h"
 
 #include <ostream>
 #include <vector>
 
 namespace wordloom::window {
 
-// Lets a failing comparison show the keys.
 namespace {
-struct Keys {
-  std::vector<platform::Key> keys;
-  friend bool operator==(const Keys&, const Keys&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Keys& k) {
-    out << "{";
-    for (const auto& key : k.keys) {
-      if (key.ctrl_break) {
-        out << " Ctrl-Break";
-      } else if (key.character == 0) {
-        out << " NUL+" << int{key.scan};
-      } else {
-        out << " " << int{key.character};
-      }
-    }
-    return out << " }";
-  }
-};
-
-Keys None() { return {}; }
-Keys Chr(int code) { return {{platform::Key{static_cast<std::uint8_t>(code), 0, false}}}; }
-Keys Ext(int scan_code) { return {{platform::Key{0, static_cast<std::uint8_t>(scan_code), false}}}; }
-Keys Break() { return {{platform::Key{0, 0, true}}}; }
+using testing::Break;
+using testing::Chr;
+using testing::Ext;
+using testing::Keys;
+using testing::None;
 
 Keys Down(KeyTranslator& translator, SDL_Keycode sym, std::uint16_t mod) { return {translator.KeyDown(sym, mod)}; }
 Keys Typed(KeyTranslator& translator, const char* utf8) { return {translator.Text(utf8)}; }
@@ -121,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Backspace", SDLK_BACKSPACE, kNone, Chr(8)},
         KeyCase{"Ctrl-Backspace", SDLK_BACKSPACE, kCtrl, Chr(127)}, KeyCase{"Ctrl-A", SDLK_a, kCtrl, Chr(1)},
         KeyCase{"Ctrl-C", SDLK_c, kCtrl, Chr(3)}, KeyCase{"Ctrl-Z", SDLK_z, kCtrl, Chr(26)},
-        KeyCase{"Ctrl-Shift-C", SDLK_c, kCtrl | kShift, Chr(3)}, KeyCase{"right Ctrl-C", SDLK_c, KMOD_RCTRL, Chr(3)},
-        KeyCase{"Ctrl-[", SDLK_LEFTBRACKET, kCtrl, Chr(27)}, KeyCase{"Ctrl-2 is NUL", SDLK_2, kCtrl, Ext(3)},
+        KeyCase{"Ctrl-Shift-C", SDLK_c, kCtrl | kShift, Chr(3)},
+        KeyCase{"right Ctrl-C", SDLK_c, KMOD_RCTRL, Chr(3)}, KeyCase{"Ctrl-[", SDLK_LEFTBRACKET, kCtrl, Chr(27)},
+        KeyCase{"Ctrl-\\ is 28", SDLK_BACKSLASH, kCtrl, Chr(28)}, KeyCase{"Ctrl-2 is NUL", SDLK_2, kCtrl, Ext(3)},
         KeyCase{"Ctrl-6", SDLK_6, kCtrl, Chr(30)}, KeyCase{"Ctrl-Space", SDLK_SPACE, kCtrl, Chr(32)},
         // Plain keys type through text, not here.
         KeyCase{"a", SDLK_a, kNone, None()}, KeyCase{"Shift-a", SDLK_a, kShift, None()},
