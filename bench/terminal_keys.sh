@@ -4,12 +4,13 @@
 # the anchor writes each key into a cell, moves a two-cell marker and refreshes, and its
 # first frame is one full screen. Keys are typed one at a time, each given time for its
 # own frame. A key's CPU is every thread's: the program has threads besides its own (the
-# assistant's, the history's writer), and /proc/PID/schedstat reads only the first. Each
-# thread's run time (/proc/PID/task/TID/schedstat, nanoseconds) is read at the start, after
-# every key and at the end, and a thread's last reading less its first (0 for a thread
-# that came meanwhile) is summed; the threads that came and went are counted. The main
-# thread's share is printed beside it. The first frame is the main thread's run time from
-# start to the first picture (the assistant's loading of the dictionary is not a frame).
+# assistant's, which works for the panel's keys, and the history's writer), and
+# /proc/PID/schedstat reads only the first. Each thread's run time
+# (/proc/PID/task/TID/schedstat, nanoseconds) is read at the start, after every key and at
+# the end, and a thread's last reading less its first (0 for a thread that came meanwhile)
+# is summed; the threads that came and went are counted. The main thread's share is
+# printed beside it. The first frame is every thread's run time from start to the first
+# picture (with the panel, the assistant's loading of the dictionary is in it).
 # Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
 # panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
 # the anchor in a terminal of the same size. Where the machine has hardware counters, the
@@ -40,7 +41,9 @@ infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 counters=no
 perf stat -x, -e instructions:u true 2>&1 >/dev/null | grep -q '^[0-9]' && counters=yes
 
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# Every thread's run time so far, summed; the main thread's alone.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
+main_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 # thread_ns PID ARRAY: each thread's run time so far into the associative array named
 # ARRAY, by thread id (a thread that ends while it is read is left as it was).
 thread_ns() {
@@ -99,9 +102,9 @@ measure() {
   }
   local -A start=() last=() end=()
   thread_ns "$pid" start
-  before="$(cpu_ns "$pid")"
+  before="$(main_ns "$pid")"
   type_keys sample
-  after="$(cpu_ns "$pid")"
+  after="$(main_ns "$pid")"
   thread_ns "$pid" end
   local tid all=0 came=0 went=0
   for tid in "${!end[@]}"; do last[$tid]="${end[$tid]}"; done

@@ -1,6 +1,7 @@
 #include "assist/assistant.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "solver/board_reading.h"
@@ -13,6 +14,8 @@ namespace wordloom::assist {
 namespace {
 // Enough for the words of a whole board.
 constexpr std::size_t kRemembered = 128;
+// The longest the lines wait for the assistant's thread to list a word typed in edit mode.
+constexpr std::chrono::milliseconds kListsWait{5};
 }  // namespace
 
 namespace {
@@ -417,17 +420,18 @@ bool Assistant::RunOneJob() {
       working_ = true;
       lock.unlock();
       SolverKey key;
-      if (language) {
+      if (language && reading_job.solve) {
         // The key alone: its doubt is not shown here.
-        const solver::Solution solution = solver::Solve(*language, reading_job.reading, true, false);
+        const solver::Solution solution = solver::Solve(*language, reading_job.board->reading, true, false);
         if (solution.consistent) key = solution.key;
       }
       ReadLists lists;
       if (LanguageWords* words = language ? ThreadWords() : nullptr) {
-        const solver::BoardReading& reading = reading_job.reading;
+        const solver::BoardReading& reading = reading_job.board->reading;
         for (std::size_t w = 0; w < reading.words.size(); ++w) {
           const std::string& coded = reading.words[w].text;
           if (lists.contains(coded)) continue;
+          if (!reading_job.solve && static_cast<int>(w) != reading_job.listed_word) continue;
           ReadList& listed = lists[coded];
           listed.guesses = reading.guesses;
           listed.first = key ? ReadingOf(coded, *key) : std::string();
@@ -441,8 +445,10 @@ bool Assistant::RunOneJob() {
       std::swap(read_lists_, lists);
       solver_key_ = key;
       read_generation_ = reading_job.generation;
+      read_solved_ = reading_job.solve;
       working_ = false;
       loaded_.notify_all();
+      listed_.notify_all();
       if (on_ready_) on_ready_(on_ready_context_);
       lock.unlock();
       lists.clear();
@@ -454,7 +460,7 @@ bool Assistant::RunOneJob() {
   }
   if (detect_language_ && language) {
     // The language of the coded text as it now stands; English when no other table is there.
-    const solver::Detection detection = solver::DetectLanguage(job.reading);
+    const solver::Detection detection = detector_.Detect(job.board->reading);
     const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
     if (detected) language_.store(language = detected, std::memory_order_release);
   }
@@ -465,21 +471,21 @@ bool Assistant::RunOneJob() {
     if (on_ready_) on_ready_(on_ready_context_);
     return true;
   }
-  if (kept_for_ != job.cipher) {
-    kept_ = kept_key_ ? kept_key_(job.cipher) : std::nullopt;
-    kept_for_ = job.cipher;
+  if (kept_for_ != job.board->cipher) {
+    kept_ = kept_key_ ? kept_key_(job.board->cipher) : std::nullopt;
+    kept_for_ = job.board->cipher;
   }
   std::optional<judge::Judgement> judgement;
   if (kept_) {
-    judgement = judge::JudgeByKept(job.reading, *kept_);
-  } else if (language && solver::IsPatristocrat(job.reading)) {
+    judgement = judge::JudgeByKept(job.board->reading, *kept_);
+  } else if (language && solver::IsPatristocrat(job.board->reading)) {
     if (const solver::LetterStatistics* letters = solver::FindEnglishLetters()) {
-      judgement = judge::Judge(*language, job.reading, std::nullopt, judge::kSuspectMargin, letters);
+      judgement = judge::Judge(*language, job.board->reading, std::nullopt, judge::kSuspectMargin, letters);
     } else {
       letters_missing_.store(true, std::memory_order_release);
     }
   } else if (language) {
-    judgement = judge::Judge(*language, job.reading, std::nullopt);
+    judgement = judge::Judge(*language, job.board->reading, std::nullopt);
   }
   std::lock_guard done(mutex_);
   judgement_ = std::move(judgement);
@@ -536,30 +542,40 @@ LanguageWords* Assistant::ThreadWords() {
   return nullptr;
 }
 
-SolverKey Assistant::CurrentReading(int columns, int rows) {
+SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word) {
   if (!cells_generation_ || !language()) return std::nullopt;
   {
-    std::lock_guard lock(mutex_);
-    if (read_generation_ == cells_generation_) return TakeReading();
-    if (!reading_job_ || reading_job_->generation != *cells_generation_) {
-      reading_job_ = Job{*cells_generation_, reading_, cells_.cipher, true, columns, rows};
+    std::unique_lock lock(mutex_);
+    if (ReadFor(solve)) return TakeReading(solve);
+    if (!reading_job_ || reading_job_->generation != *cells_generation_ || reading_job_->solve != solve ||
+        reading_job_->listed_word != word) {
+      reading_job_ = Job{*cells_generation_, board_, true, columns, rows, solve, solve ? -1 : word};
       work_.notify_all();
+      wake_pending_ = false;
     }
-    if (own_thread_) return std::nullopt;
+    if (own_thread_) {
+      if (solve || preparing_) return std::nullopt;
+      // The lists alone are soon made (the typed word's, in the language just detected):
+      // the lines wait a moment for them, rather than make the list here and again there.
+      listed_.wait_for(lock, kListsWait, [this] { return ReadFor(false) || stopping_; });
+      return ReadFor(false) ? TakeReading(false) : std::nullopt;
+    }
   }
   // Without a thread: read at once.
   JudgeWaitingJob();
   std::lock_guard lock(mutex_);
-  return read_generation_ == cells_generation_ ? TakeReading() : std::nullopt;
+  return ReadFor(solve) ? TakeReading(solve) : std::nullopt;
 }
 
-SolverKey Assistant::TakeReading() {
-  if (lists_generation_ != cells_generation_) {
+SolverKey Assistant::TakeReading(bool solve) {
+  if (lists_generation_ != cells_generation_ || lists_solved_ != read_solved_) {
     // The lists shown before go back, for the assistant's thread to free.
     std::swap(lists_, read_lists_);
     lists_generation_ = cells_generation_;
+    lists_solved_ = read_solved_;
   }
-  return solver_key_;
+  // Edit mode shows no reading, even one made of the same cells in solve mode.
+  return solve ? solver_key_ : std::nullopt;
 }
 
 void Assistant::AskJudgement() {
@@ -568,7 +584,7 @@ void Assistant::AskJudgement() {
     std::lock_guard lock(mutex_);
     if (judged_generation_ == cells_generation_ || (job_ && job_->generation == *cells_generation_ && job_->judge))
       return;
-    job_ = Job{*cells_generation_, reading_, cells_.cipher, true};
+    job_ = Job{*cells_generation_, board_, true};
     work_.notify_all();
   }
   JudgeWaitingJob();  // without a thread: at once
@@ -621,14 +637,14 @@ void Assistant::UpdateVerdict() {
   if (verdict_generation_ == cells_generation_) return;
   bool every_letter = false;
   for (std::size_t c = 0; c < 26; ++c) {
-    if (reading_.counts[c] == 0) continue;
+    if (reading().counts[c] == 0) continue;
     every_letter = true;
-    if (reading_.guesses[c] == 0) {
+    if (reading().guesses[c] == 0) {
       every_letter = false;
       break;
     }
   }
-  if (!every_letter || !reading_.unclear.empty()) {
+  if (!every_letter || !reading().unclear.empty()) {
     verdict_ = Verdict{};
     verdict_generation_ = cells_generation_;
     return;
@@ -642,7 +658,7 @@ void Assistant::UpdateVerdict() {
   if (!verdict_.solved) {
     verdict_.time.clear();
     const solver::Language* words_language = language();
-    for (const solver::CodedWord& word : reading_.words) {
+    for (const solver::CodedWord& word : reading().words) {
       if (!words_language) break;
       if (const auto other = solver::OtherReading(*words_language, word.text, judgement->reading.key,
                                                   judgement->reading.doubt)) {
@@ -673,27 +689,34 @@ void Assistant::Follow(const view::BoardView& view) {
   }
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
-    reading_ = solver::ReadBoard(cells_);
+    auto board = std::make_shared<Snapshot>();
+    board->reading = solver::ReadBoard(cells_);
+    board->cipher = cells_.cipher;
+    board_ = std::move(board);
     if (detect_language_) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
       {
         std::lock_guard lock(mutex_);
-        job_ = Job{view.cells_generation, reading_, cells_.cipher, false};
-        work_.notify_all();
+        job_ = Job{view.cells_generation, board_, false};
+        // The thread is woken once the lines have asked for all they need (the typed
+        // word's list too): one wake for both jobs.
+        wake_pending_ = true;
       }
       JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
-    solver::ReadGuesses(cells_, reading_);
+    // A job may still hold the board as it was.
+    if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
+    solver::ReadGuesses(cells_, board_->reading);
   }
 }
 
 std::optional<GroupsReading> Assistant::Groups() {
-  if (!solver::IsPatristocrat(reading_)) return std::nullopt;
+  if (!solver::IsPatristocrat(reading())) return std::nullopt;
   AskJudgement();
   GroupsReading groups;
   if (const judge::Judgement* judgement = CurrentJudgement()) {
@@ -708,6 +731,19 @@ std::optional<GroupsReading> Assistant::Groups() {
   return groups;
 }
 
+void Assistant::WakeIfPending() {
+  std::lock_guard lock(mutex_);
+  if (!wake_pending_) return;
+  wake_pending_ = false;
+  work_.notify_all();
+}
+
+void Assistant::Prepare(const view::BoardView& view, int columns, int rows) {
+  preparing_ = true;
+  Lines(view, columns, rows);
+  preparing_ = false;
+}
+
 const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view, int columns, int rows) {
   StartLoading();
   WordSource* words = language() ? words_.load(std::memory_order_acquire) : nullptr;
@@ -720,20 +756,26 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   // The solver's reading of the board, for the words listed in solve mode; asked for once
   // per change of the cells, and shown once there. Edit mode lists words without it: every
   // key typed there changes the coded text, and a solve of a text half typed takes longer
-  // than the keys come.
-  const bool listing = view.screen == view::ProgramScreen::kSolve && words != nullptr &&
-                       FollowedWordIndex(view, reading_) >= 0 && !solver::IsPatristocrat(reading_);
+  // than the keys come. There the assistant's thread lists the followed word's words, once
+  // it has found the language of the text as typed.
+  const bool solving = view.screen == view::ProgramScreen::kSolve;
+  const int followed = working ? FollowedWordIndex(view, reading()) : -1;
+  const bool listing = working && words != nullptr && followed >= 0 && !solver::IsPatristocrat(reading());
   bool reading_known = false;
   SolverKey solver_key;
   if (listing) {
-    solver_key = CurrentReading(columns, rows);
+    solver_key = CurrentReading(columns, rows, solving, followed);
     std::lock_guard lock(mutex_);
-    reading_known = read_generation_ == cells_generation_;
+    reading_known = ReadFor(solving);
+    // The language may have changed meanwhile (the text's, found again).
+    words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   }
+  WakeIfPending();
   const Verdict verdict = working ? verdict_ : Verdict{};
   const std::optional<GroupsReading> groups = working ? Groups() : std::nullopt;
+  if (preparing_) return lines_;
   const Made made{working ? view.cells_generation : 0,
-                  working ? FollowedWordIndex(view, reading_) : -1,
+                  followed,
                   view.screen,
                   view.refused_guess,
                   hint_.state,
@@ -743,7 +785,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   verdict,
                   groups,
                   reading_known,
-                  words != nullptr,
+                  words,
                   missing(),
                   columns,
                   rows};
@@ -751,7 +793,7 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
     std::optional<ListedWords> listed;
     if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
-    lines_ = working ? PanelLines(view, reading_, columns, rows, listed ? &*listed : words, hint_, verdict,
+    lines_ = working ? PanelLines(view, reading(), columns, rows, listed ? &*listed : words, hint_, verdict,
                                   no_words, solver_key, groups)
                      : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;

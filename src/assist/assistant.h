@@ -70,6 +70,7 @@ class Assistant final : public view::PanelSource {
   Assistant& operator=(const Assistant&) = delete;
 
   const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
+  void Prepare(const view::BoardView& view, int columns, int rows) override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -89,11 +90,17 @@ class Assistant final : public view::PanelSource {
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
   // Asks for the solver's reading of the board as now read, unless it is there or asked
-  // for; gives it once made.
-  SolverKey CurrentReading(int columns, int rows);
+  // for; gives it once made. Without `solve`, only the lists of word `word` (edit mode:
+  // its words with no reading to put first).
+  SolverKey CurrentReading(int columns, int rows, bool solve, int word);
+  // Under mutex_: whether the lists (with `solve`, and the solver's reading) are there for
+  // the cells as now read.
+  bool ReadFor(bool solve) const {
+    return cells_generation_ && read_generation_ == cells_generation_ && (read_solved_ || !solve);
+  }
   // Under mutex_, with the reading made of the cells as now read: the solver's key, and
   // the lists made with it taken for the program's thread.
-  SolverKey TakeReading();
+  SolverKey TakeReading(bool solve);
   // On the assistant's thread: its own words of the language published.
   LanguageWords* ThreadWords();
   // The judgement of the board as now read, once the assistant's thread has made it.
@@ -113,23 +120,32 @@ class Assistant final : public view::PanelSource {
   bool own_thread_ = true;
   std::mutex mutex_;
   std::condition_variable loaded_;  // the language came, or a judgement was made
+  std::condition_variable listed_;  // lists were made (the lines waiting for them wake on these alone)
   std::condition_variable work_;    // a judgement is asked for, or the assistant ends
   std::thread loader_;
   bool loading_started_ = false;
   bool stopping_ = false;
+  // The board as read, shared with the jobs of the assistant's thread: never changed once
+  // a job holds it (a change of guesses alone reads them into a copy).
+  struct Snapshot {
+    solver::BoardReading reading;
+    puzzles::TextCells cipher;
+  };
   // Under mutex_: the board to judge and its cells' generation; the judgement last made.
   struct Job {
     std::uint64_t generation = 0;
-    solver::BoardReading reading;
-    puzzles::TextCells cipher;
+    std::shared_ptr<const Snapshot> board;
     bool judge = true;  // false: only the language to be found again (the coded text changed)
     int columns = 0;    // with the solver's reading: the panel its words are listed for
     int rows = 0;
+    bool solve = true;     // false: the lists alone, without the solver's reading
+    int listed_word = -1;  // without the solve: the one word whose list is made
   };
   std::optional<Job> job_;
   std::optional<Job> reading_job_;  // the solver's reading asked for
   bool working_ = false;
   std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
+  bool read_solved_ = false;                      // and whether the solver read them (else lists alone)
   SolverKey solver_key_;                          // none: no key fits the guesses, or no language
   // With the solver's reading, on the assistant's thread, each coded word's list as the
   // panel asks for it (its reading first): a move onto another word costs the program's
@@ -138,6 +154,7 @@ class Assistant final : public view::PanelSource {
   // On the program's thread: the lists taken from read_lists_, and the cells they are of.
   ReadLists lists_;
   std::optional<std::uint64_t> lists_generation_;
+  bool lists_solved_ = false;
   // On the assistant's thread: its own caches over each language's index.
   std::map<const LanguageWords*, std::unique_ptr<LanguageWords>> twins_;
   std::optional<std::uint64_t> judged_generation_;
@@ -157,7 +174,8 @@ class Assistant final : public view::PanelSource {
   // The board as last seen, and as the solver reads it.
   std::optional<std::uint64_t> cells_generation_;
   solver::BoardCells cells_;
-  solver::BoardReading reading_;
+  std::shared_ptr<Snapshot> board_ = std::make_shared<Snapshot>();
+  const solver::BoardReading& reading() const { return board_->reading; }
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
@@ -170,6 +188,8 @@ class Assistant final : public view::PanelSource {
   // FollowLanguage(): the language asked for, or detection.
   const solver::LanguageName* fixed_language_ = nullptr;
   bool detect_language_ = false;
+  // On the assistant's thread: the detection, with what it remembers of the words seen.
+  solver::LanguageDetector detector_;
   // On the assistant's thread: the table a board is read in and its words, published.
   const solver::Language* Publish(const solver::LanguageName& name);
 
@@ -187,13 +207,16 @@ class Assistant final : public view::PanelSource {
     Verdict verdict;
     std::optional<GroupsReading> groups;
     bool reading_known = false;
-    bool loaded = false;
+    const WordSource* words = nullptr;  // the language's words the lines were made with
     bool missing = false;
     int columns = 0;
     int rows = 0;
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
+  bool preparing_ = false;  // in Prepare(): the work asked for, no lines made
+  bool wake_pending_ = false;  // under mutex_: a job was posted and the thread not yet woken for it
+  void WakeIfPending();
   std::vector<view::PanelLine> lines_;
 };
 

@@ -45,8 +45,11 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   for (int k = 0; k < 26; ++k) {
     if (reading.counts[static_cast<std::size_t>(k)] > 0) letters[count++] = k;
   }
-  std::stable_sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
-    return reading.counts[static_cast<std::size_t>(a)] > reading.counts[static_cast<std::size_t>(b)];
+  // Most frequent first, a tie in the alphabet's order (the order they were gathered in).
+  std::sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
+    const int count_a = reading.counts[static_cast<std::size_t>(a)];
+    const int count_b = reading.counts[static_cast<std::size_t>(b)];
+    return count_a != count_b ? count_a > count_b : a < b;
   });
   constexpr std::size_t kEntryWidth = 6;
   constexpr std::size_t kGap = 2;
@@ -55,7 +58,11 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   std::vector<PanelLine> lines((count + per_line - 1) / per_line);
   for (std::size_t i = 0; i < count; ++i) {
     auto& line = lines[i / per_line];
-    if (i % per_line != 0) {
+    if (i % per_line == 0) {
+      const std::size_t width = std::min(count - i, per_line) * (kEntryWidth + kGap) - kGap;
+      line.text.reserve(width);
+      line.colours.reserve(width);
+    } else {
       line.text.append(kGap, ' ');
       line.colours.resize(line.text.size(), kTextColour);
     }

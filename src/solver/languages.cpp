@@ -93,47 +93,46 @@ const std::string& LanguageProblem(const LanguageName& name) {
   return TableOf(name).problem;
 }
 
-double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
-  double total = 0;
-  // The words' shapes; an attribution's names say little of the language. A short word
-  // right after another, by the shape of the two together where the table knows it (the
-  // letters they share), else by its own, with the share that the table's pairs after the
-  // first word's shape leave to the pairs it lacks.
-  const CodedWord* before = nullptr;
-  for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
-    const std::string pattern = Pattern(word.text);
-    std::optional<double> pair;
-    if (before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength) {
-      const std::string first = Pattern(before->text);
-      pair = language.FindPatternLogProbability(Pattern(before->text + " " + word.text));
-      if (!pair)
-        pair = language.FindPatternLogProbability(first + " ").value_or(0) +
-               language.PatternLogProbability(pattern);
-    }
-    total += pair ? *pair : language.PatternLogProbability(pattern);
-    before = &word;
-  }
-  // The letter counts, most frequent against the most frequent share.
-  std::array<int, 26> counts = reading.counts;
+namespace {
+
+// Whether `word` is read as a pair with `before` (the last word before it outside the
+// attribution, or null): a short word right after another, in the same clause.
+bool ReadAsPair(const CodedWord* before, const CodedWord& word) {
+  return before && !word.after_break && before->text.size() + word.text.size() < kPairPatternLength;
+}
+
+// A word's share of a text's log likelihood in `language`, from its pattern and, when it is
+// read as a pair, the patterns of the first word and of the two together ("AB CB").
+double WordTerm(const Language& language, const std::string& pattern, const std::string* first,
+                const std::string* pair_pattern) {
+  if (!pair_pattern) return language.PatternLogProbability(pattern);
+  std::optional<double> pair = language.FindPatternLogProbability(*pair_pattern);
+  if (!pair)
+    pair = language.FindPatternLogProbability(*first + " ").value_or(0) + language.PatternLogProbability(pattern);
+  return *pair;
+}
+
+// The language's letter shares, most frequent first.
+std::array<double, 26> SortedShares(const Language& language) {
   std::array<double, 26> shares{};
   for (int c = 0; c < 26; ++c)
     shares[static_cast<std::size_t>(c)] = language.LetterShareLogProbability(static_cast<char>('a' + c));
-  std::sort(counts.begin(), counts.end(), std::greater<>());
   std::sort(shares.begin(), shares.end(), std::greater<>());
+  return shares;
+}
+
+// Adds the letter counts' share to `total`, most frequent against the most frequent share.
+double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+  std::array<int, 26> counts = letter_counts;
+  std::sort(counts.begin(), counts.end(), std::greater<>());
   for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
   return total;
 }
 
-Detection DetectLanguage(const BoardReading& reading) {
+// The scores, likeliest first, made into a detection.
+Detection Detected(std::vector<Detection::Score> scores) {
   Detection detection;
-  if (reading.words.empty()) return detection;
-  for (const LanguageName& name : kLanguages) {
-    if (const Language* language = FindLanguage(name)) {
-      const double prior = &name == &kLanguages[0] ? kEnglishLogPrior : 0.0;
-      detection.scores.push_back({&name, LanguageLogLikelihood(*language, reading) + prior});
-    }
-  }
+  detection.scores = std::move(scores);
   if (detection.scores.empty()) return detection;
   // Likeliest first; a tie goes to the language listed first.
   std::stable_sort(
@@ -146,6 +145,86 @@ Detection DetectLanguage(const BoardReading& reading) {
   }
   detection.sureness = 1 / sum;
   return detection;
+}
+
+double Prior(const LanguageName& name) { return &name == &kLanguages[0] ? kEnglishLogPrior : 0.0; }
+
+}  // namespace
+
+double LanguageLogLikelihood(const Language& language, const BoardReading& reading) {
+  double total = 0;
+  // The words' shapes; an attribution's names say little of the language. A short word
+  // right after another, by the shape of the two together where the table knows it (the
+  // letters they share), else by its own, with the share that the table's pairs after the
+  // first word's shape leave to the pairs it lacks.
+  const CodedWord* before = nullptr;
+  for (const CodedWord& word : reading.words) {
+    if (word.in_attribution) continue;
+    const std::string pattern = Pattern(word.text);
+    if (ReadAsPair(before, word)) {
+      const std::string first = Pattern(before->text);
+      const std::string pair = Pattern(before->text + " " + word.text);
+      total += WordTerm(language, pattern, &first, &pair);
+    } else {
+      total += WordTerm(language, pattern, nullptr, nullptr);
+    }
+    before = &word;
+  }
+  return WithLetters(total, reading.counts, SortedShares(language));
+}
+
+Detection DetectLanguage(const BoardReading& reading) {
+  if (reading.words.empty()) return {};
+  std::vector<Detection::Score> scores;
+  for (const LanguageName& name : kLanguages) {
+    if (const Language* language = FindLanguage(name)) {
+      scores.push_back({&name, LanguageLogLikelihood(*language, reading) + Prior(name)});
+    }
+  }
+  return Detected(std::move(scores));
+}
+
+Detection LanguageDetector::Detect(const BoardReading& reading) {
+  if (reading.words.empty()) return {};
+  if (!looked_up_) {
+    for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+      tables_[l] = FindLanguage(kLanguages[l]);
+      if (tables_[l]) shares_[l] = SortedShares(*tables_[l]);
+    }
+    looked_up_ = true;
+  }
+  // Each word's terms in every language, as LanguageLogLikelihood() adds them, in its order.
+  std::array<double, kLanguages.size()> totals{};
+  const CodedWord* before = nullptr;
+  std::string key;
+  for (const CodedWord& word : reading.words) {
+    if (word.in_attribution) continue;
+    const bool as_pair = ReadAsPair(before, word);
+    // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
+    key.assign(as_pair ? before->text : std::string_view());
+    if (as_pair) key += ' ';
+    key += word.text;
+    auto found = terms_.find(key);
+    if (found == terms_.end()) {
+      if (terms_.size() >= kMostRemembered) terms_.clear();
+      Terms terms{};
+      const std::string pattern = Pattern(word.text);
+      const std::string first = as_pair ? Pattern(before->text) : std::string();
+      const std::string pair = as_pair ? Pattern(key) : std::string();
+      for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+        if (tables_[l]) terms[l] = WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
+      }
+      found = terms_.emplace(key, terms).first;
+    }
+    for (std::size_t l = 0; l < kLanguages.size(); ++l) totals[l] += found->second[l];
+    before = &word;
+  }
+  std::vector<Detection::Score> scores;
+  for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+    if (!tables_[l]) continue;
+    scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
+  }
+  return Detected(std::move(scores));
 }
 
 std::string WithAccents(const Language& language, std::string_view plain) {

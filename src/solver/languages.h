@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "solver/board_reading.h"
@@ -55,6 +56,24 @@ struct Detection {
   std::vector<Score> scores;  // each language whose table is there, likeliest first
 };
 Detection DetectLanguage(const BoardReading& reading);
+
+// DetectLanguage() for a text that changes a little at a time (a text being typed): each
+// word's share of the likelihood in every language is remembered by the word's letters (and
+// those of the word before it, where the two are read as a pair), so that a change of one
+// word costs the tables' look-ups for that word alone. It gives what DetectLanguage() gives
+// for the same text, to the last bit. One thread at a time.
+class LanguageDetector {
+ public:
+  Detection Detect(const BoardReading& reading);
+
+ private:
+  static constexpr std::size_t kMostRemembered = 4096;
+  using Terms = std::array<double, kLanguages.size()>;
+  bool looked_up_ = false;
+  std::array<const Language*, kLanguages.size()> tables_{};
+  std::array<std::array<double, 26>, kLanguages.size()> shares_{};
+  std::unordered_map<std::string, Terms> terms_;
+};
 
 // The text's log likelihood in `language` as DetectLanguage() measures it.
 double LanguageLogLikelihood(const Language& language, const BoardReading& reading);

@@ -63,6 +63,13 @@ class PanelSource {
 
   // The panel for `view`, `columns` wide and at most `rows` lines; valid until the next call.
   virtual const std::vector<PanelLine>& Lines(const BoardView& view, int columns, int rows) = 0;
+  // Asks for the work that the lines of `view` need (the assistant's, on its own thread)
+  // without making the lines: for a run that waits until Ready() and then asks for them.
+  virtual void Prepare(const BoardView& view, int columns, int rows) {
+    (void)view;
+    (void)columns;
+    (void)rows;
+  }
 
   // A click on the hint line: the next Lines() for the same view shows one hint.
   virtual void AskHint() = 0;

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
+#include <memory>
+#include <set>
 
 #include "judge/judgement.h"
 #include "solver/board_reading.h"
+#include "solver/candidates.h"
+#include "solver/languages.h"
 #include "solver/solve.h"
 #include "support/shift_code.h"
 
@@ -488,6 +493,82 @@ TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
     }
   }
   EXPECT_GT(marked, 0u) << "the solver's reading was listed first somewhere";
+}
+
+// Prepare() asks for all the work the lines need: once it is done, the first lines asked
+// for are whole (the solver's reading first), with nothing more to wait for.
+TEST(Assistant, PreparedLinesNeedNoSecondLook) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  std::size_t marked = 0;
+  for (const std::string_view right : {"", "t", "to", "tor"}) {
+    const BoardView view = GuessedView(right);
+    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+    const SolverKey key = solution.consistent ? SolverKey(solution.key) : std::nullopt;
+    for (const std::string_view plain : {"never", "tomorrow"}) {
+      BoardView at = view;
+      at.cursor = static_cast<int>(kPlain.find(plain)) + 1;
+      assistant.Prepare(at, 30, 25);
+      assistant.WaitUntilReady();
+      LanguageWords fresh(english);
+      const auto lines = assistant.Lines(at, 30, 25);
+      EXPECT_TRUE(assistant.Ready()) << right << ", at " << plain;
+      ASSERT_EQ(lines, PanelLines(at, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key))
+          << right << ", at " << plain;
+      for (const auto& line : lines) marked += line.ColourAt(0) == kReadingColour ? 1 : 0;
+    }
+  }
+  EXPECT_GT(marked, 0u) << "the solver's reading was listed first somewhere";
+}
+
+// Typed a character at a time in edit mode, with the language found from the text: once
+// the assistant is ready, every panel is the one made afresh from the board in the
+// language detected for the text as it then stands, though the language changes as the
+// text grows (English for the first words, German once more of it is there) and the typed
+// word's list is made on the assistant's thread. Then moves back to earlier words, and
+// a letter typed over.
+TEST(Assistant, PanelsTypedInEditModeAreThoseMadeAfreshInTheLanguageDetected) {
+  const std::string coded =
+      Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt, weil es regnet.");
+  Assistant assistant;
+  assistant.FollowLanguage("");
+  std::map<const solver::LanguageName*, std::shared_ptr<const solver::CandidateIndex>> indexes;
+  std::set<std::string_view> languages_seen;
+  BoardView view = SolveView("", 1);
+  view.screen = ProgramScreen::kEdit;
+  const auto check = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    assistant.Lines(view, 30, 25);
+    assistant.WaitUntilReady();
+    const auto got = assistant.Lines(view, 30, 25);
+    const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+    const solver::Detection detection = solver::DetectLanguage(reading);
+    const solver::LanguageName& name = detection.language ? *detection.language : solver::kLanguages[0];
+    const solver::Language* table = solver::FindLanguage(name);
+    ASSERT_NE(table, nullptr) << name.name;
+    auto& index = indexes[&name];
+    if (!index) index = std::make_shared<const solver::CandidateIndex>(*table);
+    LanguageWords fresh(*table, index);
+    ASSERT_EQ(got, PanelLines(view, 30, 25, &fresh, HintLine{})) << "in " << name.name;
+    languages_seen.insert(name.code);
+  };
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    view.cipher[i] = std::string(1, coded[i]);
+    view.cursor = static_cast<int>(i) + 2;
+    ++view.cells_generation;
+    check("typed " + coded.substr(0, i + 1));
+  }
+  for (const int cell : {1, 6, 20, 40, 0}) {
+    view.cursor = cell + 1;
+    check("the cursor on cell " + std::to_string(cell));
+  }
+  view.cipher[5] = "Q";
+  view.cursor = 7;
+  ++view.cells_generation;
+  check("a letter typed over");
+  EXPECT_TRUE(languages_seen.contains("en")) << "the short text starts in English";
+  EXPECT_TRUE(languages_seen.contains("de")) << "the whole text is German";
 }
 
 // After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:

@@ -88,6 +88,47 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
   EXPECT_EQ(DetectLanguage(ReadBoard(CellsFromText("1984. --"))).language, nullptr);
 }
 
+// A text typed a character at a time, then taken back and typed otherwise: the detection
+// that remembers each word's terms gives, at every step, exactly what a detection from
+// scratch gives, though the words it remembers were read beside other words before.
+TEST(Languages, TheDetectionThatRemembersWordsGivesWhatOneFromScratchGives) {
+  const std::string_view texts[] = {
+      "der mann und die frau gehen heute abend, mit den kindern in die stadt. -- max frisch",
+      "the man and the woman are going to the city with their children tonight.",
+      "a b c. i am, so it is: to be or not to be -- w. shakespeare",
+      "el hombre y la mujer van esta noche con sus hijos a la ciudad.",
+  };
+  LanguageDetector detector;
+  const auto same = [&](const std::string& coded) {
+    SCOPED_TRACE(coded);
+    const BoardReading reading = ReadBoard(CellsFromText(coded));
+    const Detection expected = DetectLanguage(reading);
+    const Detection detected = detector.Detect(reading);
+    ASSERT_EQ(detected.language, expected.language);
+    ASSERT_EQ(detected.scores.size(), expected.scores.size());
+    for (std::size_t i = 0; i < expected.scores.size(); ++i) {
+      EXPECT_EQ(detected.scores[i].language, expected.scores[i].language);
+      EXPECT_EQ(detected.scores[i].log_likelihood, expected.scores[i].log_likelihood);
+    }
+    EXPECT_EQ(detected.sureness, expected.sureness);
+  };
+  for (const std::string_view plain : texts) {
+    const std::string coded = EncodeText(plain);
+    for (std::size_t typed = 0; typed <= coded.size(); ++typed) same(coded.substr(0, typed));
+    // A word's letters changed in place: its pair with the words beside it changes too.
+    std::string changed = coded;
+    for (std::size_t i = 0; i < changed.size(); i += 7) {
+      if (changed[i] >= 'A' && changed[i] <= 'Z') changed[i] = static_cast<char>('A' + (changed[i] - 'A' + 3) % 26);
+      same(changed);
+    }
+  }
+  // The texts again, each word now remembered from the steps above.
+  for (const std::string_view plain : texts) same(EncodeText(plain));
+  // Scores of a language a text of the others' words reads otherwise: the same words in
+  // a new order, so that each word stands beside new ones.
+  same(EncodeText("tonight children the man die stadt frau und the are"));
+}
+
 TEST(Languages, WordsShowTheirAccentsWhereTheDictionaryGivesOneReading) {
   const struct {
     std::string_view code, plain, shown;

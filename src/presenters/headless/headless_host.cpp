@@ -17,6 +17,8 @@ HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps, std::string dump_prefi
 bool HeadlessHost::ShowBoardView(const view::BoardView& view) {
   view_ = &view;
   if (!panel_) return has_clicks_;
+  // The work the lines need is asked for first and waited for, so that they are made once.
+  panel_->Prepare(view, view::kLeastPanelColumns, kPanelRows);
   panel_->WaitUntilReady();
   panel_lines_ = &panel_->Lines(view, view::kLeastPanelColumns, kPanelRows);
   // The lines may have asked for more (the board's judgement): wait for it too.
