@@ -6,11 +6,11 @@
 // --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command;
 // --language solves with another table file of tools/solver/make_language.py than the
 // program's own (build/language/english.wlng, found as the program finds it);
-// --margins writes each coded letter of each puzzle as a line "MARGIN RIGHT COUNT WORDS
-// OUTSIDE ATTRIBUTION OVER_TRUE" (the margin of its doubt, natural log; RIGHT 1 or 0; its
-// count; the words holding it, of them outside the dictionary under the key found and in
-// the attribution; how much more likely the key found is than the true key), for choosing
-// the unsure margin.
+// --margins writes each coded letter of each puzzle as a line "PUZZLE RIGHT MARGIN COUNT
+// OUTSIDE ATTRIBUTION_ONLY COMMONEST TEXT_OUTSIDE OVER_TRUE Xp" (the puzzle's number from
+// 0; RIGHT 1 or 0; the evidence of its doubt, solver::LetterEvidence; how much more likely
+// the key found is than the true key; the coded letter and its plain letter), for
+// fitting the doubt's model.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -150,22 +150,10 @@ int main(int argc, char** argv) {
         every_wrong_marked = every_wrong_marked && unsure;
       }
       if (margins.is_open()) {
-        // With what the letter's words are under the key: how many, how many outside the
-        // dictionary, how many in the attribution, and the letter's count.
-        int words = 0, outside = 0, attribution = 0;
-        for (const solver::CodedWord& word : reading.words) {
-          if (word.text.find(static_cast<char>('A' + c)) == std::string::npos) continue;
-          ++words;
-          attribution += word.in_attribution ? 1 : 0;
-          std::string plain;
-          for (const char ch : word.text) {
-            const int k = solver::LetterIndex(ch);
-            plain += k >= 0 ? solution.key[static_cast<std::size_t>(k)] : ch;
-          }
-          outside += solver::IsDictionaryReading(language, plain) ? 0 : 1;
-        }
-        margins << solution.doubt.margin[c] << ' ' << (letter_right ? 1 : 0) << ' ' << reading.counts[c] << ' '
-                << words << ' ' << outside << ' ' << attribution << ' ' << found_over_true << '\n';
+        const solver::LetterEvidence& e = solution.doubt.evidence[c];
+        margins << puzzles << ' ' << (letter_right ? 1 : 0) << ' ' << e.margin << ' ' << e.count << ' '
+                << e.outside << ' ' << (e.attribution_only ? 1 : 0) << ' ' << e.commonest << ' ' << e.text_outside
+                << ' ' << found_over_true << ' ' << static_cast<char>('A' + c) << solution.key[c] << '\n';
       }
     }
     if (every_wrong_marked) ++solved_or_marked;

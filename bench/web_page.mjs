@@ -1,6 +1,6 @@
 // The web page in Debian's chromium (headless, playwright-core from tests/web):
 // time to the title from a local server, cold (a fresh profile) and warm (a reload);
-// bytes transferred, without the dictionary and with it; the dictionary's load and a hint,
+// bytes transferred, without the dictionary and with it; the dictionary's load, a hint and a Solve,
 // with the long tasks of the page's own thread meanwhile; the page's CPU while the edit
 // screen waits; key to next frame.
 //
@@ -65,7 +65,7 @@ const warm = await page.evaluate(() => window.wordloomState.firstWaitMs);
 const warmBytes = transferred;
 
 // The edit screen: the panel's worker fetches the dictionary. Long tasks (50 ms or more)
-// of the page's own thread are watched from here to the hint.
+// of the page's own thread are watched from here to the hint and the Solve.
 await page.evaluate(() => {
   window.longTasks = [];
   new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
@@ -88,6 +88,11 @@ await page.click('#panel-lines .hint');
 await page.waitForFunction(() => !/^Hint: (click here|loading)$/.test(document.querySelector('#panel-lines .hint').textContent),
                            null, { timeout: 120000 });
 const hintMs = Date.now() - hintAsked;
+// The Solve: `wordloom solve` on the board, in the worker.
+const solveAsked = Date.now();
+await page.click('#solve');
+await page.waitForFunction(() => window.wordloomState.solve.done > 0, null, { timeout: 120000 });
+const solveMs = Date.now() - solveAsked;
 await new Promise((resolve) => setTimeout(resolve, 200));
 const longTasks = await page.evaluate(() => window.longTasks);
 await page.keyboard.press('Enter');  // back to the edit screen, waiting for a key
@@ -127,7 +132,8 @@ console.log('bytes the server sent to the title, cold:  ' + coldServed + ' (with
 console.log('bytes the server sent for the dictionary:  ' + tableBytes);
 console.log('edit screen to the dictionary loaded:      ' + ms(tableMs));
 console.log('hint click to the hint shown:              ' + hintMs + ' ms');
-console.log(`long tasks (50 ms or more) of the page's thread from the edit screen to the hint: ${longTasks.length}` +
+console.log('Solve click to the solution shown:         ' + solveMs + ' ms');
+console.log(`long tasks (50 ms or more) of the page's thread from the edit screen to the solution: ${longTasks.length}` +
             (longTasks.length ? ', largest ' + ms(Math.max(...longTasks)) : ''));
 console.log(`idle ${idleSeconds} s on the edit screen: task ${ms((after.TaskDuration - before.TaskDuration) * 1000)}, ` +
             `script ${ms((after.ScriptDuration - before.ScriptDuration) * 1000)}, ` +

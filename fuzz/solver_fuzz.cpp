@@ -5,7 +5,8 @@
 // Checked for every input the decoder takes:
 //   - every coded letter of the text, and no other, gets a plain letter, two coded
 //     letters never the same one, and each a confidence from 0 to 1, unsure exactly when
-//     its margin is below the unsure margin;
+//     the doubt's rule says so of its evidence, whose margin is the letter's, and whose
+//     shares lie in 0..1;
 //   - with locks: when the guesses fit a key, each guessed coded letter keeps its guess,
 //     sure, and no conflict is named; when they don't, conflicts are named;
 //   - a hint names a coded letter of the text without a guess, and the solution's letter;
@@ -45,7 +46,14 @@ void CheckKey(const BoardReading& reading, const Solution& solution) {
     taken[static_cast<std::size_t>(plain - 'a')] = true;
     const LetterDoubt& doubt = solution.doubt;
     if (!(doubt.confidence[i] >= 0.0 && doubt.confidence[i] <= 1.0)) Fail("a confidence outside 0..1", c);
-    if (doubt.unsure[i] != (doubt.margin[i] < kUnsureMargin)) Fail("unsure, but not by the margin", c);
+    const LetterEvidence& evidence = doubt.evidence[i];
+    if (evidence.margin != doubt.margin[i]) Fail("evidence of another margin", c);
+    if (!(evidence.outside >= 0.0 && evidence.outside <= 1.0) ||
+        !(evidence.text_outside >= 0.0 && evidence.text_outside <= 1.0))
+      Fail("a share of words outside 0..1", c);
+    if (evidence.count != reading.counts[i]) Fail("evidence of another count", c);
+    if (doubt.unsure[i] != UnsureOf(evidence) || doubt.confidence[i] != ConfidenceOf(evidence))
+      Fail("unsure, or a confidence, not by the doubt's rule", c);
   }
 }
 

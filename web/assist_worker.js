@@ -1,10 +1,13 @@
 // The assistant's worker: the panel's lines for each board view the page sends, from the
 // assistant's own module (wordloom_assist.js), and the dictionary fetched the first time
 // a board is worked on, with its progress told to the page. Messages in: {view} (the
-// board view as the web presenter writes it), {hint} (the hint line was clicked). Out:
-// {lines} (the panel's lines, as wordloom_panel_lines gives them), {progress} (bytes of
-// the dictionary so far and in all), {tableDone} (with the error, if any). A view has
-// the page's number for it (seq), which the lines made from it carry back.
+// board view as the web presenter writes it), {hint} (the hint line was clicked),
+// {solve, keys} (the page's Solve on the latest view, with the files of the program's
+// kept plain texts). Out: {lines} (the panel's lines, as wordloom_panel_lines gives
+// them), {progress} (bytes of the dictionary so far and in all), {tableDone} (with the
+// error, if any), {solved} (what `wordloom solve` says of the board: status, out, err,
+// the cells its --apply would fill). A view has the page's number
+// for it (seq), which the lines made from it carry back.
 'use strict';
 
 const kColumns = 30;
@@ -16,15 +19,21 @@ let ready = false;
 let lastView = null;
 let lastSeq = 0;  // the page's number of the view last sent
 let tableAsked = false;
+let tableDone = false;
+let solveAsked = null;  // the kept plain texts' files of a Solve waiting for the dictionary
 let api = null;
+// Where the dictionary goes in the worker's folder, for the solver to read.
+const kTablePath = '/table/english.wlng';
+// The program's kept plain texts, as the program's folder holds them.
+const kKeysFolder = '/home/web_user/.local/state/wordloom/keys';
 
 self.Module = {
   onRuntimeInitialized() {
     api = {
       lines: Module.cwrap('wordloom_panel_lines', 'string', ['string', 'number', 'number']),
       hint: Module.cwrap('wordloom_panel_hint', null, []),
-      room: Module.cwrap('wordloom_table_room', 'number', ['number']),
-      loaded: Module.cwrap('wordloom_table_loaded', null, []),
+      loaded: Module.cwrap('wordloom_table_loaded', 'number', ['string']),
+      solve: Module.cwrap('wordloom_solve', 'string', ['string']),
     };
     ready = true;
     viewArrived();
@@ -66,19 +75,39 @@ async function fetchTable() {
         self.postMessage({ progress: received, total });
       }
     }
-    const room = api.room(received);
-    if (!room) throw new Error('no room for the dictionary');
-    let at = room;
-    for (const part of parts) {
-      Module.HEAPU8.set(part, at);  // the view of memory as it is after the room was made
-      at += part.length;
-    }
+    // Into the worker's folder, read by the solver once (into its memory), then removed.
+    Module.FS.mkdirTree(kTablePath.slice(0, kTablePath.lastIndexOf('/')));
+    const stream = Module.FS.open(kTablePath, 'w');
+    for (const part of parts.splice(0)) Module.FS.write(stream, part, 0, part.length);
+    Module.FS.close(stream);
+    const usable = api.loaded(kTablePath);
+    Module.FS.unlink(kTablePath);
+    if (!usable) throw new Error('the dictionary is unusable');
   } catch (failure) {
     error = String(failure && failure.message || failure);
+    api.loaded('');
   }
-  api.loaded();
+  tableDone = true;
   self.postMessage({ tableDone: true, error });
   answer();
+  if (solveAsked) solve(solveAsked);
+}
+
+function solve(keys) {
+  solveAsked = null;
+  // The kept plain texts as the program has them, so that a puzzle it coded is judged by its own.
+  try {
+    Module.FS.mkdirTree(kKeysFolder);
+    for (const name of Module.FS.readdir(kKeysFolder)) {
+      if (name !== '.' && name !== '..') Module.FS.unlink(kKeysFolder + '/' + name);
+    }
+    for (const [name, bytes] of keys || []) Module.FS.writeFile(kKeysFolder + '/' + name, bytes, { mode: 0o600 });
+  } catch (failure) {
+    console.warn('wordloom: the kept plain texts could not be had: ' + failure);
+  }
+  // Its fields, each ended by 0x1F: status, output, complaints, cells filled.
+  const [status, out, err, filled] = api.solve(lastView).split('\x1f');
+  self.postMessage({ solved: { status: Number(status), out, err, filled } });
 }
 
 self.onmessage = async (event) => {
@@ -91,5 +120,10 @@ self.onmessage = async (event) => {
     if (!ready) return;
     api.hint();
     answer();
+  } else if (message.solve) {
+    if (!ready || lastView === null) return;
+    if (tableDone) return solve(message.keys);
+    solveAsked = message.keys || [];
+    if (!tableAsked) fetchTable();
   }
 };

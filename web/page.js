@@ -243,6 +243,8 @@
           const mb = (n) => (n / 1e6).toFixed(1);
           panelProgress.textContent = 'Loading the dictionary: ' + mb(message.progress) + ' of ' +
             (message.total ? mb(message.total) : '?') + ' MB';
+        } else if (message.solved) {
+          showSolution(message.solved);
         } else if (message.tableDone) {
           panelProgress.textContent = message.error ? 'The dictionary could not be loaded: ' + message.error : '';
           state.panel.tableLoaded = !message.error;
@@ -250,8 +252,81 @@
       };
     }
     assistant.postMessage({ view: text, seq: ++state.panel.sent });
+    lastView = text;
+    // A solution is filled in only on the board it was found for.
+    if (solution && solution.cells !== cellsOf(text)) {
+      solution = null;
+      fillButton.hidden = true;
+      state.solve.fillable = false;
+    }
     state.panel.kept = (text.split('\n')[6] || '').length === 26;  // the board's kept key went with it
   }
+
+  // ---- Solve: `wordloom solve` on the board as it stands, in the assistant's worker ----
+
+  const solveButton = document.getElementById('solve');
+  const fillButton = document.getElementById('solve-fill');
+  const solveResult = document.getElementById('solve-result');
+  // What the last Solve gave: the cells its --apply fills, and the board's cells then.
+  let solution = null;
+  let lastView = '';
+  let solvedCells = '';
+  // The coded cells and answers of a board view (their lines, as hex fields), a blank
+  // answer as an empty one: the board a solution belongs to.
+  function cellsOf(view) {
+    const lines = view.split('\n');
+    return (lines[4] || '') + '\n' + (lines[5] || '').split(',').map((field) => (field === '20' ? '' : field)).join(',');
+  }
+  state.solve = { asked: 0, done: 0, fillable: false };
+
+  // The program's kept plain texts, for the worker to judge a puzzle the page coded by.
+  function keptFiles() {
+    const folder = kHome + '/.local/state/wordloom/keys';
+    if (!Module.FS.analyzePath(folder).exists) return [];
+    return Module.FS.readdir(folder).filter((name) => name !== '.' && name !== '..' &&
+                                                      Module.FS.isFile(Module.FS.stat(folder + '/' + name).mode))
+      .map((name) => [name, Module.FS.readFile(folder + '/' + name)]);
+  }
+
+  solveButton.addEventListener('click', () => {
+    canvas.focus();
+    if (!assistant || !state.started || state.ended !== null) {
+      solveResult.textContent = 'Type or load a board (edit mode) first.';
+      return;
+    }
+    solution = null;
+    fillButton.hidden = true;
+    state.solve.fillable = false;
+    ++state.solve.asked;
+    solveResult.textContent = 'Solving…';
+    solvedCells = cellsOf(lastView);  // the worker solves the view it was sent last
+    assistant.postMessage({ solve: true, keys: keptFiles() });
+  });
+
+  // As the command prints it; "Fill in" only where its --apply would write: the guesses
+  // fit a key and none is suspect, and some cell holds no guess yet.
+  function showSolution(solved) {
+    // Its complaints without the command's name and file; the refusal of --apply is the
+    // Fill in button not offered.
+    const complaints = solved.err.split('\n').filter((line) => line && !/: not changed, as guesses are suspect$/.test(line))
+      .map((line) => line.replace(/^wordloom solve: (BOARD\.CRP: )?/, ''));
+    const said = [solved.out.replace(/\n+$/, ''), ...complaints].join('\n');
+    const fillable = solved.status === 0 && solved.filled !== '' && solvedCells === cellsOf(lastView);
+    solution = fillable ? { filled: solved.filled, cells: solvedCells } : null;
+    solveResult.textContent = said + (solved.status === 0 && !fillable ? '\nEvery letter has its guess already.' : '');
+    fillButton.hidden = !fillable;
+    state.solve.fillable = fillable;
+    ++state.solve.done;
+  }
+
+  fillButton.addEventListener('click', () => {
+    canvas.focus();
+    if (!solution) return;
+    // Hidden until the answer, which may come before ask() returns.
+    fillButton.hidden = true;
+    state.solve.fillable = false;
+    ask('fill', '', solution.filled + '\n' + solution.cells);
+  });
 
   // ---- Bell ----
 
@@ -277,82 +352,344 @@
     }
   }
 
-  // ---- Files: the program's folder in IndexedDB ----
+  // ---- Files: the program's folder in IndexedDB, shared by the tabs ----
+  //
+  // Every tab of the page runs its own program on its own copy of the folder (the memory
+  // file system), loaded from the browser's storage as it starts. What a tab's program
+  // changes (a save, a delete, an entry of the history, its autosave) is written to the
+  // storage path by path, never the whole folder over another tab's, and told to the
+  // other tabs, which take it into their copies: the saved puzzles are one folder for all.
+  //
+  // Each program's autosave is its own: the tab holds a Web Lock named for the autosave's
+  // ID for as long as the page lives, and the other tabs leave those files alone. A tab
+  // that starts and finds an autosave whose lock is free (its tab was closed, or crashed)
+  // takes the lock and gives the files to its program, which takes the board in as an
+  // entry of the history as it starts, as the program does with a dead program's
+  // autosave. The IDs of the autosaves a tab's programs made are kept in the tab's
+  // sessionStorage, so that a reload knows its own predecessor's (whose lock goes with
+  // the page that is left).
 
-  let syncing = false;
-  let syncAgain = false;
-  let syncTimer = 0;
+  // The database of IndexedDB and its records as Emscripten's IDBFS writes them (the
+  // page's earlier versions synchronised through it): a record per path, with its mode,
+  // time and, for a file, its bytes.
+  const kDatabase = kHome;
+  const kDatabaseVersion = 21;
+  const kStore = 'FILE_DATA';
+  const kChannel = 'wordloom-files';
+  const kAutosaveFile = /\/autosave-([0-9a-f]{16}-[0-9a-f]{16})\.(lock|1\.crp|2\.crp)$/;
+  const kSequenceFile = /\/\.sequence$/;
+  const kTabAutosaves = 'wordloom-autosaves';
+  // How long a reload waits for the page it replaces to let go of its autosave.
+  const kPredecessorWaitMs = 3000;
 
-  // Changes of the files so far, and how many of them the storage holds.
-  let changes = 0;
-  let storedChanges = 0;
+  let database = null;
+  let channel = null;
+  let filesLoaded = false;
+  let applying = false;  // the page itself writes into the folder: no change of the program's
+  const dirty = new Set();  // paths the program changed since the last write to the storage
+  let flushing = false;
+  let flushTimer = 0;
+  const ownAutosaves = new Set();  // IDs of this page's program (and of the autosaves it takes in)
+  const adoptedLocks = [];  // the releases of the locks of autosaves taken in
+  state.autosaveIds = [];
 
-  function sync() {
-    if (!filesLoaded) return;  // never an empty folder over the stored one
-    if (syncing) {
-      syncAgain = true;
-      return;
+  function lockName(id) { return 'wordloom-autosave-' + id; }
+
+  // A path of the program's folder, as the storage and the other tabs name them.
+  function inFolder(path) {
+    return typeof path === 'string' && path.startsWith(kHome + '/') &&
+      !path.split('/').some((part) => part === '..' || part === '.');
+  }
+
+  function tabAutosaves() {
+    try {
+      const ids = JSON.parse(sessionStorage.getItem(kTabAutosaves) || '[]');
+      return Array.isArray(ids) ? ids.filter((id) => typeof id === 'string') : [];
+    } catch (error) {
+      return [];
     }
-    syncing = true;
-    const covered = changes;
-    Module.FS.syncfs(false, (error) => {
-      syncing = false;
-      ++state.syncs;
-      if (!error) storedChanges = Math.max(storedChanges, covered);
-      state.unsynced = storedChanges < changes;
-      if (error) say('The files could not be kept in the browser\'s storage: ' + error);
-      if (syncAgain) {
-        syncAgain = false;
-        sync();
+  }
+  function setTabAutosaves(ids) {
+    try {
+      sessionStorage.setItem(kTabAutosaves, JSON.stringify(ids));
+    } catch (error) {
+      // No sessionStorage: a reload then leaves the autosave to the next tab that starts.
+    }
+  }
+
+  // Holds the lock `name` until the promise it gives is settled by the release it returns;
+  // null when it was not had (within `waitMs`, or at once).
+  function takeLock(name, waitMs) {
+    return new Promise((resolve) => {
+      let release = null;
+      const held = new Promise((done) => { release = done; });
+      const options = {};
+      let timer = 0;
+      if (!waitMs) {
+        options.ifAvailable = true;
+      } else if (typeof AbortController !== 'undefined') {
+        const abort = new AbortController();
+        options.signal = abort.signal;
+        timer = setTimeout(() => abort.abort(), waitMs);
       }
+      navigator.locks.request(name, options, (lock) => {
+        if (timer) clearTimeout(timer);
+        if (!lock) {
+          resolve(null);
+          return undefined;
+        }
+        resolve(release);
+        return held;
+      }).catch(() => resolve(null));
     });
   }
 
-  // Every save, delete, rename and autosave lands in the storage as soon as the program
-  // gives the page back.
-  // Until the stored files are in, a sync would write an empty folder over them.
-  let filesLoaded = false;
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(kDatabase, kDatabaseVersion);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains(kStore) ? request.transaction.objectStore(kStore)
+                                                            : db.createObjectStore(kStore);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
 
-  function fileChanged(path) {
-    if (!filesLoaded || typeof path !== 'string' || !path.startsWith(kHome)) return;
-    ++changes;
+  function readAll(db) {
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction([kStore], 'readonly');
+      const store = transaction.objectStore(kStore);
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      transaction.oncomplete = () => resolve(keys.result.map((key, i) => [key, values.result[i]]));
+      transaction.onerror = () => reject(transaction.error);
+    });
+  }
+
+  const FSof = () => Module.FS;
+
+  // The record of `path` in the folder as it is now; null when the path is gone.
+  function recordOf(path) {
+    const FS = FSof();
+    let stat;
+    try {
+      stat = FS.stat(path);
+    } catch (error) {
+      return null;
+    }
+    const timestamp = new Date(stat.mtime);
+    if (FS.isDir(stat.mode)) return { timestamp, mode: stat.mode };
+    if (!FS.isFile(stat.mode)) return null;
+    return { timestamp, mode: stat.mode, contents: FS.readFile(path) };
+  }
+
+  function sequenceOf(record) {
+    if (!record || !record.contents) return -1;
+    const value = parseInt(new TextDecoder().decode(record.contents), 10);
+    return Number.isFinite(value) ? value : -1;
+  }
+
+  // Puts a record into this tab's folder, as the page (not the program) does.
+  function applyRecord(path, record) {
+    const FS = FSof();
+    applying = true;
+    try {
+      if (!record) {
+        const found = FS.analyzePath(path);
+        if (!found.exists) return;
+        if (FS.isDir(found.object.mode)) FS.rmdir(path);
+        else FS.unlink(path);
+        return;
+      }
+      if (FS.isDir(record.mode)) {
+        FS.mkdirTree(path, record.mode);
+      } else if (FS.isFile(record.mode)) {
+        // The folder's sequence only goes forward: the higher of the two is the folder's.
+        if (kSequenceFile.test(path) && FS.analyzePath(path).exists &&
+            sequenceOf(recordOf(path)) >= sequenceOf(record)) return;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, record.contents);
+      } else {
+        return;
+      }
+      FS.chmod(path, record.mode);
+      const time = record.timestamp instanceof Date ? record.timestamp.getTime() : Number(record.timestamp) || Date.now();
+      FS.utime(path, time, time);
+    } catch (error) {
+      console.warn('wordloom: ' + path + ' not taken in: ' + error);
+    } finally {
+      applying = false;
+    }
+  }
+
+  // Writes what the program changed to the storage, then tells the other tabs.
+  async function flush() {
+    if (flushTimer) clearTimeout(flushTimer);
+    flushTimer = 0;
+    if (!filesLoaded || !database || flushing || dirty.size === 0) return;
+    flushing = true;
+    const paths = [...dirty];
+    dirty.clear();
+    const records = paths.map((path) => [path, recordOf(path)]);
+    try {
+      await new Promise((resolve, reject) => {
+        const transaction = database.transaction([kStore], 'readwrite');
+        const store = transaction.objectStore(kStore);
+        for (const [path, record] of records) {
+          if (!record) {
+            store.delete(path);
+          } else if (kSequenceFile.test(path)) {
+            // Another tab may have moved the sequence on meanwhile: the higher one stays.
+            const stored = store.get(path);
+            stored.onsuccess = () => {
+              if (sequenceOf(stored.result) > sequenceOf(record)) applyRecord(path, stored.result);
+              else store.put(record, path);
+            };
+          } else {
+            store.put(record, path);
+          }
+        }
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+        transaction.onabort = () => reject(transaction.error);
+      });
+      if (channel) channel.postMessage({ records });
+      // The autosaves taken in are entries in the storage now: their locks go.
+      while (adoptedLocks.length) adoptedLocks.pop()();
+    } catch (error) {
+      for (const path of paths) dirty.add(path);
+      say('The files could not be kept in the browser\'s storage: ' + error);
+    } finally {
+      flushing = false;
+      ++state.syncs;
+      state.unsynced = dirty.size > 0;
+    }
+    if (dirty.size) flushSoon();
+  }
+
+  function flushSoon() {
+    if (!flushTimer) flushTimer = setTimeout(flush, 0);
+  }
+
+  // Another tab's changes, taken into this tab's folder.
+  function changesArrived(message) {
+    if (!filesLoaded || !message || !Array.isArray(message.records)) return;
+    for (const [path, record] of message.records) {
+      // Autosaves are each program's own: another tab's never comes into this folder.
+      if (!inFolder(path) || kAutosaveFile.test(path)) continue;
+      applyRecord(path, record);
+    }
+    listPuzzles();
+  }
+
+  // A file the program made: its own autosave's lock file names its ID.
+  function fileMade(path) {
+    const match = kAutosaveFile.exec(path);
+    if (!match || match[2] !== 'lock' || ownAutosaves.has(match[1])) return;
+    const id = match[1];
+    ownAutosaves.add(id);
+    state.autosaveIds.push(id);
+    // Asked for before any other tab can know the ID (the file reaches the storage later).
+    if (navigator.locks) navigator.locks.request(lockName(id), () => new Promise(() => {})).catch(() => {});
+    setTabAutosaves([...tabAutosaves().filter((known) => known !== id), id]);
+  }
+
+  function fileChanged(path, made) {
+    if (applying || !filesLoaded || typeof path !== 'string' || !path.startsWith(kHome + '/')) return;
+    if (made) fileMade(path);
+    dirty.add(path);
     state.unsynced = true;
-    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; sync(); }, 0);
+    flushSoon();
   }
 
   // Watches the calls that change files: the file system's own functions, looked up on FS
   // at every call, are wrapped.
   function watchFiles(FS) {
-    const pathOf = { write: (stream) => stream && stream.path, rename: (from) => from, unlink: (path) => path,
-                     mkdir: (path) => path, rmdir: (path) => path, truncate: (path) => path,
-                     ftruncate: (fd) => { const stream = FS.getStream(fd); return stream && stream.path; } };
-    for (const [name, path] of Object.entries(pathOf)) {
+    const streamPath = (fd) => { const stream = FS.getStream(fd); return stream && stream.path; };
+    const pathOf = { write: (stream) => [stream && stream.path], rename: (from, to) => [from, to],
+                     unlink: (path) => [path], rmdir: (path) => [path], truncate: (path) => [path],
+                     ftruncate: (fd) => [streamPath(fd)], chmod: (path) => [path], fchmod: (fd) => [streamPath(fd)],
+                     utime: (path) => [path], mknod: (path) => [path] };
+    for (const [name, paths] of Object.entries(pathOf)) {
       const original = FS[name];
       FS[name] = function (...args) {
         const result = original.apply(this, args);
-        fileChanged(path(...args));
+        for (const path of paths(...args)) {
+          // Some are called with a node in place of a path (fchmod calls chmod so).
+          const named = typeof path === 'string' ? path : path && path.node_ops ? FS.getPath(path) : null;
+          if (named) fileChanged(absolute(named), name === 'mknod');
+        }
         return result;
       };
     }
   }
 
+  function absolute(path) {
+    return path.startsWith('/') ? path : Module.FS.cwd().replace(/\/$/, '') + '/' + path;
+  }
+
+  // The stored folder, into this tab's memory: all but the autosaves of programs that
+  // still run in other tabs.
+  async function loadFiles() {
+    const FS = FSof();
+    const stored = await readAll(database);
+    const ids = new Set();
+    for (const [path] of stored) {
+      const match = typeof path === 'string' && kAutosaveFile.exec(path);
+      if (match) ids.add(match[1]);
+    }
+    // This tab's own earlier programs (a reload): their page is going; one of a tab
+    // copied from this one holds on, and is another tab's.
+    const mine = new Set(tabAutosaves());
+    const free = new Set();
+    await Promise.all([...ids].map(async (id) => {
+      const release = navigator.locks ? await takeLock(lockName(id), mine.has(id) ? kPredecessorWaitMs : 0) : () => {};
+      if (!release) return;
+      free.add(id);
+      adoptedLocks.push(release);
+    }));
+    // Those taken in go into entries now, and one held on by another tab is that tab's.
+    setTabAutosaves([]);
+    for (const id of free) ownAutosaves.add(id);
+    state.adopted = [...free];
+    stored.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+    for (const [path, record] of stored) {
+      if (!inFolder(path) || !record) continue;
+      const match = kAutosaveFile.exec(path);
+      if (match && !free.has(match[1])) continue;
+      applyRecord(path, record);
+    }
+    if (!FS.analyzePath(kHome).exists) FS.mkdirTree(kHome);
+  }
+
   function mountFiles() {
-    const FS = Module.FS;
+    const FS = FSof();
     watchFiles(FS);
-    FS.mount(FS.filesystems.IDBFS, {}, kHome);
     Module.addRunDependency('wordloom-files');
     performance.mark('wordloom-files-asked');
-    FS.syncfs(true, (error) => {
+    (async () => {
+      try {
+        database = await openDatabase();
+        await loadFiles();
+        filesLoaded = true;
+        if (typeof BroadcastChannel !== 'undefined') {
+          channel = new BroadcastChannel(kChannel);
+          channel.onmessage = (event) => changesArrived(event.data);
+        }
+      } catch (error) {
+        say('The browser\'s storage could not be read: ' + error);
+      }
       performance.mark('wordloom-files-loaded');
-      if (error) say('The browser\'s storage could not be read: ' + error);
-      filesLoaded = !error;
       Module.removeRunDependency('wordloom-files');
-    });
+    })();
   }
 
   // Leaving the page, or hiding it (phones may end a hidden page without a pagehide).
-  window.addEventListener('pagehide', () => { if (state.started) sync(); });
-  document.addEventListener('visibilitychange', () => { if (state.started && document.hidden) sync(); });
+  window.addEventListener('pagehide', () => { if (state.started) flush(); });
+  document.addEventListener('visibilitychange', () => { if (state.started && document.hidden) flush(); });
 
   // ---- Files from and to the computer ----
 
@@ -361,15 +698,26 @@
   const kPuzzleName = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,7}\.[Cc][Rr][Pp]$/;
 
   // "New puzzle" and "Import": the program writes the file where it waits for a key.
+  // "Fill in" of a Solve: the program's host types the letters in.
   const requests = [];
+  const asked = [];  // the kinds of the requests not answered yet, oldest first
   function ask(kind, name, text) {
     if (!state.started || state.ended !== null) return;
     requests.push({ kind, name, text });
+    asked.push(kind);
     wake();
   }
   function requestDone(answer) {
-    const written = answer.startsWith('ok ') ? answer.slice(3) : null;
-    say(written ? written + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
+    const kind = asked.shift();
+    const done = answer.startsWith('ok ') ? answer.slice(3) : null;
+    if (kind === 'fill') {
+      say(done || answer.replace(/^error /, ''));
+      // Refused (not in solve mode yet): offered again, until the board changes.
+      if (done) solution = null;
+      fillButton.hidden = !solution;
+      state.solve.fillable = !!solution;
+    }
+    else say(done ? done + ' written: F1 F3 in edit mode loads it.' : answer.replace(/^error /, ''));
     ++state.requests;
     listPuzzles();
   }
@@ -385,10 +733,13 @@
     canvas.focus();
   });
 
-  document.getElementById('open-files').addEventListener('change', async (event) => {
+  // Puzzle files from the computer (the open button, or dropped on the page) go into the
+  // program's folder, under their names in capitals.
+  async function takeFiles(files) {
+    if (!state.started || state.ended !== null) return;
     const taken = [];
     const refused = [];
-    for (const file of event.target.files) {
+    for (const file of files) {
       if (!kPuzzleName.test(file.name)) {
         refused.push(file.name);
         continue;
@@ -397,11 +748,47 @@
       Module.FS.writeFile(kFolder + '/' + name, new Uint8Array(await file.arrayBuffer()));
       taken.push(name);
     }
-    event.target.value = '';
     listPuzzles();
     canvas.focus();
+    ++state.filesTaken;
     say((taken.length ? 'In the folder now: ' + taken.join(', ') + ' (F1 F3 loads one). ' : '') +
         (refused.length ? 'Not taken (a name of 1 to 7 characters and .CRP, please): ' + refused.join(', ') : ''));
+  }
+  state.filesTaken = 0;
+
+  document.getElementById('open-files').addEventListener('change', async (event) => {
+    await takeFiles([...event.target.files]);
+    event.target.value = '';
+  });
+
+  // The whole page is the drop zone: files dragged over it are taken as the open button
+  // takes them; anything else dropped is the browser's as ever.
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+  let dragDepth = 0;
+  document.addEventListener('dragenter', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    ++dragDepth;
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!carriesFiles(event)) return;
+    if (--dragDepth <= 0) {
+      dragDepth = 0;
+      document.body.classList.remove('dropping');
+    }
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    dragDepth = 0;
+    document.body.classList.remove('dropping');
+    takeFiles([...event.dataTransfer.files]);
   });
 
   const downloadName = document.getElementById('download-name');
@@ -426,20 +813,6 @@
     canvas.focus();
   });
 
-  // One tab at a time owns the folder: two tabs writing the same storage would undo each
-  // other's files.
-  function takeFolder(then) {
-    if (!navigator.locks) return then();
-    navigator.locks.request('wordloom-folder', { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        say('WORDLOOM is open in another tab of this browser: use that one, or close it and reload this page.');
-        return undefined;
-      }
-      then();
-      return new Promise(() => {});  // held while the page lives
-    });
-  }
-
   // ---- The program ----
 
   window.Module = {
@@ -461,17 +834,13 @@
       bell,
       programEnded(status) {
         state.ended = status;
-        sync();
+        flush();
         say('WORDLOOM has ended' + (status ? ' (status ' + status + ')' : '') + '. Reload the page to start it again.');
       },
     },
     preRun: [() => {
       performance.mark('wordloom-prerun');
-      Module.addRunDependency('wordloom-folder');
-      takeFolder(() => {
-        mountFiles();
-        Module.removeRunDependency('wordloom-folder');
-      });
+      mountFiles();
     }],
     onRuntimeInitialized() {
       performance.mark('wordloom-runtime');

@@ -34,7 +34,6 @@ set(WORDLOOM_PAGE_LINK_OPTIONS
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  -lidbfs.js
   --js-library ${WORDLOOM_JS_LIBRARY}
   --embed-file ${CMAKE_SOURCE_DIR}/docs/wordloom.doc@/usr/share/wordloom/wordloom.doc)
 
@@ -65,8 +64,15 @@ set_property(TARGET wordloom_page APPEND PROPERTY LINK_DEPENDS ${WORDLOOM_JS_LIB
 
 # The assistant's panel and its dictionary on a Web Worker of their own: a second module,
 # without threads or Asyncify, that the page talks to by messages (web/assist_worker.js).
+# Its "Solve" is `wordloom solve` (CLI11 is header-only; only its headers are needed here).
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11)
+file(CREATE_LINK /usr/include/CLI ${CMAKE_BINARY_DIR}/cli11/CLI SYMBOLIC)
+add_library(wordloom_worker_commands STATIC ${CMAKE_SOURCE_DIR}/src/companions/solver_commands.cpp)
+target_include_directories(wordloom_worker_commands PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(wordloom_worker_commands SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/cli11)
+target_link_libraries(wordloom_worker_commands PUBLIC wordloom_judge wordloom_puzzles wordloom_files wordloom_solver)
 add_executable(wordloom_assist_worker ${CMAKE_SOURCE_DIR}/src/web_worker/assist_worker.cpp)
-target_link_libraries(wordloom_assist_worker PRIVATE wordloom_assist)
+target_link_libraries(wordloom_assist_worker PRIVATE wordloom_assist wordloom_worker_commands)
 set_target_properties(wordloom_assist_worker PROPERTIES
   OUTPUT_NAME wordloom_assist
   SUFFIX .js
@@ -75,8 +81,9 @@ target_link_options(wordloom_assist_worker PRIVATE
   -sENVIRONMENT=worker
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  "-sEXPORTED_FUNCTIONS=['_wordloom_table_room','_wordloom_table_loaded','_wordloom_panel_lines','_wordloom_panel_hint']"
-  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+  -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_wordloom_table_loaded','_wordloom_panel_lines','_wordloom_panel_hint','_wordloom_solve']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap','FS']")
 
 # The English table, the file the worker fetches when the panel first needs it: made as
 # the other presets make it (build/language/, shared), copied beside the page.

@@ -463,7 +463,7 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   }
   PrintLine(out, key);
   if (any_unsure) {
-    out << "? marks a letter the solver is unsure of: another reading scores nearly as well.\n";
+    out << "? marks a letter the solver is unsure of: another reading may be right.\n";
     const std::vector<std::string> others = OtherReadings(accents, puzzle->reading, solution);
     std::string line = "Unsure:";
     for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];

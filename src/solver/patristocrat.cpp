@@ -385,7 +385,8 @@ class Divider {
 };
 
 // Letter c's doubt: how much likelier the key (`score`) is than the best that reads c
-// otherwise (`rival`, -1e300 for none), unsure within kUnsureMargin as the word solver's.
+// otherwise (`rival`, -1e300 for none), unsure within kUnsureMargin: the word solver's
+// model weighs words, which a board in groups does not have.
 void SetDoubt(LetterDoubt& doubt, std::size_t c, double score, double rival) {
   if (rival < -1e299) return;
   doubt.margin[c] = score - rival;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "solver/solve_score.h"
@@ -33,16 +36,6 @@ PlainKey ToPlain(const Key& key) {
   return plain;
 }
 
-// The share of letters right among those a key is sure of by `margin`, as the benchmark
-// found it (a logistic curve fitted on bench/solver.sh's 300 puzzles; see bench/README.md).
-constexpr double kConfidenceSlope = 0.34;
-constexpr double kConfidenceOffset = 0.1;
-
-double Confidence(double margin) {
-  if (margin >= kNoRival) return 1.0;
-  return 1.0 / (1.0 + std::exp(-(kConfidenceSlope * margin + kConfidenceOffset)));
-}
-
 // How many of the best keys one step away that read a letter otherwise are climbed
 // from, with the letter held, for a rival that differs in more letters.
 constexpr std::size_t kClimbedRivals = 2;
@@ -51,12 +44,86 @@ constexpr std::size_t kClimbedRivals = 2;
 // benchmark.
 constexpr double kClimbedWithin = 15.0;
 
+std::string Decode(std::string_view coded, const Key& key) {
+  std::string plain(coded);
+  for (char& ch : plain) {
+    const int c = LetterIndex(ch);
+    if (c >= 0)
+      ch = key[static_cast<std::size_t>(c)] >= 0 ? static_cast<char>('a' + key[static_cast<std::size_t>(c)]) : '?';
+  }
+  return plain;
+}
+
+// The dictionary word a unit reads as, a possessive's stem counting.
+std::optional<WordId> DictionaryWord(const Language& language, std::string_view plain) {
+  if (const auto id = language.Find(plain)) return id;
+  if (plain.ends_with("'s")) return language.Find(plain.substr(0, plain.size() - 2));
+  return std::nullopt;
+}
+
+// A dictionary word's log probability as the unit: a name's where that is likelier in an
+// attribution.
+double WordLogProbability(const Language& language, const solving::Unit& unit, WordId id) {
+  const double word = language.WordLogProbability(id);
+  return unit.attribution ? std::max(word, language.NameLogProbability(id)) : word;
+}
+
+// The evidence of each letter of `key` but its margin (LetterEvidence).
+std::array<LetterEvidence, 26> Evidence(const Language& language, const solving::Text& text, const Key& key) {
+  std::array<LetterEvidence, 26> evidence{};
+  struct Read {
+    std::string plain;
+    std::optional<WordId> word;  // none for a word outside the dictionary, and for initials
+    bool outside = false;
+  };
+  std::vector<Read> reads;
+  int text_words = 0, text_outside = 0;
+  for (const solving::Unit& unit : text.units) {
+    Read read{Decode(unit.coded, key), std::nullopt, false};
+    if (!unit.Initial()) {
+      read.word = DictionaryWord(language, read.plain);
+      read.outside = !read.word && !unit.Abbreviation();
+    }
+    if (!unit.attribution) {
+      text_words += unit.occurrences;
+      text_outside += read.outside ? unit.occurrences : 0;
+    }
+    reads.push_back(std::move(read));
+  }
+  const double text_share = text_words ? static_cast<double>(text_outside) / text_words : 0.0;
+  for (int c = 0; c < 26; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (!(text.letters & solving::Bit(c)) || key[i] < 0) continue;
+    LetterEvidence& e = evidence[i];
+    e.text_outside = text_share;
+    e.commonest = kNoWordLogProbability;
+    e.attribution_only = true;
+    int outside = 0;
+    for (std::size_t u = 0; u < text.units.size(); ++u) {
+      const solving::Unit& unit = text.units[u];
+      if (!(unit.letters & solving::Bit(c))) continue;
+      const int here = static_cast<int>(
+          std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c)));
+      e.count += here * unit.occurrences;
+      e.attribution_only = e.attribution_only && unit.attribution;
+      const Read& read = reads[u];
+      if (read.outside) outside += here * unit.occurrences;
+      if (!read.word) continue;
+      e.commonest = std::max(e.commonest, WordLogProbability(language, unit, *read.word));
+    }
+    e.outside = e.count ? static_cast<double>(outside) / e.count : 0.0;
+  }
+  return evidence;
+}
+
 // The doubt of each letter of `key` (scoring `score`): the best key that reads it
 // otherwise among those one step away, those climbed to from the best of them with the
-// letter held at its other reading, and `rivals`. A locked letter is sure.
-LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key& locks, const Key& key,
-                  double score, const std::vector<std::pair<Key, double>>& rivals) {
+// letter held at its other reading, and `rivals`; with the rest of its evidence, its
+// confidence. A locked letter is sure.
+LetterDoubt Doubt(const Language& language, const solving::Text& text, solving::Scorer& scorer, const Key& locks,
+                  const Key& key, double score, const std::vector<std::pair<Key, double>>& rivals) {
   LetterDoubt doubt;
+  doubt.evidence = Evidence(language, text, key);
   for (int c = 0; c < 26; ++c) {
     const auto i = static_cast<std::size_t>(c);
     if (!(text.letters & solving::Bit(c)) || key[i] < 0) continue;
@@ -87,8 +154,9 @@ LetterDoubt Doubt(const solving::Text& text, solving::Scorer& scorer, const Key&
       }
     }
     doubt.margin[i] = best < -1e299 ? kNoRival : std::min(kNoRival, score - best);
-    doubt.unsure[i] = doubt.margin[i] < kUnsureMargin;
-    doubt.confidence[i] = Confidence(doubt.margin[i]);
+    doubt.evidence[i].margin = doubt.margin[i];
+    doubt.unsure[i] = UnsureOf(doubt.evidence[i]);
+    doubt.confidence[i] = ConfidenceOf(doubt.evidence[i]);
     if (best > -1e299) doubt.rival[i] = ToPlain(best_key);
   }
   return doubt;
@@ -116,6 +184,36 @@ std::vector<std::string> SharedGuesses(const BoardReading& reading) {
 }
 
 }  // namespace
+
+// The doubt's model: the log odds that a letter is wrong, linear in its evidence, a
+// logistic regression fitted (maximum likelihood, a light L2 penalty) on the letters of
+// bench/solver.sh's 300 puzzles under seeds 1, 2 and 3 and of the 67 held-out quotations
+// past the first 2,000 under seeds 1 and 2 (wordloom_solver_bench --margins); the other
+// 1,700 quotations only measure it (bench/README.md). The margin weighs most; a letter
+// whose words are rare, outside the dictionary or names, in a text that reads partly as
+// no words, is less sure at the same margin.
+constexpr double kWrongOffset = 0.686;
+constexpr double kWrongPerLogMargin = -2.487;    // times log(1 + margin), the margin capped at kMarginCap
+constexpr double kWrongPerOutside = -0.719;      // times LetterEvidence::outside
+constexpr double kWrongInAttribution = 0.214;    // when attribution_only
+constexpr double kWrongPerCommonest = -0.0598;   // times LetterEvidence::commonest (a log probability)
+constexpr double kWrongPerTextOutside = 13.895;  // times LetterEvidence::text_outside
+constexpr double kMarginCap = 25.0;
+// A letter is unsure when its confidence is below this: the threshold that kept the right
+// letters marked under 3 % where the model was fitted.
+constexpr double kSureConfidence = 0.93;
+
+double ConfidenceOf(const LetterEvidence& evidence) {
+  if (evidence.margin >= kNoRival) return 1.0;
+  const double wrong = kWrongOffset +
+                       kWrongPerLogMargin * std::log1p(std::clamp(evidence.margin, 0.0, kMarginCap)) +
+                       kWrongPerOutside * evidence.outside +
+                       (evidence.attribution_only ? kWrongInAttribution : 0.0) +
+                       kWrongPerCommonest * evidence.commonest + kWrongPerTextOutside * evidence.text_outside;
+  return 1.0 / (1.0 + std::exp(wrong));
+}
+
+bool UnsureOf(const LetterEvidence& evidence) { return ConfidenceOf(evidence) < kSureConfidence; }
 
 Solution Solve(const Language& language, const BoardReading& reading, bool keep_guesses_as_locks, bool with_doubt) {
   Solution solution;
@@ -157,7 +255,7 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   std::vector<std::pair<Key, double>> rivals(ranked.begin() + 1, ranked.end());
   rivals.insert(rivals.end(), unrefined.begin(), unrefined.end());
   for (const auto& [key, score] : rivals) solution.alternatives.push_back(ToPlain(key));
-  if (with_doubt) solution.doubt = Doubt(text, scorer, locks, best, best_score, rivals);
+  if (with_doubt) solution.doubt = Doubt(language, text, scorer, locks, best, best_score, rivals);
   return solution;
 }
 
@@ -178,7 +276,7 @@ LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const
     const Key other = ToKey(rival);
     scored.emplace_back(other, scorer.Score(other));
   }
-  return Doubt(text, scorer, locks, full, scorer.Score(full), scored);
+  return Doubt(language, text, scorer, locks, full, scorer.Score(full), scored);
 }
 
 std::optional<std::string> OtherReading(const Language& language, std::string_view coded_word, const PlainKey& key,

@@ -14,22 +14,52 @@ namespace wordloom::solver {
 
 using PlainKey = std::array<char, 26>;  // plain letter per coded letter, 0 = none
 
-// How sure a key is of each of its letters: for each coded letter of the text, how much
-// less likely (natural log of the solver's measure) the best key found that reads the
-// letter otherwise is. The keys looked at are those one step away (two letters swapped,
-// or one given an unused letter) and the other readings the solve came upon.
+// What a key's reading says of one of its letters, besides the margin: how often it
+// stands, and what the words holding it read as under the key.
+struct LetterEvidence {
+  double margin = 0;  // as LetterDoubt::margin
+  int count = 0;      // occurrences in the text (not weighed: it told nothing more on the benchmark)
+  // Of its occurrences, the share in words that are no dictionary word under the key.
+  double outside = 0;
+  bool attribution_only = false;  // every word holding it stands in the attribution
+  // Natural log of the probability of the commonest dictionary word holding it
+  // (kNoWordLogProbability when none does).
+  double commonest = 0;
+  // Of the words of the text outside the attribution, the share that are no dictionary
+  // word under the key: a key that reads nonsense is unsure all over.
+  double text_outside = 0;
+};
+
+inline constexpr double kNoWordLogProbability = -20.0;
+
+// How sure a key is of each of its letters. The margin: for each coded letter of the
+// text, how much less likely (natural log of the solver's measure) the best key found
+// that reads the letter otherwise is; the keys looked at are those one step away (two
+// letters swapped, or one given an unused letter) and the other readings the solve came
+// upon. The margin and the rest of the letter's evidence give its confidence, and the
+// letter is unsure when that is low (UnsureOf()).
 struct LetterDoubt {
   std::array<double, 26> margin{};      // kNoRival where no other key was found, or the letter is locked
-  std::array<bool, 26> unsure{};        // margin below kUnsureMargin
-  std::array<double, 26> confidence{};  // 0..1: the share of letters right at that margin on the benchmark
+  std::array<bool, 26> unsure{};        // UnsureOf() its evidence
+  std::array<double, 26> confidence{};  // 0..1: ConfidenceOf() its evidence
   std::array<PlainKey, 26> rival{};     // that best other key, where one was found
+  // What the confidence weighs (left empty for boards in groups).
+  std::array<LetterEvidence, 26> evidence{};
 };
 
 inline constexpr double kNoRival = 1e9;
 
-// A letter is unsure when a key that reads it otherwise scores within this margin of the
-// key (natural log). Chosen on bench/solver.sh (see bench/README.md).
+// A margin (natural log): the doubt climbs to farther rivals only for a letter sure by at
+// least this much by the nearer ones (a saving the model was fitted with), and boards in
+// groups, whose letters stand in no words, are unsure of a letter by it alone.
 inline constexpr double kUnsureMargin = 3.8;
+
+// The share of letters right among those of this evidence, as the benchmark found it: a
+// logistic model fitted on bench/solver.sh's quotations (see bench/README.md). A locked
+// letter, and one no other key reads otherwise, is sure (1).
+double ConfidenceOf(const LetterEvidence& evidence);
+// Whether a letter of this evidence is unsure: its confidence is below 0.93.
+bool UnsureOf(const LetterEvidence& evidence);
 
 struct Solution {
   bool consistent = false;             // false: no key fits the locks

@@ -1,35 +1,35 @@
 // The assistant of the web page, on a Web Worker of its own (web/assist_worker.js): the
 // board view comes in as text from the page, the panel's lines go back as text. The
-// dictionary is what the worker fetched, handed over as bytes; the worker has no thread
-// and may take its time, as the page's own thread never waits for it.
+// dictionary is what the worker fetched, written into the worker's own folder as the
+// table file the solver reads; the worker has no thread and may take its time, as the
+// page's own thread never waits for it. The page's "Solve" is `wordloom solve` run here
+// on the board as it stands.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
-#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "assist/assistant.h"
-#include "view/board_view.h"
+#include "board/board.h"
+#include "companions/solver_commands.h"
+#include "files/puzzle_file.h"
 #include "solver/language.h"
+#include "view/board_view.h"
 
 namespace {
 
 using namespace wordloom;
 
-std::byte* table_bytes = nullptr;
-std::size_t table_size = 0;
-std::optional<solver::Language> table;
+// Where the worker puts the table it fetched; the solver reads it from there once.
+bool table_given = false;
 
-const solver::Language* HandedOverLanguage() {
-  if (!table_bytes) return nullptr;
-  std::string error;
-  table = solver::Language::FromBytes(std::span<const std::byte>(table_bytes, table_size), error);
-  return table ? &*table : nullptr;
-}
+const solver::Language* FetchedLanguage() { return table_given ? solver::FindEnglishLanguage() : nullptr; }
 
 // The worker has no state folder: the kept key of the board comes with its view.
 std::optional<puzzles::TrueKey> view_kept_key;
@@ -37,7 +37,7 @@ std::optional<puzzles::TrueKey> KeptKeyOfView(const puzzles::TextCells&) { retur
 
 assist::Assistant& TheAssistant() {
   static assist::Assistant* assistant = [] {
-    auto* made = new assist::Assistant(&HandedOverLanguage, &KeptKeyOfView);
+    auto* made = new assist::Assistant(&FetchedLanguage, &KeptKeyOfView);
     made->WorkWithoutThread();
     // "Solved!" says how long the coded text stood, as in the window.
     made->SetClock(
@@ -100,21 +100,36 @@ view::BoardView ReadView(std::string_view text) {
 }
 
 std::string lines_text;
+std::string solve_text;
+
+// The folder the page's Solve works in: the board as a puzzle file, which `solve --apply`
+// fills as it fills a file of the command line.
+const std::filesystem::path kSolveFolder = "/solve";
+constexpr const char* kSolveFile = "BOARD.CRP";
+
+// Ends each field of the Solve's answer: never in a line the command writes.
+constexpr char kFieldEnd = '\x1f';
+
+void AppendField(std::string& out, std::string_view value) {
+  out += value;
+  out += kFieldEnd;
+}
 
 }  // namespace
 
 extern "C" {
 
-// Room for the dictionary's `size` bytes, 8-byte aligned, for the worker to fill.
-std::byte* wordloom_table_room(std::size_t size) {
-  std::free(table_bytes);
-  table_bytes = static_cast<std::byte*>(std::aligned_alloc(8, (size + 7) / 8 * 8));
-  table_size = table_bytes ? size : 0;
-  return table_bytes;
+// The dictionary is at `path` in the worker's folder (or could not be had: an empty
+// path): the solver reads it (the worker may remove the file then), and the assistant
+// loads it. Returns whether the table is usable.
+int wordloom_table_loaded(const char* path) {
+  if (path && *path && !table_given) {
+    solver::SetEnglishTablePath(path);
+    table_given = true;
+  }
+  TheAssistant().LoadNow();
+  return FetchedLanguage() != nullptr;
 }
-
-// The dictionary is in its room (or could not be had: no room asked for): load it.
-void wordloom_table_loaded() { TheAssistant().LoadNow(); }
 
 // The panel for the view, `columns` x `rows`: a line each, "H" or "-" (the hint line or
 // not), the colour as one hex digit, the characters' colours as hex digits (none when all
@@ -135,5 +150,45 @@ const char* wordloom_panel_lines(const char* view_text, int columns, int rows) {
 }
 
 void wordloom_panel_hint() { TheAssistant().AskHint(); }
+
+// `wordloom solve --apply` on the board of the view, in English, as a file of the
+// worker's own folder: what the command prints, its status, and the answer cells its
+// --apply filled (none when it would write nothing: guesses that fit no key, or suspect
+// ones). The answer: its fields, each ended by 0x1F: the status, the output, the
+// complaints and the cells filled (1 to 120, with their letters: "12=e,13=e").
+const char* wordloom_solve(const char* view_text) {
+  const view::BoardView view = ReadView(view_text);
+  board::Board board;
+  for (int cell = 1; cell <= kBoardCells; ++cell) {
+    board.Cipher(cell) = view.cipher[static_cast<std::size_t>(cell - 1)];
+    board.Answer(cell) = view.answer[static_cast<std::size_t>(cell - 1)];
+  }
+  std::error_code error;
+  std::filesystem::create_directories(kSolveFolder, error);
+  std::filesystem::current_path(kSolveFolder, error);
+  {
+    std::ofstream file(kSolveFile, std::ios::binary | std::ios::trunc);
+    file << files::EncodePuzzle(board);
+  }
+  std::ostringstream out, err;
+  const int status = companions::SolvePuzzleIn(kSolveFile, true, out, err, "en");
+  std::string filled;
+  std::ifstream file(kSolveFile, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const board::Board after = files::BoardOfFile(bytes);
+  for (int cell = 1; cell <= kBoardCells; ++cell) {
+    const std::string& answer = after.Answer(cell);
+    if (answer == board.Answer(cell) || answer.size() != 1 || answer[0] < 'a' || answer[0] > 'z') continue;
+    if (!filled.empty()) filled += ',';
+    filled += std::to_string(cell) + "=" + after.Answer(cell);
+  }
+  std::filesystem::remove(kSolveFile, error);
+  solve_text.clear();
+  AppendField(solve_text, std::to_string(status));
+  AppendField(solve_text, out.str());
+  AppendField(solve_text, err.str());
+  AppendField(solve_text, status == 0 ? filled : std::string());
+  return solve_text.c_str();
+}
 
 }  // extern "C"

@@ -176,12 +176,11 @@ TEST_F(SolverCommands, SolvePrintsTheSolutionAndTheKey) {
   EXPECT_NE(result.out.find(" A=t"), std::string::npos);  // t + 7 = A
 }
 
-// "else's life" or "else's like": the f stands once, and the solver is unsure of it.
-constexpr std::string_view kLifeOrLike =
-    "your time is limited, so don't waste it living someone else's life -- steve jobs";
+// "it living" or "it liking": the v stands once, and the solver is unsure of it.
+constexpr std::string_view kLivingOrLiking = "your time is limited, so don't waste it living someone else's life";
 
 TEST_F(SolverCommands, SolveMarksAnUnsureLetterAndShowsItsWordsOtherReading) {
-  const auto file = Write("p.crp", PuzzleBytes(Shifted(kLifeOrLike)));
+  const auto file = Write("p.crp", PuzzleBytes(Shifted(kLivingOrLiking)));
   const Output result = Parse({"solve", file.string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -191,35 +190,35 @@ TEST_F(SolverCommands, SolveMarksAnUnsureLetterAndShowsItsWordsOtherReading) {
             ", so don't waste it\n"
             "SPCPUN ZVTLVUL LSZL'\n"
             "living someone else'\n"
-            "Z SPML -- ZALCL QVIZ\n"
-            "s life -- steve jobs\n"
-            "    ?\n"
-            "Key: A=t B=u C=v D=w F=y H=a I=b K=d L=e M=f? N=g P=i Q=j S=l T=m U=n V=o Y=r Z=s\n"
-            "? marks a letter the solver is unsure of: another reading scores nearly as well.\n"
-            "Unsure: life (or like)\n");
+            "  ?\n"
+            "Z SPML\n"
+            "s life\n"
+            "Key: A=t B=u C=v? D=w F=y H=a K=d L=e M=f N=g P=i S=l T=m U=n V=o Y=r Z=s\n"
+            "? marks a letter the solver is unsure of: another reading may be right.\n"
+            "Unsure: living (or liking)\n");
 }
 
-// The answers of kLifeOrLike's cells with every plain letter guessed but those of `open`.
+// The answers of kLivingOrLiking's cells with every plain letter guessed but those of `open`.
 std::string AllBut(std::string_view open) {
-  std::string answers(kLifeOrLike.size(), ' ');
-  for (std::size_t i = 0; i < kLifeOrLike.size(); ++i) {
-    const char c = kLifeOrLike[i];
+  std::string answers(kLivingOrLiking.size(), ' ');
+  for (std::size_t i = 0; i < kLivingOrLiking.size(); ++i) {
+    const char c = kLivingOrLiking[i];
     if (c >= 'a' && c <= 'z' && open.find(c) == std::string_view::npos) answers[i] = c;
   }
   return answers;
 }
 
 TEST_F(SolverCommands, TheHintGivesAnUnsureLetterLastAndSaysSo) {
-  const std::string coded = Shifted(kLifeOrLike);
-  const Output sure = Parse({"hint", Write("sure.crp", PuzzleBytes(coded, AllBut("fg"))).string()});
+  const std::string coded = Shifted(kLivingOrLiking);
+  const Output sure = Parse({"hint", Write("sure.crp", PuzzleBytes(coded, AllBut("vg"))).string()});
   EXPECT_EQ(sure.out, "N = g\n");
-  const Output unsure = Parse({"hint", Write("unsure.crp", PuzzleBytes(coded, AllBut("f"))).string()});
+  const Output unsure = Parse({"hint", Write("unsure.crp", PuzzleBytes(coded, AllBut("v"))).string()});
   EXPECT_EQ(unsure.status, 0);
-  EXPECT_EQ(unsure.out, "M = f\nunsure: no surer letter is left; life (or like)\n");
+  EXPECT_EQ(unsure.out, "C = v\nunsure: no surer letter is left; living (or liking)\n");
   // Every letter guessed right, but the solver unsure of one: no "Solved!" without the
   // puzzle's plain text, and no hint left.
   const auto full = Write("full.crp", PuzzleBytes(coded, AllBut("")));
-  EXPECT_EQ(Parse({"check", full.string()}).out, "19 agree, 0 disagree, 0 to go\n");
+  EXPECT_EQ(Parse({"check", full.string()}).out, "17 agree, 0 disagree, 0 to go\n");
   EXPECT_EQ(Parse({"hint", full.string()}).out, "Every letter has a guess.\n");
 }
 

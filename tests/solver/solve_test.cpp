@@ -28,12 +28,17 @@ class ReadsWhole : public ::testing::TestWithParam<WholeText> {};
 TEST_P(ReadsWhole, FromTheCodedCellsAlone) {
   const std::string& plain = GetParam().plain;
   const std::string coded = Shifted(plain);
-  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
+  const BoardReading reading = ReadBoard(CellsFromText(coded));
+  const Solution solution = Solve(EnglishLanguage(), reading);
   ASSERT_TRUE(solution.consistent);
   EXPECT_EQ(Decoded(solution, coded), plain);
   for (std::size_t c = 0; c < 26; ++c) {
     EXPECT_GE(solution.doubt.confidence[c], 0.0);
     EXPECT_LE(solution.doubt.confidence[c], 1.0);
+    // The doubt's evidence is of the letter as the board holds it.
+    EXPECT_EQ(solution.doubt.evidence[c].count, reading.counts[c]) << c;
+    EXPECT_EQ(solution.doubt.evidence[c].margin, reading.counts[c] ? solution.doubt.margin[c] : 0.0) << c;
+    EXPECT_EQ(solution.doubt.unsure[c], reading.counts[c] > 0 && UnsureOf(solution.doubt.evidence[c])) << c;
     // Letters outside the text get no plain letter.
     if (coded.find(static_cast<char>('A' + c)) == std::string::npos) {
       EXPECT_EQ(solution.key[c], 0) << c;
@@ -111,20 +116,21 @@ TEST(Solve, AnEmptyBoardIsConsistentWithAnEmptyKey) {
   EXPECT_EQ(solution.key, (std::array<char, 26>{}));
 }
 
-// "else's life" against "else's like": the f stands once, and the two words compete.
-constexpr std::string_view kLifeOrLike =
-    "your time is limited, so don't waste it living someone else's life -- steve jobs";
+// "it living" against "it liking": the v stands once (no attribution's "steve" holds it),
+// and the two words compete.
+constexpr std::string_view kLivingOrLiking = "your time is limited, so don't waste it living someone else's life";
 
 TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
-  const std::string coded = Shifted(kLifeOrLike);
+  const std::string coded = Shifted(kLivingOrLiking);
   const BoardReading reading = ReadBoard(CellsFromText(coded));
   const Solution solution = Solve(EnglishLanguage(), reading);
-  ASSERT_EQ(Decoded(solution, coded), kLifeOrLike);
-  const auto f = static_cast<std::size_t>(LetterIndex(ShiftedLetter('f')));
-  EXPECT_TRUE(solution.doubt.unsure[f]);
-  EXPECT_LT(solution.doubt.margin[f], kUnsureMargin);
-  EXPECT_EQ(OtherReading(EnglishLanguage(), Shifted("life"), solution.key, solution.doubt), "life (or like)");
-  // A word of sure letters has no other reading; "else's" holds no f.
+  ASSERT_EQ(Decoded(solution, coded), kLivingOrLiking);
+  const auto v = static_cast<std::size_t>(LetterIndex(ShiftedLetter('v')));
+  EXPECT_TRUE(solution.doubt.unsure[v]);
+  EXPECT_LT(solution.doubt.margin[v], kUnsureMargin);
+  EXPECT_LT(solution.doubt.confidence[v], 0.5);
+  EXPECT_EQ(OtherReading(EnglishLanguage(), Shifted("living"), solution.key, solution.doubt), "living (or liking)");
+  // A word of sure letters has no other reading; "else's" holds no v.
   for (const char sure : std::string_view("yourtm")) {
     EXPECT_FALSE(solution.doubt.unsure[static_cast<std::size_t>(LetterIndex(ShiftedLetter(sure)))]) << sure;
   }
@@ -132,8 +138,46 @@ TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
   EXPECT_EQ(OtherReading(EnglishLanguage(), Shifted("else's"), solution.key, solution.doubt), std::nullopt);
   // The same doubt for the key given from outside, against the same rivals.
   const LetterDoubt again = DoubtOf(EnglishLanguage(), reading, solution.key, solution.alternatives);
-  EXPECT_TRUE(again.unsure[f]);
+  EXPECT_TRUE(again.unsure[v]);
   EXPECT_EQ(again.unsure, solution.doubt.unsure);
+}
+
+// The evidence besides the margin: a letter of rare words, or of a text read partly as no
+// words, is unsure at a margin that leaves a letter of common words sure.
+TEST(Doubt, RareWordsAndNonsenseMakeALetterUnsureAtTheSameMargin) {
+  const auto evidence = [](double margin, double commonest, double outside, double text_outside) {
+    LetterEvidence e;
+    e.margin = margin;
+    e.count = 1;
+    e.commonest = commonest;
+    e.outside = outside;
+    e.text_outside = text_outside;
+    return e;
+  };
+  struct Row {
+    const char* name;
+    LetterEvidence evidence;
+    bool unsure;
+  };
+  const Row rows[] = {
+      {"a near tie", evidence(0.1, -3, 0, 0), true},
+      {"common words, far ahead", evidence(8, -5, 0, 0), false},
+      {"common words, a text of a quarter nonsense", evidence(8, -5, 0, 0.25), true},
+      {"common words, margin 6", evidence(6, -3, 0, 0), false},
+      {"rare words, margin 3", evidence(3, -14, 0, 0), true},
+      {"no dictionary word, margin 20", evidence(20, kNoWordLogProbability, 1, 0), false},
+      {"no rival", evidence(kNoRival, kNoWordLogProbability, 1, 0.5), false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(UnsureOf(row.evidence), row.unsure) << row.name;
+    const double confidence = ConfidenceOf(row.evidence);
+    EXPECT_GE(confidence, 0.0) << row.name;
+    EXPECT_LE(confidence, 1.0) << row.name;
+  }
+  // The confidence falls as the margin shrinks, the rest alike.
+  EXPECT_GT(ConfidenceOf(evidence(8, -5, 0, 0)), ConfidenceOf(evidence(4, -5, 0, 0)));
+  EXPECT_GT(ConfidenceOf(evidence(4, -5, 0, 0)), ConfidenceOf(evidence(1, -5, 0, 0)));
+  EXPECT_EQ(ConfidenceOf(evidence(kNoRival, -5, 0, 1)), 1.0);
 }
 
 TEST(Doubt, AnOtherReadingCountsOnlyWhenTheDictionaryHasIt) {
@@ -148,23 +192,23 @@ TEST(Doubt, AnOtherReadingCountsOnlyWhenTheDictionaryHasIt) {
 }
 
 TEST(Doubt, TheHintGivesASureLetterBeforeAnUnsureOne) {
-  const std::string coded = Shifted(kLifeOrLike);
-  // Every letter guessed but f (unsure) and g (sure): g comes first.
+  const std::string coded = Shifted(kLivingOrLiking);
+  // Every letter guessed but v (unsure) and g (sure): g comes first.
   std::string letters;
-  for (const char c : kLifeOrLike) {
-    if (LetterIndex(c) >= 0 && c != 'f' && c != 'g' && letters.find(c) == std::string::npos) letters += c;
+  for (const char c : kLivingOrLiking) {
+    if (LetterIndex(c) >= 0 && c != 'v' && c != 'g' && letters.find(c) == std::string::npos) letters += c;
   }
   const std::optional<Hint> first = NextHint(
-      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters))));
+      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLivingOrLiking, letters))));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->coded, ShiftedLetter('g'));
   EXPECT_EQ(first->plain, 'g');
-  // With g guessed too, only the unsure f is left to give.
+  // With g guessed too, only the unsure v is left to give.
   const std::optional<Hint> last = NextHint(
-      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLifeOrLike, letters + "g"))));
+      EnglishLanguage(), ReadBoard(CellsFromText(coded, GuessedAnswers(kLivingOrLiking, letters + "g"))));
   ASSERT_TRUE(last);
-  EXPECT_EQ(last->coded, ShiftedLetter('f'));
-  EXPECT_EQ(last->plain, 'f');
+  EXPECT_EQ(last->coded, ShiftedLetter('v'));
+  EXPECT_EQ(last->plain, 'v');
 }
 
 TEST(NextHint, GivesAnUnguessedLetterOfTheSolution) {

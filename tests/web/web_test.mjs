@@ -124,7 +124,10 @@ function headless(script, files = {}, { panel = false } = {}) {
 
 // ---- The page ----
 
-// Serves the site folder to 127.0.0.1 only, noting every path asked for.
+// Serves the site folder to 127.0.0.1 only, noting every path asked for. With
+// `throttle.table` set, the dictionary comes in pieces of a megabyte, each after a rest,
+// as over a slow line.
+const throttle = { table: false, pieceMs: 150 };
 function serve(dir) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const asked = [];
@@ -138,9 +141,23 @@ function serve(dir) {
       response.end();
       return;
     }
+    const body = fs.readFileSync(file);
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-cache' });
-    response.end(fs.readFileSync(file));
+                              'Cache-Control': 'no-cache', 'Content-Length': body.length });
+    if (!(throttle.table && name === 'english.wlng')) {
+      response.end(body);
+      return;
+    }
+    const piece = 1 << 20;
+    let at = 0;
+    const next = () => {
+      if (response.destroyed) return;
+      response.write(body.subarray(at, at + piece));
+      at += piece;
+      if (at < body.length) setTimeout(next, throttle.pieceMs);
+      else response.end();
+    };
+    next();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, asked })));
 }
@@ -235,10 +252,72 @@ async function freshPage(context, origin) {
     page = await context.newPage();
     page.on('pageerror', (error) => pageErrors.push(error.message));
     page.on('console', (message) => pageLog.push('console: ' + message.text()));
+    page.on('worker', (worker) => worker.on('console', (message) => pageLog.push('worker: ' + message.text())));
   }
   await page.goto(origin + '/');
   await waitIdle(page);
   return page;
+}
+
+// What the browser's storage holds for the page: the bytes of every file, by path.
+async function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/home/web_user');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction(['FILE_DATA'], 'readonly');
+      const store = transaction.objectStore('FILE_DATA');
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      transaction.oncomplete = () => {
+        const files = {};
+        keys.result.forEach((key, i) => { if (values.result[i].contents) files[key] = Array.from(values.result[i].contents); });
+        db.close();
+        resolve(files);
+      };
+    };
+  })).then((files) => Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Buffer.from(bytes)])));
+}
+
+// The names of a folder of the page's program ([] when it has none).
+function folderNames(page, folder) {
+  return page.evaluate((dir) => Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..') : [],
+                       folder);
+}
+
+// A page's own program has autosaved (its ID known, its file written) and the storage
+// holds all it changed.
+async function autosaved(page) {
+  await page.waitForFunction((dir) => {
+    const ids = window.wordloomState.autosaveIds;
+    return ids.length > 0 && Module.FS.analyzePath(dir).exists &&
+      Module.FS.readdir(dir).some((name) => name.startsWith('autosave-' + ids[ids.length - 1] + '.') && name.endsWith('.crp'));
+  }, kHistory, { timeout: 30000 });
+  await page.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+  return page.evaluate(() => window.wordloomState.autosaveIds[window.wordloomState.autosaveIds.length - 1]);
+}
+
+// The puzzle of an autosave file: its bytes up to the end-of-data byte.
+function autosavePuzzle(bytes) {
+  const end = bytes.indexOf(0x1a);
+  return end < 0 ? bytes : bytes.subarray(0, end);
+}
+
+// The newest whole autosave of `id` in the stored files: its puzzle bytes (null for none).
+function storedAutosave(files, id) {
+  let best = null, bestSequence = -1;
+  for (const slot of ['1', '2']) {
+    const bytes = files[kHistory + '/autosave-' + id + '.' + slot + '.crp'];
+    if (!bytes) continue;
+    const trailer = /\x1awordloom autosave ([0-9a-f]{16}) /.exec(bytes.toString('latin1'));
+    const sequence = trailer ? parseInt(trailer[1], 16) : -1;
+    if (sequence > bestSequence) {
+      bestSequence = sequence;
+      best = autosavePuzzle(bytes);
+    }
+  }
+  return best;
 }
 
 async function main() {
@@ -268,14 +347,6 @@ async function main() {
     samePicture(await canvasPicture(page), headless(''), 'title screen');
     check(!asked.includes('/english.wlng'), 'the title comes without the dictionary');
     await page.screenshot({ path: path.join(artefactDir, 'title.png') });
-
-    // ---- a second tab leaves the folder to the first ----
-    const second = await context.newPage();
-    await second.goto(origin + '/');
-    await second.waitForFunction(() => document.getElementById('status').textContent.includes('another tab'),
-                                 null, { timeout: 30000 });
-    check(!(await second.evaluate(() => window.wordloomState.started)), 'a second tab says so and does not start');
-    await second.close();
 
     // ---- "New puzzle" and "Import" write what `wordloom new` and `wordloom import` write ----
     await page.click('#new-puzzle');
@@ -404,6 +475,31 @@ async function main() {
     check(download.suggestedFilename() === 'UP1.CRP', 'the download is named UP1.CRP');
     check(fs.readFileSync(await download.path()).equals(uploaded), 'the downloaded UP1.CRP is byte for byte the uploaded file');
 
+    // ---- a .CRP dropped on the page goes into the folder as the open button puts it ----
+    const dropped = Buffer.from(uploaded);
+    dropped[1] = 'Z'.charCodeAt(0);  // the first cell's coded letter: a file of its own
+    const filesBefore = await page.evaluate(() => window.wordloomState.filesTaken);
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'drop1.crp', { type: 'application/octet-stream' }));
+      const target = document.getElementById('screen');
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Array.from(dropped));
+    await page.waitForFunction((n) => window.wordloomState.filesTaken > n, filesBefore, { timeout: 10000 });
+    const inFolder = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/home/web_user/puzzles/DROP1.CRP'))));
+    check(inFolder.equals(dropped), 'a dropped drop1.crp is DROP1.CRP in the folder, byte for byte');
+    await page.selectOption('#download-name', 'DROP1.CRP');
+    const [droppedDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    check(fs.readFileSync(await droppedDownload.path()).equals(dropped), 'the dropped file downloads byte for byte as it was dropped');
+    await press(page, 'F1', 'F3');
+    await type(page, 'DROP1');
+    await press(page, 'Enter', 'Escape', 'Escape');
+    samePicture(await canvasPicture(page),
+                headless(loadScript + '<Esc><Esc><F1><F3>UP1<Enter><Esc><Esc><F1><F3>DROP1<Enter><Esc><Esc>',
+                         { 'TEST1.CRP': expectedBytes, 'UP1.CRP': uploaded, 'DROP1.CRP': dropped }),
+                'the dropped .CRP loads');
+
     // ---- Esc and Ctrl-Break end the program ----
     await press(page, 'Escape');
     check(await page.evaluate(() => window.wordloomState.ended) === 0, 'Esc in edit mode ends the program');
@@ -460,10 +556,257 @@ async function main() {
     check(keptFiles.length > 0 && keptHint === 'Hint: ' + keptCli.split('\n')[0],
           'the hint on PUZ1.CRP is wordloom hint\'s with its kept plain text (' + keptHint + ', ' + keptCli.split('\n')[0] + ')');
 
+    // ---- Solve: what `wordloom solve` says of the board, and its --apply as Fill in ----
+    {
+      const solveOf = async (tab) => {
+        const before = await tab.evaluate(() => window.wordloomState.solve.done);
+        await tab.click('#solve');
+        await tab.waitForFunction((n) => window.wordloomState.solve.done > n, before, { timeout: 120000 }).catch(async (error) => {
+          throw new Error('no answer to Solve (' + await tab.evaluate(() => JSON.stringify(window.wordloomState)) + ', ' +
+                          await tab.textContent('#solve-result') + ')\n' + pageErrors.concat(pageLog).slice(-20).join('\n'));
+        });
+        return { text: await tab.textContent('#solve-result'), fillable: await tab.isVisible('#solve-fill') };
+      };
+      const cli = (args, cwd) => {
+        try {
+          return { status: 0, out: execFileSync(wordloom, args, { cwd, encoding: 'utf8', stdio: 'pipe',
+                                                               env: { ...process.env, XDG_STATE_HOME: path.join(cwd, 'state') } }) };
+        } catch (error) {
+          return { status: error.status, out: error.stdout };
+        }
+      };
+      const pageFile = async (tab, name) => Buffer.from(await tab.evaluate(
+        (file) => Array.from(Module.FS.readFile(file)), '/home/web_user/puzzles/' + name));
+      // A quotation coded by the key that turns A into Z, B into Y, ...
+      const plain = 'THE ONLY THING WE HAVE TO FEAR IS FEAR ITSELF';
+      const coded = plain.replace(/[A-Z]/g, (c) => String.fromCharCode(155 - c.charCodeAt(0)));
+      const solveFolder = path.join(scratch, 'solve');
+      fs.mkdirSync(solveFolder);
+
+      // A guess that the text's reading puts otherwise: suspect, named, and nothing to fill in.
+      page = await freshPage(context, origin);
+      await press(page, 'x');
+      await type(page, coded);
+      await press(page, 'Enter', 'x');
+      const suspect = await solveOf(page);
+      await press(page, 'Enter', 'F1', 'F2');
+      await type(page, 'SUS1');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      fs.writeFileSync(path.join(solveFolder, 'SUS1.CRP'), await pageFile(page, 'SUS1.CRP'));
+      const suspectCli = cli(['solve', 'SUS1.CRP'], solveFolder);
+      check(suspectCli.status === 1 && suspectCli.out.includes('Suspect guess: G = x') &&
+            suspect.text === suspectCli.out.replace(/\n$/, '') && !suspect.fillable,
+            'Solve names the suspect guess as wordloom solve does, and offers no Fill in' +
+            (suspect.text === suspectCli.out.replace(/\n$/, '') ? '' : ':\n' + suspect.text + '\n---\n' + suspectCli.out));
+
+      // Without guesses: the solver's solution, and Fill in types what --apply writes.
+      page = await freshPage(context, origin);
+      await press(page, 'x');
+      await type(page, coded);
+      await press(page, 'Enter');
+      const solved = await solveOf(page);
+      await press(page, 'Enter', 'F1', 'F2');
+      await type(page, 'FREE1');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      fs.writeFileSync(path.join(solveFolder, 'FREE1.CRP'), await pageFile(page, 'FREE1.CRP'));
+      const solvedCli = cli(['solve', 'FREE1.CRP'], solveFolder);
+      check(solvedCli.status === 0 && solved.text === solvedCli.out.replace(/\n$/, ''),
+            'Solve shows what wordloom solve prints for the board' +
+            (solved.text === solvedCli.out.replace(/\n$/, '') ? '' : ':\n' + solved.text + '\n---\n' + solvedCli.out));
+      fs.copyFileSync(path.join(solveFolder, 'FREE1.CRP'), path.join(solveFolder, 'FREE2.CRP'));
+      const applied = cli(['solve', '--apply', 'FREE2.CRP'], solveFolder);
+      check(solved.fillable === (applied.status === 0 && !fs.readFileSync(path.join(solveFolder, 'FREE2.CRP'))
+        .equals(fs.readFileSync(path.join(solveFolder, 'FREE1.CRP')))),
+            'Fill in is offered exactly when wordloom solve --apply writes');
+      if (solved.fillable) {
+        // A guess after the Solve changes the board: its solution is no longer offered.
+        await solveOf(page);  // in solve mode, on the board as saved
+        check(await page.isVisible('#solve-fill'), 'Fill in is offered on the board just solved');
+        await press(page, 'q');
+        check(!(await page.isVisible('#solve-fill')), 'a guess after the Solve takes Fill in away');
+        await press(page, 'Space');
+        // Fill in waits for solve mode: in edit mode it types nothing, and says so.
+        await solveOf(page);  // in solve mode, on the board as saved
+        await press(page, 'Enter');
+        let requests = await page.evaluate(() => window.wordloomState.requests);
+        await page.click('#solve-fill');
+        await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+        await waitIdle(page);
+        check((await page.textContent('#status')).startsWith('Fill in works in solve mode'),
+              'Fill in in edit mode says that it works in solve mode');
+        await press(page, 'Enter');
+        requests = await page.evaluate(() => window.wordloomState.requests);
+        await page.click('#solve-fill');
+        await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+        await waitIdle(page);
+        await press(page, 'Enter', 'F1', 'F2');
+        await type(page, 'FREE2');
+        await press(page, 'Enter', 'Escape', 'Escape');
+        check((await pageFile(page, 'FREE2.CRP')).equals(fs.readFileSync(path.join(solveFolder, 'FREE2.CRP'))),
+              'Fill in leaves the board wordloom solve --apply writes (and typed nothing in edit mode)');
+      }
+
+      // A puzzle the page coded: judged by its kept plain text; Fill in solves it.
+      page = await freshPage(context, origin);
+      await page.fill('#import-name', 'kept2');
+      await page.fill('#import-text', plain);
+      await page.check('#import-encode');
+      const requests = await page.evaluate(() => window.wordloomState.requests);
+      await page.click('#import button');
+      await page.waitForFunction((n) => window.wordloomState.requests > n, requests, { timeout: 30000 });
+      await press(page, 'x', 'F1', 'F3');
+      await type(page, 'KEPT2');
+      await press(page, 'Enter', 'Escape', 'Escape', 'Enter');
+      const keptSolve = await solveOf(page);
+      const keptSolveFolder = path.join(scratch, 'kept-solve');
+      const keys = path.join(keptSolveFolder, 'state', 'wordloom', 'keys');
+      fs.mkdirSync(keys, { recursive: true, mode: 0o700 });
+      fs.chmodSync(path.join(keptSolveFolder, 'state', 'wordloom'), 0o700);
+      for (const [name, bytes] of await page.evaluate((folder) => Module.FS.readdir(folder).filter((n) => !n.startsWith('.'))
+        .map((n) => [n, Array.from(Module.FS.readFile(folder + '/' + n))]), '/home/web_user/.local/state/wordloom/keys'))
+        fs.writeFileSync(path.join(keys, name), Buffer.from(bytes), { mode: 0o600 });
+      fs.writeFileSync(path.join(keptSolveFolder, 'KEPT2.CRP'), await pageFile(page, 'KEPT2.CRP'));
+      const keptCliSolve = cli(['solve', 'KEPT2.CRP'], keptSolveFolder);
+      // The coded rows and their solution in turn, then the key.
+      const rows = keptSolve.text.split('\n');
+      const plainRows = rows.slice(0, rows.findIndex((line) => line.startsWith('Key:'))).filter((line, i) => i % 2 === 1);
+      check(keptCliSolve.status === 0 && keptSolve.text === keptCliSolve.out.replace(/\n$/, '') &&
+            plainRows.join(' ').replace(/ +/g, ' ').trim() === plain.toLowerCase() && keptSolve.fillable,
+            'Solve on a puzzle the page coded gives its plain text, as wordloom solve does (' + plainRows.join(' / ') + ')');
+      const fillRequests = await page.evaluate(() => window.wordloomState.requests);
+      await page.click('#solve-fill');
+      await page.waitForFunction((n) => window.wordloomState.requests > n, fillRequests, { timeout: 30000 });
+      await waitIdle(page);
+      const filledPanel = await panelOf(page);
+      check(/^Solved!/.test(filledPanel[0]), 'after Fill in the panel says Solved! (' + filledPanel[0] + ')');
+    }
+
+    // ---- two tabs at once: each has its own autosave, the saved puzzles are one folder ----
+    {
+      const first = await freshPage(context, origin);
+      const second = await context.newPage();
+      second.on('pageerror', (error) => pageErrors.push(error.message));
+      second.on('console', (message) => pageLog.push('console: ' + message.text()));
+      await second.goto(origin + '/');
+      await waitIdle(second);
+      check(await first.evaluate(() => window.wordloomState.started) && await second.evaluate(() => window.wordloomState.started),
+            'two tabs of one browser both start');
+      await press(first, 'x');
+      await type(first, 'ONE');
+      await press(second, 'x');
+      await type(second, 'TWO');
+      const firstId = await autosaved(first);
+      const secondId = await autosaved(second);
+      let stored = await storedFiles(first);
+      // A puzzle file is the pairs of each cell's coded text and answer, each a quoted line.
+      const boardOf = (word) => new RegExp('^"' + word.split('').join('"\\r\\n"[^"]*"\\r\\n"') + '"\\r\\n');
+      const firstAutosave = storedAutosave(stored, firstId);
+      const secondAutosave = storedAutosave(stored, secondId);
+      check(firstId !== secondId && firstAutosave !== null && boardOf('ONE').test(firstAutosave.toString('latin1')) &&
+            secondAutosave !== null && boardOf('TWO').test(secondAutosave.toString('latin1')),
+            'both tabs\' autosaves are in the storage, each with its own board');
+      const firstHistory = await folderNames(first, kHistory);
+      check(!firstHistory.some((name) => name.includes(secondId)) &&
+            !(await folderNames(second, kHistory)).some((name) => name.includes(firstId)),
+            'neither tab has the other\'s autosave in its folder');
+      // Each saves a puzzle of its own: both files are kept, and each tab sees the other's.
+      await press(first, 'F1', 'F2');
+      await type(first, 'ONE1');
+      await press(first, 'Enter', 'Escape', 'Escape');
+      await press(second, 'F1', 'F2');
+      await type(second, 'TWO1');
+      await press(second, 'Enter', 'Escape', 'Escape');
+      for (const tab of [first, second]) await tab.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      await first.waitForFunction(() => Module.FS.analyzePath('/home/web_user/puzzles/TWO1.CRP').exists, null, { timeout: 10000 })
+        .catch(() => {});
+      stored = await storedFiles(first);
+      const one1 = stored['/home/web_user/puzzles/ONE1.CRP'];
+      const two1 = stored['/home/web_user/puzzles/TWO1.CRP'];
+      check(one1 && two1 && one1.equals(firstAutosave) && two1.equals(secondAutosave),
+            'the storage keeps the puzzle each tab saved, each the board it autosaved');
+      const firstSees = await first.evaluate(() => Module.FS.analyzePath('/home/web_user/puzzles/TWO1.CRP').exists);
+      const secondSees = await second.evaluate(() => Module.FS.analyzePath('/home/web_user/puzzles/ONE1.CRP').exists);
+      check(firstSees && secondSees, 'each tab has the puzzle the other saved in its folder');
+      check(storedAutosave(stored, firstId) !== null && storedAutosave(stored, secondId) !== null,
+            'after both saves both autosaves are still in the storage');
+
+      // The second tab closes: a tab that starts then takes its autosave in as an entry,
+      // and leaves the first tab's, whose program still runs, alone.
+      await second.close();
+      const third = await context.newPage();
+      third.on('pageerror', (error) => pageErrors.push(error.message));
+      third.on('console', (message) => pageLog.push('console: ' + message.text()));
+      await third.goto(origin + '/');
+      await waitIdle(third);
+      const adopted = await third.evaluate(() => window.wordloomState.adopted);
+      check(adopted.length === 1 && adopted[0] === secondId,
+            'the new tab takes in the closed tab\'s autosave only (' + adopted.join(', ') + ')');
+      await third.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      const thirdHistory = await folderNames(third, kHistory);
+      const newEntries = thirdHistory.filter((name) => /\.crp$/.test(name) && !name.startsWith('autosave-') &&
+                                                       !firstHistory.includes(name));
+      const entryBytes = await Promise.all(newEntries.map((name) => third.evaluate(
+        (file) => Array.from(Module.FS.readFile(file)), kHistory + '/' + name).then((bytes) => Buffer.from(bytes))));
+      check(newEntries.length === 1 && /-end\.crp$/.test(newEntries[0]) && entryBytes[0].equals(secondAutosave),
+            'the closed tab\'s autosave is an "end" entry of the new tab\'s history (' + newEntries.join(', ') + ')');
+      stored = await storedFiles(third);
+      check(storedAutosave(stored, secondId) === null && !Object.keys(stored).some((name) => name.includes(secondId)),
+            'the taken-in autosave\'s files are gone from the storage');
+      check(storedAutosave(stored, firstId) !== null && storedAutosave(stored, firstId).equals(firstAutosave) &&
+            !thirdHistory.some((name) => name.includes(firstId)),
+            'the running tab\'s autosave stays in the storage, its own');
+      check(stored[kHistory + '/' + newEntries[0]] !== undefined, 'the entry is in the storage');
+      await first.waitForFunction((file) => Module.FS.analyzePath(file).exists, kHistory + '/' + newEntries[0],
+                                  { timeout: 10000 }).catch(() => {});
+      check(await first.evaluate((file) => Module.FS.analyzePath(file).exists, kHistory + '/' + newEntries[0]),
+            'the running tab\'s history has the new tab\'s entry too');
+      await third.close();
+
+      // A tab copied from the first one (its sessionStorage copied with it) names the first
+      // tab's autosave as its own earlier program's: it waits for that lock in vain, and
+      // leaves the autosave to the first tab.
+      const copy = await context.newPage();
+      copy.on('pageerror', (error) => pageErrors.push(error.message));
+      await copy.addInitScript((id) => sessionStorage.setItem('wordloom-autosaves', JSON.stringify([id])), firstId);
+      await copy.goto(origin + '/');
+      await waitIdle(copy);
+      // (The closed third tab's autosave, a lock file and no board, it may take in.)
+      check(!(await copy.evaluate(() => window.wordloomState.adopted)).includes(firstId) &&
+            !(await folderNames(copy, kHistory)).some((name) => name.includes(firstId)),
+            'a copied tab leaves the first tab\'s autosave alone (' +
+            JSON.stringify(await copy.evaluate(() => window.wordloomState.adopted)) + ')');
+      await copy.waitForFunction(() => !window.wordloomState.unsynced, null, { timeout: 30000 });
+      const afterCopy = await storedFiles(first);
+      check(storedAutosave(afterCopy, firstId) !== null && storedAutosave(afterCopy, firstId).equals(firstAutosave),
+            'the first tab\'s autosave is still in the storage after the copied tab started');
+      await copy.close();
+    }
+
     // ---- the documentation viewer: the 640 x 350 picture ----
     page = await freshPage(context, origin);
     await press(page, 'F7', 'F7');
     samePicture(await canvasPicture(page), headless('<F7><F7>'), 'F7 F7: the manual in the documentation viewer');
+
+    // ---- the dictionary over a slow line: the progress line while it comes, then gone ----
+    page = await freshPage(context, origin);
+    throttle.table = true;
+    const progressSeen = [];
+    await page.exposeFunction('wordloomProgressSeen', (text) => progressSeen.push(text)).catch(() => {});
+    await page.evaluate(() => new MutationObserver(() => window.wordloomProgressSeen(document.getElementById('panel-progress').textContent))
+      .observe(document.getElementById('panel-progress'), { childList: true, characterData: true, subtree: true }));
+    await press(page, 'x');
+    const tableMb = (fs.statSync(path.join(siteDir, 'english.wlng')).size / 1e6).toFixed(1);
+    await page.waitForFunction(() => window.wordloomState.panel.tableLoaded, null, { timeout: 120000 });
+    throttle.table = false;
+    const loadingLines = progressSeen.filter((line) => line !== '');
+    const shape = new RegExp('^Loading the dictionary: (\\d+\\.\\d) of ' + tableMb.replace('.', '\\.') + ' MB$');
+    const amounts = loadingLines.map((line) => shape.exec(line)).map((match) => (match ? Number(match[1]) : NaN));
+    check(loadingLines.length >= 3 && amounts.every((amount, i) => amount > 0 && (i === 0 || amount > amounts[i - 1])) &&
+          amounts[amounts.length - 1] === Number(tableMb),
+          'while the dictionary comes the progress line counts up to its ' + tableMb + ' MB (' + loadingLines.length + ' lines: ' +
+          loadingLines.slice(0, 2).concat(loadingLines.slice(-1)).join(' ... ') + ')');
+    check(await page.textContent('#panel-progress') === '' && progressSeen[progressSeen.length - 1] === '',
+          'once the dictionary is in, the progress line is gone');
 
     // ---- without the network: the service worker's copies ----
     page = await freshPage(context, origin);

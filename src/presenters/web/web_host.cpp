@@ -197,10 +197,80 @@ class WebHost final : public view::Presenter {
     while (wordloom_next_request(kind.data(), static_cast<int>(kind.size()), name.data(),
                                  static_cast<int>(name.size()), request_text_.data(),
                                  static_cast<int>(request_text_.size()))) {
-      const std::string answer = request_ ? request_(kind.data(), name.data(), request_text_.data())
-                                          : std::string();
+      const std::string_view asked = kind.data();
+      const std::string answer = asked == "fill" ? FillIn(request_text_.data())
+                                 : request_      ? request_(asked, name.data(), request_text_.data())
+                                                 : std::string();
       wordloom_request_done(answer.c_str());
     }
+  }
+
+  // The page's "Fill in" of a solution: its text names answer cells and their letters
+  // ("12=e,13=e"), then, on a line each, the coded cells and the answers of the board it
+  // was found for, as the view's text has them (a blank answer empty). In solve mode the
+  // host types each letter over a cell of its coded letter, after the arrows that take the
+  // cursor there, as a person would; the program takes each guess by its own rules. A
+  // coded letter only some of whose cells are named (others hold a guess) is left alone,
+  // as a guess of it would change them all.
+  std::string FillIn(std::string_view text) {
+    if (!view_ || view_->screen != view::ProgramScreen::kSolve)
+      return "error Fill in works in solve mode: press Enter in edit mode, then Fill in again.";
+    const std::size_t first_end = text.find('\n');
+    std::string_view filled = text.substr(0, first_end);
+    std::string cells;
+    for (std::size_t i = 0; i < view_->cipher.size(); ++i) {
+      if (i) cells += ',';
+      AppendHex(cells, view_->cipher[i]);
+    }
+    cells += '\n';
+    for (std::size_t i = 0; i < view_->answer.size(); ++i) {
+      if (i) cells += ',';
+      if (view_->answer[i] != " ") AppendHex(cells, view_->answer[i]);
+    }
+    if (first_end == std::string_view::npos || text.substr(first_end + 1) != cells)
+      return "error The board has changed since it was solved: Solve again.";
+    const auto folded = [](std::string coded) {
+      for (char& c : coded) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      return coded;
+    };
+    std::array<char, kBoardCells + 1> letter_of{};
+    while (!filled.empty()) {
+      const std::size_t comma = filled.find(',');
+      const std::string_view item = filled.substr(0, comma);
+      filled = comma == std::string_view::npos ? std::string_view{} : filled.substr(comma + 1);
+      int cell = 0;
+      char letter = 0;
+      if (std::sscanf(std::string(item).c_str(), "%d=%c", &cell, &letter) == 2 && cell >= 1 &&
+          cell <= kBoardCells && letter >= 'a' && letter <= 'z')
+        letter_of[static_cast<std::size_t>(cell)] = letter;
+    }
+    int from = view_->cursor, typed = 0;
+    std::string left;
+    std::vector<std::string> done;
+    for (int cell = 1; cell <= kBoardCells; ++cell) {
+      const char letter = letter_of[static_cast<std::size_t>(cell)];
+      if (!letter) continue;
+      const std::string coded = folded(view_->cipher[static_cast<std::size_t>(cell - 1)]);
+      if (std::find(done.begin(), done.end(), coded) != done.end()) continue;
+      done.push_back(coded);
+      bool whole = true;
+      for (int other = 1; other <= kBoardCells; ++other) {
+        if (folded(view_->cipher[static_cast<std::size_t>(other - 1)]) == coded &&
+            letter_of[static_cast<std::size_t>(other)] != letter)
+          whole = false;
+      }
+      if (!whole) {
+        left += (left.empty() ? "" : ", ") + coded;
+        continue;
+      }
+      for (const platform::Key& arrow : view::CursorKeysTo(from, cell)) click_keys_.push_back(arrow);
+      click_keys_.push_back(platform::CharacterKey(static_cast<std::uint8_t>(letter)));
+      from = cell;
+      ++typed;
+    }
+    std::string answer = "ok Filled in " + std::to_string(typed) + (typed == 1 ? " letter." : " letters.");
+    if (!left.empty()) answer += " Left as they are, with guesses in some of their cells: " + left + ".";
+    return answer;
   }
 
   void Present(const Screen& screen, bool always = false) {

@@ -18,7 +18,8 @@ namespace wordloom::web {
 // What the page asks for beside keys (its "New puzzle" and "Import"): `kind`, a file
 // `name` and a `text`; the answer is a line for the page to show. Run where the program
 // waits for a key, on its own stack, so that it may write files (which waits for the
-// browser's storage too).
+// browser's storage too). The host answers the page's "fill" (the Fill in of a Solve,
+// typed as keys) itself.
 using PageRequest = std::function<std::string(std::string_view kind, std::string_view name, std::string_view text)>;
 
 // The true key of the board's coded cells where the program coded them itself and kept
