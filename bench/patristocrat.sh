@@ -23,7 +23,7 @@ taskset -c 0 "$(dirname "$bin")/wordloom_patristocrat_bench" --seed "$seed" --pu
 echo "not fully solved (the quotation, then the solution in words):"
 grep -A1 '^FAIL' "$work/report.txt" | grep -v '^--' | sed 's/^/  /' | head -10 || true
 echo "  ..."
-tail -1 "$work/report.txt"
+tail -2 "$work/report.txt"
 python3 - "$work" "$bin" <<'PY'
 import glob, statistics, subprocess, sys, time
 folder, binary = sys.argv[1], sys.argv[2]

@@ -3,7 +3,8 @@
 // no letter stands for itself, their letters laid on the board in groups of five, three
 // groups a row, and solved by letter statistics, then divided into words. Prints the
 // puzzles not fully solved (every puzzle under --verbose) and a summary line: fully
-// solved, letters right, time per solve (median, worst) in this process on one thread.
+// solved, letters right, time per solve (median, worst) in this process on one thread,
+// and a line on the doubt: the coded letters read wrong, and right, marked unsure.
 //   wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR]
 // --puzzles also writes each puzzle as DIR/pNNN.crp, for timing the `wordloom solve` command.
 #include <algorithm>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   bool verbose = false;
   std::string puzzle_folder;
+  solver::PatristocratSearch search;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
@@ -37,9 +39,30 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
+    } else if (arg == "--restarts" && i + 1 < argc) {
+      search.most_restarts = std::stoi(argv[++i]);
+    } else if (arg == "--agreeing" && i + 1 < argc) {
+      search.agreeing = std::stoi(argv[++i]);
+    } else if (arg == "--rough-steps" && i + 1 < argc) {
+      search.rough_steps = std::stoi(argv[++i]);
+    } else if (arg == "--rough-hot" && i + 1 < argc) {
+      search.rough_hot = std::stod(argv[++i]);
+    } else if (arg == "--rough-cold" && i + 1 < argc) {
+      search.rough_cold = std::stod(argv[++i]);
+    } else if (arg == "--steps" && i + 1 < argc) {
+      search.steps = std::stoi(argv[++i]);
+    } else if (arg == "--hot" && i + 1 < argc) {
+      search.hot = std::stod(argv[++i]);
+    } else if (arg == "--cold" && i + 1 < argc) {
+      search.cold = std::stod(argv[++i]);
+    } else if (arg == "--screen" && i + 1 < argc) {
+      search.screen = std::stod(argv[++i]);
+    } else if (arg == "--polished" && i + 1 < argc) {
+      search.polished = std::stoi(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] < quotations\n");
+                   "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] [--restarts N]"
+                   " [--agreeing N] [--rough-steps N] [--rough-hot NATS] [--rough-cold NATS] [--steps N] [--hot NATS] [--cold NATS] [--screen NATS] [--polished N] < quotations\n");
       return 2;
     }
   }
@@ -55,7 +78,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string line;
-  int puzzles = 0, solved = 0;
+  int puzzles = 0, solved = 0, search_failures = 0, letter_search_failures = 0;
+  int wrong_letters = 0, wrong_unsure = 0, right_letters = 0, right_unsure = 0, solved_or_marked = 0;
   long letters = 0, right = 0;
   std::vector<double> times_ms;
   while (std::getline(std::cin, line)) {
@@ -80,7 +104,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     const solver::BoardReading reading = solver::ReadBoard(cells);
-    const solver::Solution solution = solver::SolvePatristocrat(*letters_table, reading, false, english);
+    const solver::Solution solution = solver::SolvePatristocrat(*letters_table, reading, false, english, search);
     const std::string found = solver::PlainLetters(reading, solution.key);
     const std::vector<std::string> words = solver::DivideIntoWords(*english, found);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -91,13 +115,41 @@ int main(int argc, char** argv) {
     letters += static_cast<long>(plain.size());
     right += letters_right;
     const bool whole = letters_right == static_cast<int>(plain.size());
+    // The doubt: each coded letter of the text, right or wrong, marked unsure or not.
+    {
+      std::array<bool, 26> present{}, wrong{};
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto coded = static_cast<std::size_t>(key[static_cast<std::size_t>(plain[i] - 'a')]);
+        present[coded] = true;
+        if (found[i] != plain[i]) wrong[coded] = true;
+      }
+      bool all_wrong_marked = true;
+      for (std::size_t c = 0; c < 26; ++c) {
+        if (!present[c]) continue;
+        if (wrong[c]) {
+          ++wrong_letters;
+          wrong_unsure += solution.doubt.unsure[c];
+          all_wrong_marked = all_wrong_marked && solution.doubt.unsure[c];
+        } else {
+          ++right_letters;
+          right_unsure += solution.doubt.unsure[c];
+        }
+      }
+      if (all_wrong_marked) ++solved_or_marked;
+    }
     if (whole) ++solved;
     if (verbose || !whole) {
+      // Failures of the search: the true key reads likelier, by the measure the search
+      // maximises, than the key found (else the measure itself prefers the wrong key).
       std::array<char, 26> true_key{};
       for (int i = 0; i < 26; ++i)
         true_key[static_cast<std::size_t>(key[static_cast<std::size_t>(i)])] = static_cast<char>('a' + i);
-      const double true_score = solver::ScorePatristocrat(*letters_table, reading, true_key);
-      const double found_score = solver::ScorePatristocrat(*letters_table, reading, solution.key);
+      const double true_score = solver::ScorePatristocrat(*letters_table, reading, true_key, english);
+      const double found_score = solver::ScorePatristocrat(*letters_table, reading, solution.key, english);
+      if (!whole && true_score > found_score) ++search_failures;
+      const double true_letters = solver::ScorePatristocrat(*letters_table, reading, true_key);
+      const double found_letters = solver::ScorePatristocrat(*letters_table, reading, solution.key);
+      if (!whole && true_letters > found_letters) ++letter_search_failures;
       std::string divided;
       for (const auto& word : words) divided += (divided.empty() ? "" : " ") + word;
       std::printf("%s %3d/%3zu %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s\n", whole ? "ok  " : "FAIL",
@@ -107,8 +159,15 @@ int main(int argc, char** argv) {
   }
   std::sort(times_ms.begin(), times_ms.end());
   if (puzzles == 0) return 1;
-  std::printf("puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms\n", puzzles,
-              solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
-              times_ms[times_ms.size() / 2], times_ms.back());
+  std::printf(
+      "puzzles %d solved %d (%.1f %%) letters right %.2f %% median %.1f ms worst %.1f ms; not solved: %d by the "
+      "search, %d by the measure (by the letters alone: the true key likelier in %d)\n",
+      puzzles, solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
+      times_ms[times_ms.size() / 2], times_ms.back(), search_failures, puzzles - solved - search_failures,
+      letter_search_failures);
+  std::printf("coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
+              "letter marked %.1f %%\n",
+              wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
+              right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
   return 0;
 }

@@ -3,8 +3,14 @@
 # frame, against a bare ncursesw program (bench/terminal_anchor.cpp) in the same tmux:
 # the anchor writes each key into a cell, moves a two-cell marker and refreshes, and its
 # first frame is one full screen. Keys are typed one at a time, each given time for its
-# own frame. CPU is the process's run time, every thread of it (the assistant's thread
-# works for the panel's keys), summed from /proc/PID/task/*/schedstat (nanoseconds).
+# own frame. A key's CPU is every thread's: the program has threads besides its own (the
+# assistant's, which works for the panel's keys, and the history's writer), and
+# /proc/PID/schedstat reads only the first. Each thread's run time
+# (/proc/PID/task/TID/schedstat, nanoseconds) is read at the start, after every key and at
+# the end, and a thread's last reading less its first (0 for a thread that came meanwhile)
+# is summed; the threads that came and went are counted. The main thread's share is
+# printed beside it. The first frame is every thread's run time from start to the first
+# picture (with the panel, the assistant's loading of the dictionary is in it).
 # Each round measures, at 80 x 25 and at 120 x 30, the program without the assistant's
 # panel (--no-assist) and, at 120 x 30, with it (at 80 x 25 it has no room), each beside
 # the anchor in a terminal of the same size. Where the machine has hardware counters, the
@@ -35,7 +41,20 @@ infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 counters=no
 perf stat -x, -e instructions:u true 2>&1 >/dev/null | grep -q '^[0-9]' && counters=yes
 
+# Every thread's run time so far, summed; the main thread's alone.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
+main_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# thread_ns PID ARRAY: each thread's run time so far into the associative array named
+# ARRAY, by thread id (a thread that ends while it is read is left as it was).
+thread_ns() {
+  local -n into_="$2"
+  local file_ tid_ ns_
+  for file_ in /proc/"$1"/task/*/schedstat; do
+    tid_="${file_%/schedstat}"
+    tid_="${tid_##*/}"
+    if { read -r ns_ _ <"$file_"; } 2>/dev/null; then into_[$tid_]="$ns_"; fi
+  done
+}
 wait_for() {  # text the screen shows
   for _ in $(seq 500); do
     case "$(tmux_ capture-pane -p -t bench)" in *"$1"*) return 0 ;; esac
@@ -62,7 +81,7 @@ measure() {
   first="$(cpu_ns "$pid")"
   if [ "$type" != keys ]; then
     tmux_ send-keys -t bench Escape
-    echo "$name $((first / 1000)) 0 0"
+    echo "$name $((first / 1000)) 0 0 0 0 0 0"
     return
   fi
   if [ -n "${1:-}" ]; then
@@ -70,17 +89,30 @@ measure() {
     wait_for "$2"
     sleep 0.3
   fi
+  # type_keys [SAMPLE]: types the keys; with SAMPLE, reads every thread's run time after
+  # each key into `last`.
   type_keys() {
     local letters=abcdefghijklmnopqrstuvwxyz
     for i in $(seq "$keys"); do
       tmux_ send-keys -t bench -l "${letters:$((i % 26)):1}"
       sleep 0.01
+      [ -n "${1:-}" ] && thread_ns "$pid" last
     done
     sleep 0.5
   }
-  before="$(cpu_ns "$pid")"
-  type_keys
-  after="$(cpu_ns "$pid")"
+  local -A start=() last=() end=()
+  thread_ns "$pid" start
+  before="$(main_ns "$pid")"
+  type_keys sample
+  after="$(main_ns "$pid")"
+  thread_ns "$pid" end
+  local tid all=0 came=0 went=0
+  for tid in "${!end[@]}"; do last[$tid]="${end[$tid]}"; done
+  for tid in "${!last[@]}"; do
+    all=$((all + last[$tid] - ${start[$tid]:-0}))
+    [ -n "${start[$tid]:-}" ] || came=$((came + 1))
+  done
+  for tid in "${!start[@]}"; do [ -n "${end[$tid]:-}" ] || went=$((went + 1)); done
   # The instructions in a second pass of as many keys: perf attached adds to the CPU time.
   local instructions=0
   if [ "$counters" = yes ]; then
@@ -93,12 +125,14 @@ measure() {
     instructions="$(awk -F, '/instructions/ { print $1 }' "$work/perf")"
   fi
   tmux_ send-keys -t bench Escape
-  awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" -v i="$instructions" \
-    'BEGIN { printf "%s %.1f %.1f %.0f\n", n, f / 1000, (a - b) / k / 1000, i / k }'
+  awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" -v i="$instructions" -v all="$all" \
+    -v t="${#end[@]}" -v c="$came" -v w="$went" \
+    'BEGIN { printf "%s %.1f %.1f %.0f %.1f %d %d %d\n", n, f / 1000, all / k / 1000, i / k, (a - b) / k / 1000, t, c, w }'
 }
 
 echo "hardware counters: $counters"
-echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)  instructions per key: wordloom / anchor"
+echo "CPU per key: every thread's; (main) the main thread's alone; threads: at the end, +came -went"
+echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)     (main)  threads  instructions per key: wordloom / anchor"
 for round in $(seq "$rounds"); do
   for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
     size="${setting%% *}"
@@ -109,15 +143,17 @@ for round in $(seq "$rounds"); do
     measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
     measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
     w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
-    read -r _ w_first w_key w_instructions <<<"$w"
-    read -r _ a_first _ _ <<<"$a_screen"
-    read -r _ _ a_key a_instructions <<<"$a_keys"
+    read -r _ w_first w_key w_instructions w_main w_threads w_came w_went <<<"$w"
+    read -r _ a_first _ _ _ _ _ _ <<<"$a_screen"
+    read -r _ _ a_key a_instructions _ a_threads _ _ <<<"$a_keys"
+    [ "$a_threads" = 1 ] || echo "the anchor ran $a_threads threads" >&2
     panel=yes
     [ -n "$options" ] && panel=no
     awk -v r="$round" -v s="$size" -v p="$panel" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" \
-      -v wi="$w_instructions" -v ai="$a_instructions" 'BEGIN {
-      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f", r, s, p, wf, af, wf / af, wk, ak, wk / ak
-      if (ai > 0) printf "              %8.0f / %-8.0f = %.2f", wi, ai, wi / ai
+      -v wi="$w_instructions" -v ai="$a_instructions" -v wm="$w_main" -v wt="$w_threads" -v wc="$w_came" \
+      -v ww="$w_went" 'BEGIN {
+      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f  (%6.1f)  %d +%d -%d", r, s, p, wf, af, wf / af, wk, ak, wk / ak, wm, wt, wc, ww
+      if (ai > 0) printf "    %8.0f / %-8.0f = %.2f", wi, ai, wi / ai
       printf "\n"
     }'
   done

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -34,6 +35,11 @@ const ModeGeometry& GeometryOf(VideoMode mode) {
   return mode == VideoMode::kWorking ? kWorkingGeometry : kDocumentGeometry;
 }
 
+std::uint64_t Screen::Lineage::Next() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Screen::Screen() : geometry_(&kWorkingGeometry) { SelectMode(VideoMode::kWorking); }
 
 void Screen::SelectMode(VideoMode mode) {
@@ -50,23 +56,39 @@ void Screen::SelectMode(VideoMode mode) {
   cursor_row = 1;
   cursor_column = 1;
   ++generation_;
+  for (int row = 1; row <= kTextRows; ++row) RowChangedNow(row);
+}
+
+void Screen::CellChangedNow(int row, int column) {
+  row_changed_[static_cast<std::size_t>(row - 1)] = generation_;
+  cell_changed_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = generation_;
+}
+
+void Screen::RowChangedNow(int row) {
+  row_changed_[static_cast<std::size_t>(row - 1)] = generation_;
+  cell_changed_[static_cast<std::size_t>(row - 1)].fill(generation_);
 }
 
 std::uint8_t* Screen::SlotPixels(int slot) const {
   return pixels_.data() + static_cast<std::ptrdiff_t>(slot) * RowBytes();
 }
 
-void Screen::DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const {
+bool Screen::DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const {
   const int height = geometry_->cell_height;
   const int width = geometry_->width;
   const std::uint8_t* bits = mode_ == VideoMode::kWorking ? WorkingModeGlyphs()[code].data()
                                                           : DocumentModeGlyphs()[code].data();
   const std::uint64_t colour_bytes = std::uint64_t{colour} * 0x0101010101010101ull;
   std::uint8_t* line = SlotPixels(slot) + (column - 1) * kCellWidth;
+  std::uint64_t differ = 0;
   for (int dy = 0; dy < height; ++dy, line += width) {
     const std::uint64_t row_pixels = kRowMasks[bits[dy]] & colour_bytes;
+    std::uint64_t before = 0;
+    std::memcpy(&before, line, sizeof before);
+    differ |= before ^ row_pixels;
     std::memcpy(line, &row_pixels, sizeof row_pixels);
   }
+  return differ != 0;
 }
 
 void Screen::DrawSlot(int slot) const {
@@ -125,6 +147,7 @@ void Screen::SetPixel(int x, int y, std::uint8_t colour) {
     pixel = colour;
     slots_[static_cast<std::size_t>(slot)].text = false;  // no longer glyphs alone
     ++generation_;
+    CellChangedNow(row, x / kCellWidth + 1);
   }
 }
 
@@ -139,14 +162,29 @@ void Screen::BlankRow(int row) {
 }
 
 void Screen::ClearTextRows(int first, int last) {
-  for (int row = first; row <= last; ++row) BlankRow(row);
-  ++generation_;
+  bool changed = false;
+  for (int row = first; row <= last; ++row) {
+    // A row kept as text of blanks in colour 0 shows nothing already.
+    const Row& kept = slots_[static_cast<std::size_t>(slot_of_row_[static_cast<std::size_t>(row - 1)])];
+    const auto columns = static_cast<std::size_t>(geometry_->columns);
+    const bool blank = kept.text &&
+                       std::all_of(kept.codes.begin(), kept.codes.begin() + static_cast<std::ptrdiff_t>(columns),
+                                   [](std::uint8_t code) { return code == ' '; }) &&
+                       std::all_of(kept.colours.begin(), kept.colours.begin() + static_cast<std::ptrdiff_t>(columns),
+                                   [](std::uint8_t colour) { return colour == 0; });
+    if (blank) continue;
+    if (!changed) ++generation_;
+    changed = true;
+    BlankRow(row);
+    RowChangedNow(row);
+  }
 }
 
 void Screen::ScrollTextRowsUp(int first, int last) {
   std::rotate(slot_of_row_.begin() + (first - 1), slot_of_row_.begin() + first, slot_of_row_.begin() + last);
   BlankRow(last);
   ++generation_;
+  for (int row = first; row <= last; ++row) RowChangedNow(row);
 }
 
 void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
@@ -154,6 +192,7 @@ void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colo
   Row& kept = slots_[static_cast<std::size_t>(slot)];
   if (kept.text) {
     const auto c = static_cast<std::size_t>(column - 1);
+    if (kept.codes[c] == code && kept.colours[c] == colour) return;  // the same glyph again
     kept.codes[c] = code;
     kept.colours[c] = colour;
     if (kept.undrawn_to == 0) {
@@ -163,10 +202,11 @@ void Screen::DrawGlyph(int row, int column, std::uint8_t code, std::uint8_t colo
       kept.undrawn_from = std::min(kept.undrawn_from, column - 1);
       kept.undrawn_to = std::max(kept.undrawn_to, column);
     }
-  } else {
-    DrawGlyphPixels(slot, column, code, colour);
+  } else if (!DrawGlyphPixels(slot, column, code, colour)) {
+    return;  // the same pixels again
   }
   ++generation_;
+  CellChangedNow(row, column);
 }
 
 void Screen::DrawGlyphs(int row, int column, std::string_view codes, std::uint8_t colour) {
@@ -174,10 +214,23 @@ void Screen::DrawGlyphs(int row, int column, std::string_view codes, std::uint8_
   const int slot = slot_of_row_[static_cast<std::size_t>(row - 1)];
   Row& kept = slots_[static_cast<std::size_t>(slot)];
   const int count = static_cast<int>(codes.size());
+  bool changed = false;
+  const auto mark = [&](int i) {
+    if (!changed) ++generation_;
+    changed = true;
+    CellChangedNow(row, column + i);
+  };
   if (kept.text) {
     const auto c = static_cast<std::size_t>(column - 1);
-    std::memcpy(kept.codes.data() + c, codes.data(), codes.size());
-    std::memset(kept.colours.data() + c, colour, codes.size());
+    for (int i = 0; i < count; ++i) {
+      const auto at = c + static_cast<std::size_t>(i);
+      const auto code = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]);
+      if (kept.codes[at] == code && kept.colours[at] == colour) continue;
+      kept.codes[at] = code;
+      kept.colours[at] = colour;
+      mark(i);
+    }
+    if (!changed) return;
     if (kept.undrawn_to == 0) {
       kept.undrawn_from = column - 1;
       kept.undrawn_to = column - 1 + count;
@@ -187,10 +240,11 @@ void Screen::DrawGlyphs(int row, int column, std::string_view codes, std::uint8_
     }
   } else {
     for (int i = 0; i < count; ++i) {
-      DrawGlyphPixels(slot, column + i, static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]), colour);
+      if (DrawGlyphPixels(slot, column + i, static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]), colour)) {
+        mark(i);
+      }
     }
   }
-  ++generation_;
 }
 
 void Screen::SetBackground(int colour) {

@@ -92,9 +92,21 @@ class Screen {
   int cursor_row = 1;
   int cursor_column = 1;
 
-  // Grows with every change to what the picture shows; presenters compare it to skip
-  // redrawing an unchanged picture.
+  // Grows with every change to what the picture shows (drawing the same pixels again is
+  // no change); presenters compare it to skip redrawing an unchanged picture.
   std::uint64_t generation() const { return generation_; }
+  // The generation at which text row `row`, or the cell at (row, column) of it (both
+  // 1-based), last changed what it shows: a reader that saw generation G needs to look
+  // again only at the rows and cells changed after G. A change may be counted where the
+  // pixels came out the same (a scroll, a clear, a new mode count every cell of their
+  // rows), never missed.
+  // Which picture this is: a new picture, a copy, or one assigned over has a lineage of its
+  // own, so that generations and changes are compared only within one lineage.
+  std::uint64_t lineage() const { return lineage_.id; }
+  std::uint64_t RowChanged(int row) const { return row_changed_[static_cast<std::size_t>(row - 1)]; }
+  std::uint64_t CellChanged(int row, int column) const {
+    return cell_changed_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
 
  private:
   // One text row's storage. A row kept as text has the glyphs of `codes` in `colours`
@@ -112,7 +124,11 @@ class Screen {
   // Row `row` (1-based) with its glyphs drawn.
   int DrawnSlot(int row) const;
   void DrawSlot(int slot) const;
-  void DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const;
+  // Returns whether any pixel of the cell changed.
+  bool DrawGlyphPixels(int slot, int column, std::uint8_t code, std::uint8_t colour) const;
+  // A change to the cell at (row, column), 1-based, or to every cell of a row.
+  void CellChangedNow(int row, int column);
+  void RowChangedNow(int row);
   void BlankRow(int row);
   // Puts the slots back in the order of the rows, so that pixels_ is the picture.
   void PutSlotsInOrder() const;
@@ -123,8 +139,22 @@ class Screen {
   mutable std::array<int, kTextRows> slot_of_row_{};
   mutable std::array<Row, kTextRows> slots_;
   mutable std::vector<std::uint8_t> pixels_;  // kTextRows slots of RowBytes()
+  struct Lineage {
+    static std::uint64_t Next();
+    std::uint64_t id = Next();
+    Lineage() = default;
+    Lineage(const Lineage&) : id(Next()) {}
+    Lineage& operator=(const Lineage&) {
+      id = Next();
+      return *this;
+    }
+  };
   int background_ = 0;
   std::uint64_t generation_ = 0;
+  Lineage lineage_;
+  // By row, not slot: the generation of each row's and each cell's last change.
+  std::array<std::uint64_t, kTextRows> row_changed_{};
+  std::array<std::array<std::uint64_t, kMaxTextColumns>, kTextRows> cell_changed_{};
 };
 
 }  // namespace wordloom::platform

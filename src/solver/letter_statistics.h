@@ -27,6 +27,8 @@ class LetterStatistics {
   // The cost of the last of `count` letters (1 to kOrder, 0..25 each, the first the most
   // significant digit of `index` in base 26) after the ones before it.
   std::uint16_t Cost(int count, std::uint32_t index) const { return orders_[count - 1][index]; }
+  // All the costs of the last of `count` letters, indexed as Cost() indexes them.
+  const std::uint16_t* Costs(int count) const { return orders_[count - 1]; }
 
  private:
   LetterStatistics() = default;

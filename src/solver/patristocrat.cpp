@@ -6,26 +6,13 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <cstdio>
+#include <iterator>
 
 namespace wordloom::solver {
-
 namespace {
 
 using Key = std::array<std::int8_t, 26>;  // plain letter 0..25 per coded letter, -1 for none
 
-// Each of kRestarts searches starts from a random key and anneals it, first over the
-// letter and the kRoughOrder - 1 before it (costs that vary smoothly from key to key), then
-// over all five, then climbs to the nearest best key. Temperatures in cost units
-// (-log p * 256): from hot to cold over the steps. Chosen on bench/patristocrat.sh.
-constexpr int kRestarts = 6;
-constexpr int kRoughOrder = 4;
-constexpr int kRoughSteps = 20000;
-constexpr double kRoughHot = 15 * 256;
-constexpr double kRoughCold = 1 * 256;
-constexpr int kAnnealSteps = 30000;
-constexpr double kHot = 12 * 256;
-constexpr double kCold = 1 * 256;
 // The cost of a letter the key leaves open: as if any letter were as likely.
 constexpr int kOpenLetterCost = 834;  // ln 26 * 256
 // A division's run that no dictionary word fits costs this (natural log) beyond its
@@ -36,9 +23,16 @@ constexpr std::size_t kLongestUnknownRun = 12;
 // The words' likelihood counts this much beside the letters'; the keys one swap away that
 // the words may choose are those whose letters are at most kWordWindow less likely, in
 // at most kWordRounds swaps.
-constexpr double kWordWeight = 1.0;
+constexpr double kWordWeight = 3.0;
 constexpr double kWordWindow = 12.0;
 constexpr int kWordRounds = 4;
+// A key whose letters are more than this less likely than the best key's is weighed for
+// its doubt without its words (as if they read as well as the best key's).
+constexpr double kDoubtWindow = 30.0;
+// A letter is unsure when a key that reads it otherwise scores within this margin of the
+// key: wider than the word solver's, as the words weigh three times here. Chosen on
+// bench/patristocrat.sh (see bench/README.md).
+constexpr double kGroupsUnsureMargin = 20.0;
 
 // Deterministic and the same everywhere: splitmix64.
 class Random {
@@ -73,11 +67,8 @@ class Run {
 
   const std::vector<int>& text() const { return text_; }
 
-  // The longest run of letters the costs look at (LetterStatistics::kOrder at most).
-  void SetOrder(int order) { order_ = order; }
-
   int Window(const Key& key, int end) const {
-    const int count = std::min(end, order_ - 1) + 1;
+    const int count = std::min(end, LetterStatistics::kOrder - 1) + 1;
     std::uint32_t index = 0;
     for (int q = end - count + 1; q <= end; ++q) {
       const int plain = key[static_cast<std::size_t>(text_[static_cast<std::size_t>(q)])];
@@ -118,7 +109,6 @@ class Run {
   std::vector<std::uint32_t> stamp_;
   std::uint32_t generation_ = 0;
   std::vector<int> touched_;
-  int order_ = LetterStatistics::kOrder;
 };
 
 // A search over the keys that keep the locks: the free coded letters take the first of
@@ -167,12 +157,6 @@ class Search {
       state.cost += state.windows[static_cast<std::size_t>(e)] = run_.Window(state.key, e);
   }
 
-  State Shuffled(Random& random) const {
-    std::vector<std::int8_t> order = plain_;
-    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
-    return Make(std::move(order));
-  }
-
   // The cost change of swapping places i and j of the order (i among the free coded
   // letters); Take() right after makes the swap.
   int Delta(State& state, std::size_t i, std::size_t j) {
@@ -206,65 +190,271 @@ class Search {
     if (j < coded_.size()) state.key[static_cast<std::size_t>(coded_[j])] = state.order[j];
   }
 
-  // Hill climbing: the first swap that lowers the cost, until none does.
-  void Climb(State& state) {
-    const std::size_t free = coded_.size(), all = plain_.size();
-    bool improved = true;
-    while (improved) {
-      improved = false;
-      for (std::size_t i = 0; i < free; ++i) {
-        for (std::size_t j = i + 1; j < all; ++j) {
-          const int delta = Delta(state, i, j);
-          if (delta < 0) {
-            Take(state, i, j, delta);
-            improved = true;
-          }
-        }
-      }
-    }
-  }
-
-  // Simulated annealing from `state`: random swaps, each taken when it lowers the cost
-  // and else with the chance exp(-rise / temperature), the temperature falling from
-  // `hot` to `cold` (in cost units) over `steps` swaps; leaves the lowest key met.
-  void Anneal(State& state, Random& random, int steps, double hot, double cold) {
-    const std::size_t free = coded_.size(), all = plain_.size();
-    if (free == 0 || all < 2) return;
-    State lowest = state;
-    const double fall = std::pow(cold / hot, 1.0 / steps);
-    double temperature = hot;
-    for (int step = 0; step < steps; ++step, temperature *= fall) {
-      const std::size_t i = random.Below(free);
-      std::size_t j = random.Below(all - 1);
-      if (j >= i) ++j;
-      const std::size_t low = std::min(i, j), high = std::max(i, j);
-      const int delta = Delta(state, low, high);
-      if (delta <= 0 || static_cast<double>(random.Next() >> 11) * 0x1.0p-53 < std::exp(-delta / temperature)) {
-        Take(state, low, high, delta);
-        if (state.cost < lowest.cost) lowest = state;
-      }
-    }
-    state = std::move(lowest);
-  }
-
-  // The lowest cost of a key one swap away that reads free letter i otherwise.
-  int BestRival(State state, std::size_t i) {
-    int best = std::numeric_limits<int>::max();
-    for (std::size_t j = 0; j < plain_.size(); ++j) {
-      if (j == i) continue;
-      const std::size_t low = std::min(i, j), high = std::max(i, j);
-      if (low >= coded_.size()) continue;
-      best = std::min(best, state.cost + Delta(state, low, high));
-    }
-    return best;
-  }
-
  private:
   Run& run_;
   std::vector<int> after_;  // the touched windows' costs after the swap last weighed
   Key base_;
   std::vector<int> coded_;
   std::vector<std::int8_t> plain_;
+};
+
+// A search over the keys that keep the locks, made fast: the plain letters kept in
+// place and, for each pair of coded letters, the windows they touch listed once, so that
+// weighing a swap looks up only those windows. Two costs are kept: the rough one, of
+// each letter after the three before it (a table that stays in the processor's cache),
+// and the fine one, after the four before it. The free coded letters take the first of
+// the free plain letters in the order, as in Search.
+class FastSearch {
+ public:
+  static constexpr int kRough = LetterStatistics::kOrder - 1;
+  static constexpr int kFine = LetterStatistics::kOrder;
+
+  FastSearch(const LetterStatistics& statistics, const std::vector<int>& text, const Key& locks)
+      : statistics_(statistics), rough_(statistics.Costs(kRough)), fine_(statistics.Costs(kFine)), text_(text) {
+    std::array<bool, 26> present{}, taken{};
+    for (const int c : text) present[static_cast<std::size_t>(c)] = true;
+    base_ = locks;
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (!present[c]) base_[c] = -1;
+      if (base_[c] >= 0) taken[static_cast<std::size_t>(base_[c])] = true;
+    }
+    for (std::size_t c = 0; c < 26; ++c) {
+      if (present[c] && base_[c] < 0) coded_.push_back(static_cast<int>(c));
+    }
+    for (std::size_t p = 0; p < 26; ++p) {
+      if (!taken[p]) plain_letters_.push_back(static_cast<std::int8_t>(p));
+    }
+    const std::size_t n = text.size();
+    plain_.assign(n, 0);
+    for (std::size_t q = 0; q < n; ++q) {
+      const std::int8_t p = base_[static_cast<std::size_t>(text[q])];
+      if (p >= 0) plain_[q] = static_cast<std::uint8_t>(p);
+    }
+    // Each free letter's places, and the windows each one, and each pair, touches.
+    const std::size_t free = coded_.size();
+    std::array<int, 26> place{};
+    place.fill(-1);
+    for (std::size_t i = 0; i < free; ++i) place[static_cast<std::size_t>(coded_[i])] = static_cast<int>(i);
+    at_.resize(free);
+    for (std::size_t q = 0; q < n; ++q) {
+      const int i = place[static_cast<std::size_t>(text[q])];
+      if (i >= 0) at_[static_cast<std::size_t>(i)].push_back(static_cast<std::uint16_t>(q));
+    }
+    windows_[0].List(at_, n, kRough);
+    windows_[1].List(at_, n, kFine);
+    rough_of_.assign(n, 0);
+    fine_of_.assign(n, 0);
+    rough_after_.resize(n);
+    fine_after_.resize(n);
+  }
+
+  int cost() const { return fine_cost_; }
+  std::size_t free_letters() const { return coded_.size(); }
+  const std::vector<std::int8_t>& order() const { return order_; }
+
+  void Set(std::vector<std::int8_t> order) {
+    order_ = std::move(order);
+    for (std::size_t i = 0; i < coded_.size(); ++i) Write(i);
+    rough_cost_ = fine_cost_ = 0;
+    for (std::size_t e = 0; e < text_.size(); ++e) {
+      rough_cost_ += rough_of_[e] = Window<kRough>(rough_, e);
+      fine_cost_ += fine_of_[e] = Window<kFine>(fine_, e);
+    }
+  }
+
+  std::vector<std::int8_t> Shuffled(Random& random) const {
+    std::vector<std::int8_t> order = plain_letters_;
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
+    return order;
+  }
+
+  // Simulated annealing: random swaps, each kept when it lowers the cost and else with
+  // the chance exp(-rise / temperature), the temperature falling from `hot` to `cold` (cost
+  // units) over `steps` swaps; ends at the lowest order met. By the rough costs alone, or
+  // by the fine ones, where a swap whose rough rise passes the rise allowed by more than
+  // `screen` is refused unweighed (the two rise together).
+  void Anneal(Random& random, bool fine, int steps, double hot, double cold, double screen) {
+    const std::size_t free = coded_.size(), all = plain_letters_.size();
+    if (free == 0 || all < 2 || steps <= 0) return;
+    std::vector<std::int8_t> lowest = order_;
+    int lowest_cost = fine ? fine_cost_ : rough_cost_;
+    const double fall = std::pow(cold / hot, 1.0 / steps);
+    double temperature = hot;
+    const auto free_count = static_cast<std::uint64_t>(free), others = static_cast<std::uint64_t>(all - 1);
+    for (int step = 0; step < steps; ++step, temperature *= fall) {
+      const std::uint64_t r = random.Next();
+      const auto i = static_cast<std::size_t>(((r & 0xFFFFFFFFu) * free_count) >> 32);
+      auto j = static_cast<std::size_t>(((r >> 32) * others) >> 32);
+      if (j >= i) ++j;
+      const std::size_t low = std::min(i, j), high = std::max(i, j);
+      const double allowed = temperature * RiseAllowed()[random.Next() & (RiseAllowed().size() - 1)];
+      Swap(low, high);
+      const int rough = Rise<kRough>(rough_, rough_of_, rough_after_, low, high);
+      bool keep = false;
+      int fine_rise = 0;
+      if (!fine) {
+        keep = rough <= 0 || rough < allowed;
+      } else if (rough < allowed + screen) {
+        fine_rise = Rise<kFine>(fine_, fine_of_, fine_after_, low, high);
+        keep = fine_rise <= 0 || fine_rise < allowed;
+      }
+      if (!keep) {
+        Swap(low, high);
+        continue;
+      }
+      Keep<kRough>(rough_after_, rough_of_, low, high);
+      rough_cost_ += rough;
+      if (fine) {
+        Keep<kFine>(fine_after_, fine_of_, low, high);
+        fine_cost_ += fine_rise;
+      }
+      const int now = fine ? fine_cost_ : rough_cost_;
+      if (now < lowest_cost) {
+        lowest_cost = now;
+        lowest = order_;
+      }
+    }
+    Set(std::move(lowest));
+  }
+
+  // Hill climbing by the fine costs: the first swap that lowers them, until none does.
+  void Climb() {
+    const std::size_t free = coded_.size(), all = plain_letters_.size();
+    bool improved = true;
+    while (improved) {
+      improved = false;
+      for (std::size_t i = 0; i < free; ++i) {
+        for (std::size_t j = i + 1; j < all; ++j) {
+          Swap(i, j);
+          const int rise = Rise<kFine>(fine_, fine_of_, fine_after_, i, j);
+          if (rise < 0) {
+            Keep<kFine>(fine_after_, fine_of_, i, j);
+            fine_cost_ += rise;
+            improved = true;
+          } else {
+            Swap(i, j);
+          }
+        }
+      }
+    }
+    Set(order_);
+  }
+
+ private:
+  // -ln u for u evenly spread over (0, 1): a rise is allowed when below the temperature
+  // times one of them drawn at random (the chance exp(-rise / temperature)).
+  static const std::array<float, 4096>& RiseAllowed() {
+    static const std::array<float, 4096> table = [] {
+      std::array<float, 4096> t{};
+      for (std::size_t k = 0; k < t.size(); ++k)
+        t[k] = static_cast<float>(-std::log((static_cast<double>(k) + 0.5) / static_cast<double>(t.size())));
+      return t;
+    }();
+    return table;
+  }
+
+  // The windows (by their last letter) that each free letter, and each pair, touches:
+  // those of Pair(i, j) from ends[start[Pair(i, j)]] on, Pair(i, free) for i alone (a swap
+  // with a plain letter no coded letter has).
+  struct Windows {
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint16_t> ends;
+
+    void List(const std::vector<std::vector<std::uint16_t>>& at, std::size_t n, int span) {
+      const std::size_t free = at.size();
+      std::vector<std::vector<std::uint16_t>> touched(free);
+      for (std::size_t i = 0; i < free; ++i) {
+        for (const std::uint16_t q : at[i]) {
+          for (std::size_t e = q; e < std::min(n, q + static_cast<std::size_t>(span)); ++e) {
+            if (touched[i].empty() || touched[i].back() < e) touched[i].push_back(static_cast<std::uint16_t>(e));
+          }
+        }
+      }
+      start.assign(free * (free + 1) + 1, 0);
+      for (std::size_t i = 0; i < free; ++i) {
+        for (std::size_t j = i + 1; j <= free; ++j) {
+          start[i * (free + 1) + j] = static_cast<std::uint32_t>(ends.size());
+          if (j == free) {
+            ends.insert(ends.end(), touched[i].begin(), touched[i].end());
+          } else {
+            std::set_union(touched[i].begin(), touched[i].end(), touched[j].begin(), touched[j].end(),
+                           std::back_inserter(ends));
+          }
+          start[i * (free + 1) + j + 1] = static_cast<std::uint32_t>(ends.size());
+        }
+      }
+    }
+  };
+
+  std::size_t PairOf(std::size_t i, std::size_t j) const {
+    return i * (coded_.size() + 1) + std::min(j, coded_.size());
+  }
+
+  // The cost of the letter at `e` after the kSpan - 1 before it (fewer at the start).
+  template <int kSpan>
+  int Window(const std::uint16_t* costs, std::size_t e) const {
+    if (e + 1 < static_cast<std::size_t>(kSpan)) {
+      std::uint32_t index = 0;
+      for (std::size_t q = 0; q <= e; ++q) index = index * 26 + plain_[q];
+      return statistics_.Cost(static_cast<int>(e + 1), index);
+    }
+    const std::uint8_t* p = &plain_[e + 1 - kSpan];
+    std::uint32_t index = p[0];
+    for (int k = 1; k < kSpan; ++k) index = index * 26 + p[k];
+    return costs[index];
+  }
+
+  // The change of the costs by the swap of places i < j just made, each touched window's
+  // cost after it in `after`.
+  template <int kSpan>
+  int Rise(const std::uint16_t* costs, const std::vector<int>& of, std::vector<int>& after, std::size_t i,
+           std::size_t j) const {
+    const Windows& windows = windows_[kSpan == kRough ? 0 : 1];
+    const std::size_t pair = PairOf(i, j);
+    int rise = 0;
+    int* out = after.data();
+    for (std::uint32_t w = windows.start[pair]; w < windows.start[pair + 1]; ++w) {
+      const std::size_t e = windows.ends[w];
+      const int cost = Window<kSpan>(costs, e);
+      *out++ = cost;
+      rise += cost - of[e];
+    }
+    return rise;
+  }
+
+  template <int kSpan>
+  void Keep(const std::vector<int>& after, std::vector<int>& of, std::size_t i, std::size_t j) const {
+    const Windows& windows = windows_[kSpan == kRough ? 0 : 1];
+    const std::size_t pair = PairOf(i, j);
+    const int* in = after.data();
+    for (std::uint32_t w = windows.start[pair]; w < windows.start[pair + 1]; ++w) of[windows.ends[w]] = *in++;
+  }
+
+  void Write(std::size_t i) {
+    const auto plain = static_cast<std::uint8_t>(order_[i]);
+    for (const std::uint16_t q : at_[i]) plain_[q] = plain;
+  }
+
+  void Swap(std::size_t i, std::size_t j) {
+    std::swap(order_[i], order_[j]);
+    Write(i);
+    if (j < coded_.size()) Write(j);
+  }
+
+  const LetterStatistics& statistics_;
+  const std::uint16_t* rough_;  // the costs of a letter after kRough - 1 others
+  const std::uint16_t* fine_;   // and after kFine - 1
+  const std::vector<int>& text_;
+  Key base_;
+  std::vector<int> coded_;
+  std::vector<std::int8_t> plain_letters_;
+  std::vector<std::vector<std::uint16_t>> at_;  // the places of each free letter
+  std::array<Windows, 2> windows_;              // for the rough costs, and for the fine ones
+  std::vector<std::uint8_t> plain_;  // the plain letter at each place (0 where none is yet)
+  std::vector<std::int8_t> order_;
+  std::vector<int> rough_of_, fine_of_;        // each window's costs, which add up to the totals
+  std::vector<int> rough_after_, fine_after_;  // the touched windows' costs after the swap last weighed
+  int rough_cost_ = 0, fine_cost_ = 0;
 };
 
 Key ToKey(const std::array<char, 26>& letters) {
@@ -385,12 +575,12 @@ class Divider {
 };
 
 // Letter c's doubt: how much likelier the key (`score`) is than the best that reads c
-// otherwise (`rival`, -1e300 for none), unsure within kUnsureMargin: the word solver's
+// otherwise (`rival`, -1e300 for none), unsure within kGroupsUnsureMargin: the word solver's
 // model weighs words, which a board in groups does not have.
 void SetDoubt(LetterDoubt& doubt, std::size_t c, double score, double rival) {
   if (rival < -1e299) return;
   doubt.margin[c] = score - rival;
-  doubt.unsure[c] = doubt.margin[c] < kUnsureMargin;
+  doubt.unsure[c] = doubt.margin[c] < kGroupsUnsureMargin;
   doubt.confidence[c] = 1.0 / (1.0 + std::exp(rival - score));
 }
 
@@ -435,6 +625,12 @@ std::vector<int> CodedLetters(const BoardReading& reading) {
 
 Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReading& reading,
                            bool keep_guesses_as_locks, const Language* language) {
+  return SolvePatristocrat(statistics, reading, keep_guesses_as_locks, language, PatristocratSearch{});
+}
+
+Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReading& reading,
+                           bool keep_guesses_as_locks, const Language* language,
+                           const PatristocratSearch& settings) {
   Solution solution;
   Key locks;
   locks.fill(-1);
@@ -460,16 +656,32 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
   Search search(run, locks);
   Random random(Seed(run.text()));
 
+  // Restarts until the lowest key has been met `agreeing` times: annealing by the costs
+  // of a letter after three, then after four, and climbing. The lowest keys met are then
+  // weighed with their words.
+  FastSearch fast(statistics, run.text(), locks);
+  std::vector<std::pair<int, std::vector<std::int8_t>>> met;
+  int agreeing = 0;
+  for (int r = 0; r < settings.most_restarts && agreeing < settings.agreeing; ++r) {
+    fast.Set(fast.Shuffled(random));
+    fast.Anneal(random, false, settings.rough_steps, settings.rough_hot * LetterStatistics::kScale,
+                settings.rough_cold * LetterStatistics::kScale, 0);
+    fast.Anneal(random, true, settings.steps, settings.hot * LetterStatistics::kScale,
+                settings.cold * LetterStatistics::kScale, settings.screen * LetterStatistics::kScale);
+    fast.Climb();
+    // The same key, whatever the order of the plain letters it leaves unused.
+    std::vector<std::int8_t> key = fast.order();
+    std::sort(key.begin() + static_cast<std::ptrdiff_t>(fast.free_letters()), key.end());
+    const auto same = std::find_if(met.begin(), met.end(), [&](const auto& m) { return m.second == key; });
+    if (same == met.end()) met.emplace_back(fast.cost(), std::move(key));
+    const int lowest = std::min_element(met.begin(), met.end())->first;
+    if (fast.cost() == lowest) agreeing = same == met.end() ? 1 : agreeing + 1;
+  }
+  std::sort(met.begin(), met.end());
+  if (met.size() > static_cast<std::size_t>(settings.polished)) met.resize(static_cast<std::size_t>(settings.polished));
   std::vector<Search::State> found;
-  for (int r = 0; r < kRestarts; ++r) {
-    run.SetOrder(kRoughOrder);
-    Search::State state = search.Shuffled(random);
-    search.Anneal(state, random, kRoughSteps, kRoughHot, kRoughCold);
-    run.SetOrder(LetterStatistics::kOrder);
-    search.Refresh(state);
-    search.Anneal(state, random, kAnnealSteps, kHot, kCold);
-    search.Climb(state);
-    found.push_back(std::move(state));
+  for (auto& [cost, order] : met) {
+    found.push_back(search.Make(std::move(order)));
   }
   const auto cheaper = [](const Search::State& a, const Search::State& b) { return a.cost < b.cost; };
   std::sort(found.begin(), found.end(), cheaper);
@@ -498,6 +710,12 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
       for (std::size_t j = i + 1; j < all; ++j) {
         const int delta = search.Delta(best, i, j);
         if (!all_of_them && divider && delta > kWordWindow * LetterStatistics::kScale) continue;
+        if (divider && delta > kDoubtWindow * LetterStatistics::kScale) {
+          // Far less likely by its letters: its words are taken as good as the best key's
+          // (they read worse), which leaves the letter sure all the same.
+          near.push_back({i, j, best_score - delta / LetterStatistics::kScale});
+          continue;
+        }
         search.Apply(best, i, j);
         best.cost += delta;
         near.push_back({i, j, measure(best)});
@@ -574,6 +792,13 @@ LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardRea
   };
   const Key key = ToKey(letters);
   const double score = measure(key);
+  const double letters_score = -run.Cost(key) / LetterStatistics::kScale;
+  // A key far less likely by its letters is weighed without its words, as in the solve.
+  const auto near_measure = [&](const Key& near) {
+    const double near_letters = -run.Cost(near) / LetterStatistics::kScale;
+    if (divider && letters_score - near_letters > kDoubtWindow) return score - (letters_score - near_letters);
+    return measure(near);
+  };
   std::vector<std::pair<Key, double>> others;
   for (const PlainKey& rival : rivals) others.emplace_back(ToKey(rival), measure(ToKey(rival)));
   std::array<bool, 26> present{};
@@ -592,7 +817,7 @@ LetterDoubt PatristocratDoubt(const LetterStatistics& statistics, const BoardRea
         if (near[d] == p) near[d] = key[c];
       }
       near[c] = p;
-      best = std::max(best, measure(near));
+      best = std::max(best, near_measure(near));
     }
     for (const auto& [other, other_score] : others) {
       if (other[c] != key[c]) best = std::max(best, other_score);

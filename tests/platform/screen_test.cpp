@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +61,32 @@ class PlainPicture {
   std::vector<std::uint8_t> pixels_;
 };
 
+// Every cell whose pixels differ between `before` (the plain picture when the screen was
+// at generation `since`) and `now` is counted as changed after `since`, and so is its row.
+void ExpectChangesCounted(const Screen& screen, const PlainPicture& now, const std::vector<std::uint8_t>& before,
+                          std::uint64_t since, const std::string& where) {
+  const auto& g = now.geometry();
+  bool any = false;
+  for (int row = 1; row <= g.rows; ++row) {
+    for (int column = 1; column <= g.columns; ++column) {
+      bool differs = false;
+      for (int dy = 0; dy < g.cell_height; ++dy) {
+        for (int dx = 0; dx < kCellWidth; ++dx) {
+          const auto i = static_cast<std::size_t>(((row - 1) * g.cell_height + dy) * g.width + (column - 1) * kCellWidth + dx);
+          differs |= now.pixels()[i] != before[i];
+        }
+      }
+      if (!differs) continue;
+      any = true;
+      ASSERT_GT(screen.CellChanged(row, column), since) << where << " cell " << row << "," << column;
+      ASSERT_GT(screen.RowChanged(row), since) << where << " row " << row;
+    }
+  }
+  if (any) {
+    ASSERT_GT(screen.generation(), since) << where;
+  }
+}
+
 // The same random operations on both, with reads of every kind between them (a read
 // draws glyphs, so it changes how the rows are kept, never what they show).
 void RunRandomSession(unsigned seed, VideoMode first_mode) {
@@ -68,8 +95,20 @@ void RunRandomSession(unsigned seed, VideoMode first_mode) {
   Screen screen;
   screen.SelectMode(first_mode);
   PlainPicture plain(first_mode);
+  // What the picture showed at a generation, to check that every change after it is counted.
+  std::vector<std::uint8_t> checkpoint = plain.pixels();
+  std::uint64_t checkpoint_generation = screen.generation();
   for (int step = 0; step < 3000; ++step) {
     const auto& g = plain.geometry();
+    if (pick(0, 5) == 0) {
+      if (checkpoint.size() == plain.pixels().size()) {
+        ExpectChangesCounted(screen, plain, checkpoint, checkpoint_generation,
+                             "seed " + std::to_string(seed) + " step " + std::to_string(step));
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      checkpoint = plain.pixels();
+      checkpoint_generation = screen.generation();
+    }
     const auto colour = static_cast<std::uint8_t>(pick(0, 15));
     switch (pick(0, 19)) {
       case 0:
@@ -165,6 +204,88 @@ TEST(ScreenTest, EveryReadShowsThePixelsOfAPlainGridInTheWorkingMode) {
 
 TEST(ScreenTest, EveryReadShowsThePixelsOfAPlainGridInTheDocumentMode) {
   for (unsigned seed = 11; seed <= 16; ++seed) RunRandomSession(seed, VideoMode::kDocument);
+}
+
+// The cells counted as changed after generation `since`, as row * 100 + column.
+std::vector<int> ChangedAfter(const Screen& screen, std::uint64_t since) {
+  std::vector<int> cells;
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= screen.geometry().columns; ++column) {
+      if (screen.CellChanged(row, column) > since) {
+        cells.push_back(row * 100 + column);
+        EXPECT_GT(screen.RowChanged(row), since) << row;
+      }
+    }
+    if (screen.RowChanged(row) > since) {
+      EXPECT_TRUE(!cells.empty() && cells.back() / 100 == row) << "row " << row << " counted with no cell";
+    }
+  }
+  return cells;
+}
+
+std::vector<int> RowCells(int row, int columns) {
+  std::vector<int> cells;
+  for (int column = 1; column <= columns; ++column) cells.push_back(row * 100 + column);
+  return cells;
+}
+
+// Drawing what is already there changes nothing, and counts nothing: the cells that
+// change are counted, each alone; clearing what is blank counts nothing either.
+TEST(ScreenChanges, OnlyTheCellsThatChangeAreCounted) {
+  Screen screen;
+  screen.DrawGlyphs(5, 2, "AXC", 7);           // a row of text
+  for (int x = 0; x < 320; ++x) screen.SetPixel(x, 23, 3);  // row 3's bottom line: pixels
+  screen.DrawGlyphs(3, 2, "AXC", 7);
+  struct Step {
+    const char* what;
+    std::function<void(Screen&)> run;
+    std::vector<int> changed;
+  };
+  const std::vector<Step> steps = {
+      {"a pixel of row 1, column 2", [](Screen& s) { s.SetPixel(9, 3, 5); }, {102}},
+      {"the same pixel again", [](Screen& s) { s.SetPixel(9, 3, 5); }, {}},
+      {"a glyph into a text row", [](Screen& s) { s.DrawGlyph(7, 4, 'Q', 11); }, {704}},
+      {"the same glyph again", [](Screen& s) { s.DrawGlyph(7, 4, 'Q', 11); }, {}},
+      {"the same glyph in another colour", [](Screen& s) { s.DrawGlyph(7, 4, 'Q', 12); }, {704}},
+      {"the same run in a text row", [](Screen& s) { s.DrawGlyphs(5, 2, "AXC", 7); }, {}},
+      {"a run with its middle changed", [](Screen& s) { s.DrawGlyphs(5, 2, "ABC", 7); }, {503}},
+      {"the same run over a row of lines", [](Screen& s) { s.DrawGlyphs(3, 2, "AXC", 7); }, {}},
+      {"a run over a row of lines, middle changed", [](Screen& s) { s.DrawGlyphs(3, 2, "ABC", 7); }, {303}},
+      {"a glyph of the same pixels over lines", [](Screen& s) { s.DrawGlyph(3, 4, 'C', 7); }, {}},
+      {"a glyph over lines", [](Screen& s) { s.DrawGlyph(3, 4, 'D', 7); }, {304}},
+      {"blank rows cleared", [](Screen& s) { s.ClearTextRows(10, 12); }, {}},
+      {"a row of text cleared", [](Screen& s) { s.ClearTextRows(5, 5); }, RowCells(5, 40)},
+      {"the background", [](Screen& s) { s.SetBackground(1); }, {}},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t since = screen.generation();
+    step.run(screen);
+    EXPECT_EQ(ChangedAfter(screen, since), step.changed) << step.what;
+    EXPECT_EQ(screen.generation() > since, !step.changed.empty() || std::string(step.what) == "the background")
+        << step.what;
+  }
+  // A scroll counts every cell of the rows it moves; a new mode every cell.
+  std::uint64_t since = screen.generation();
+  screen.ScrollTextRowsUp(2, 3);
+  std::vector<int> scrolled = RowCells(2, 40);
+  const std::vector<int> row3 = RowCells(3, 40);
+  scrolled.insert(scrolled.end(), row3.begin(), row3.end());
+  EXPECT_EQ(ChangedAfter(screen, since), scrolled);
+  since = screen.generation();
+  screen.SelectMode(VideoMode::kDocument);
+  EXPECT_EQ(ChangedAfter(screen, since).size(), 25u * 80u);
+}
+
+// A copy, or a picture assigned over another, is a picture of its own lineage.
+TEST(ScreenChanges, ACopyHasALineageOfItsOwn) {
+  Screen screen;
+  const Screen copy = screen;
+  EXPECT_NE(copy.lineage(), screen.lineage());
+  Screen other;
+  const std::uint64_t before = other.lineage();
+  other = screen;
+  EXPECT_NE(other.lineage(), before);
+  EXPECT_NE(other.lineage(), screen.lineage());
 }
 
 // A glyph written into a row of lines keeps the lines around it; a scroll carries both.

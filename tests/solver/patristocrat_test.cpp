@@ -96,6 +96,20 @@ TEST_F(PatristocratSolve, SolvesAndDividesIntoWords) {
             ScorePatristocrat(*letters_, reading, swapped, &EnglishLanguage()) + 10);
 }
 
+TEST_F(PatristocratSolve, SolvesOtherTextsOfSixtyToNinetyLetters) {
+  // Texts of the benchmark's lengths (the last group of one letter, of four), each read back whole.
+  const char* const texts[] = {
+      "call me ishmael some years ago never mind how long precisely having little or no money",
+      "it was the best of times it was the worst of times it was the age of wisdom it was the age",
+  };
+  for (const char* text : texts) {
+    const BoardReading reading = ReadBoard(CellsFromText(GroupedBoard(text)));
+    ASSERT_TRUE(IsPatristocrat(reading)) << text;
+    const Solution solution = SolvePatristocrat(*letters_, reading, false, &EnglishLanguage());
+    EXPECT_EQ(Joined(DivideIntoWords(EnglishLanguage(), PlainLetters(reading, solution.key))), text);
+  }
+}
+
 TEST_F(PatristocratSolve, KeepsTheGuessesAsLocksAndNamesTwoOnOneLetter) {
   // Coded P (plain i) guessed as z: the locked solution keeps it.
   std::string answers(120, ' ');

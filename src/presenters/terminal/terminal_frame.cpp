@@ -239,26 +239,6 @@ void ComposeDocumentCell(const platform::Screen& screen, int row, int column, Te
   }
 }
 
-// Which cells of two copies of a text row differ (by 0-based column), found line by
-// line: a pixel line alike in both copies is passed over whole (a line drawn along a
-// row's edge changes one line of eight).
-static_assert(platform::kCellWidth == sizeof(std::uint64_t));
-void DifferingCells(const std::uint8_t* now, const std::uint8_t* before, int columns, int width, int height,
-                    std::array<bool, platform::kMaxTextColumns>& differs) {
-  differs.fill(false);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* a = now + y * width;
-    const std::uint8_t* b = before + y * width;
-    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
-    for (int column = 0; column < columns; ++column) {
-      std::uint64_t x = 0, z = 0;  // a cell's pixel line is 8 bytes: compared as one word
-      std::memcpy(&x, a + column * platform::kCellWidth, sizeof x);
-      std::memcpy(&z, b + column * platform::kCellWidth, sizeof z);
-      differs[static_cast<std::size_t>(column)] |= x != z;
-    }
-  }
-}
-
 }  // namespace
 
 FrameComposer::FrameComposer(bool remember)
@@ -323,6 +303,12 @@ void FrameComposer::ComposePixelCell(const platform::Screen& screen, int row, in
     hash = (hash ^ word) * 0x100000001b3ull;
     hash ^= hash >> 32;
   }
+  // Mixed once more, so that every pixel reaches the bits that pick the place: a
+  // multiplication carries low bits up, never down, and the last line's right-hand pixels
+  // would else never reach the low bits.
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
   RememberedShape& shape = shapes_[hash % kRememberedShapes];
   if (shape.epoch == epoch_ && shape.pixels == pixels) {
     Store(row, column, shape.composed);
@@ -336,55 +322,34 @@ void FrameComposer::ComposePixelCell(const platform::Screen& screen, int row, in
 
 bool FrameComposer::Update(const platform::Screen& screen) {
   const auto& geometry = screen.geometry();
-  const int row_bytes = geometry.width * geometry.cell_height;
   changed_cells_.clear();
-  composed_all_ = !valid_ || mode_ != screen.mode() || background_ != screen.background();
-  if (!composed_all_ && &screen == screen_seen_ && screen.generation() == generation_seen_) return false;
-  screen_seen_ = &screen;
+  composed_all_ = !valid_ || mode_ != screen.mode() || background_ != screen.background() ||
+                  screen.lineage() != lineage_seen_ || screen.generation() < generation_seen_;
+  if (!composed_all_ && screen.generation() == generation_seen_) return false;
+  const std::uint64_t since = generation_seen_;
+  lineage_seen_ = screen.lineage();
   generation_seen_ = screen.generation();
   if (composed_all_) {
     valid_ = true;
     mode_ = screen.mode();
     background_ = screen.background();
-    pixels_.assign(static_cast<std::size_t>(row_bytes * geometry.rows), 0);
     frame_ = TerminalFrame{};
     ++epoch_;  // what was remembered was for another mode or background
   }
-  const auto columns = static_cast<std::size_t>(geometry.columns);
-  std::array<bool, platform::kMaxTextColumns> differs{};
   for (int row = 1; row <= geometry.rows; ++row) {
-    SeenRow& seen = seen_[static_cast<std::size_t>(row - 1)];
-    const auto changed = [&](int column) { changed_cells_.push_back((row - 1) * geometry.columns + (column - 1)); };
-    if (const auto text = screen.TextRowOf(row)) {
-      const bool compare = !composed_all_ && seen.text;
-      if (compare && std::memcmp(text->codes, seen.codes.data(), columns) == 0 &&
-          std::memcmp(text->colours, seen.colours.data(), columns) == 0) {
-        continue;
-      }
-      for (int column = 1; column <= geometry.columns; ++column) {
-        const auto c = static_cast<std::size_t>(column - 1);
-        if (compare && text->codes[c] == seen.codes[c] && text->colours[c] == seen.colours[c]) continue;
-        ComposeTextCell(screen, row, column, text->codes[c], text->colours[c]);
-        changed(column);
-      }
-      seen.text = true;
-      std::memcpy(seen.codes.data(), text->codes, columns);
-      std::memcpy(seen.colours.data(), text->colours, columns);
-      continue;
-    }
-    const std::uint8_t* now = screen.RowPixels(row);
-    std::uint8_t* before = pixels_.data() + static_cast<std::ptrdiff_t>((row - 1) * row_bytes);
-    // A row seen as text has no pixels kept: every cell is composed (most from memory).
-    const bool compare = !composed_all_ && !seen.text;
-    if (compare && std::memcmp(now, before, static_cast<std::size_t>(row_bytes)) == 0) continue;
-    if (compare) DifferingCells(now, before, geometry.columns, geometry.width, geometry.cell_height, differs);
+    if (!composed_all_ && screen.RowChanged(row) <= since) continue;
+    const auto text = screen.TextRowOf(row);
+    const std::uint8_t* pixels = text ? nullptr : screen.RowPixels(row);
     for (int column = 1; column <= geometry.columns; ++column) {
-      if (compare && !differs[static_cast<std::size_t>(column - 1)]) continue;
-      ComposePixelCell(screen, row, column, now);
-      changed(column);
+      if (!composed_all_ && screen.CellChanged(row, column) <= since) continue;
+      if (text) {
+        const auto c = static_cast<std::size_t>(column - 1);
+        ComposeTextCell(screen, row, column, text->codes[c], text->colours[c]);
+      } else {
+        ComposePixelCell(screen, row, column, pixels);
+      }
+      changed_cells_.push_back((row - 1) * geometry.columns + (column - 1));
     }
-    seen.text = false;
-    std::memcpy(before, now, static_cast<std::size_t>(row_bytes));
   }
   return composed_all_ || !changed_cells_.empty();
 }

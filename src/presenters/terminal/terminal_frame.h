@@ -39,12 +39,13 @@ class TerminalFrame {
 };
 
 // Keeps a frame up to date with the picture, composing again only the text cells that
-// changed. A text row kept as glyphs (platform::Screen::TextRowOf) is compared and composed
-// by its characters and colours, without its pixels; other rows are compared by their
-// pixels, as programs draw the same pixels again and again. A cell's terminal cells
-// depend on its pixels alone (and the mode and background): each composition is
-// remembered by the cell's character and colour, or by its pixels, and used again for
-// every cell that looks the same. A new mode or background composes every cell.
+// changed: the picture says which cells changed after the generation last seen
+// (platform::Screen::CellChanged), so that nothing unchanged is read again. A text row
+// kept as glyphs (platform::Screen::TextRowOf) is composed by its characters and
+// colours, without its pixels; other rows by their pixels. A cell's terminal cells depend
+// on its pixels alone (and the mode and background): each composition is remembered by
+// the cell's character and colour, or by its pixels, and used again for every cell that
+// looks the same. A new mode or background, or another picture, composes every cell.
 class FrameComposer {
  public:
   // Without `remember`, every cell is composed from its pixels each time (slower; the
@@ -65,13 +66,6 @@ class FrameComposer {
     TerminalCell left;
     TerminalCell right;
   };
-  // One row as last seen: its characters and colours when it was kept as text, else its
-  // pixels (in pixels_).
-  struct SeenRow {
-    bool text = false;
-    std::array<std::uint8_t, platform::kMaxTextColumns> codes{};
-    std::array<std::uint8_t, platform::kMaxTextColumns> colours{};
-  };
   static constexpr std::size_t kMaxCellBytes = 8 * 14;
   static constexpr std::size_t kRememberedShapes = 1024;
   struct RememberedShape {
@@ -88,14 +82,12 @@ class FrameComposer {
 
   bool remember_;
   bool valid_ = false;
-  // The picture last brought up to date from, and its generation then: the same again
-  // has nothing new.
-  const platform::Screen* screen_seen_ = nullptr;
+  // The picture last brought up to date from (its lineage) and its generation then: the
+  // same again has nothing new, and only what changed after it is composed again.
+  std::uint64_t lineage_seen_ = 0;
   std::uint64_t generation_seen_ = 0;
   platform::VideoMode mode_ = platform::VideoMode::kWorking;
   int background_ = 0;
-  std::vector<std::uint8_t> pixels_;  // the rows last seen as pixels, as they were
-  std::array<SeenRow, platform::kTextRows> seen_{};
   // Compositions remembered for this mode and background (those of another epoch are
   // forgotten): by character and colour, and by pixels.
   std::uint32_t epoch_ = 0;

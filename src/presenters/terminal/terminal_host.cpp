@@ -306,7 +306,11 @@ class TerminalHost final : public view::Presenter {
   void ForgetPanelPlace();
   bool PanelWantsDrawing();
   int WaitTimeoutMs() const { return panel_loading_ ? kPanelLoadingPollMs : -1; }
+  // How a cell of the frame or the panel is shown on this terminal: from the styles
+  // worked out at start, by its colours, underline and whether it is blank.
   ShownCell Shown(const TerminalCell& cell) const;
+  ShownCell WorkOutShown(const TerminalCell& cell) const;
+  void WorkOutStyles();
   std::optional<TerminalInput> ReadInput(int timeout_ms);
   bool MovePending(platform::TypeAheadBuffer& keys);
   bool Collect(platform::TypeAheadBuffer& keys, bool wait);
@@ -323,10 +327,19 @@ class TerminalHost final : public view::Presenter {
   bool can_underline_ = true;
   int no_colour_video_ = 0;  // attributes that colours switch off (ncv)
   bool hides_cursor_ = true;
+  // A shown cell's colours and attributes (and whether a blank is drawn as '_'), by
+  // foreground + 16 * background + 256 * underline + 512 * blank.
+  struct ShownStyle {
+    std::int8_t foreground = kDefaultColour;
+    std::int8_t background = kDefaultColour;
+    std::uint8_t attributes = 0;
+    bool underscore = false;
+  };
+  std::array<ShownStyle, 1024> styles_{};
   KeyDecoder decoder_;
   view::PanelSource* panel_ = nullptr;
   const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
-  std::vector<view::PanelLine> panel_lines_;
+  std::vector<view::PanelLine> panel_lines_;  // the lines shown, as last asked for
   std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
   bool panel_stale_ = true;                // the lines are to be asked for again
   bool panel_loading_ = false;             // the panel says the dictionary is loading
@@ -338,9 +351,11 @@ class TerminalHost final : public view::Presenter {
   // What the picture is shown as: nothing when unknown.
   std::optional<TerminalLayout> shown_layout_;
   int shown_left_out_ = 0;  // the text row left out, 0 for none
+  // The picture last sent whole to the terminal: its lineage and generation.
+  std::uint64_t presented_lineage_ = 0;
+  std::uint64_t presented_generation_ = 0;
   bool mouse_on_ = false;
-  bool panel_known_ = false;  // whether shown_panel_lines_ are on the terminal
-  std::vector<view::PanelLine> shown_panel_lines_;
+  bool panel_known_ = false;  // whether panel_lines_ are on the terminal
   // Whether the picture changed since the program last found no key; polled again over
   // the same picture, the host may sleep.
   bool changed_since_empty_poll_ = true;
@@ -429,6 +444,7 @@ bool TerminalHost::Open(std::string& error) {
   colours_.Fill(controls);
   controls.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   writer_ = TerminalWriter(std::move(controls));
+  WorkOutStyles();
   ArmEmergencyRestore(fd_, saved_modes_);
   return true;
 }
@@ -518,8 +534,27 @@ void TerminalHost::WaitForRoom() {
   }
 }
 
-// How a cell of the frame or the panel is shown on this terminal.
+// What a cell shows depends on its character only by whether it is blank: one of each
+// kind of cell stands for all.
+void TerminalHost::WorkOutStyles() {
+  for (std::size_t key = 0; key < styles_.size(); ++key) {
+    const bool blank = (key & 512) != 0;
+    const TerminalCell cell{blank ? U' ' : U'A', static_cast<std::uint8_t>(key & 15),
+                            static_cast<std::uint8_t>((key >> 4) & 15), (key & 256) != 0};
+    const ShownCell shown = WorkOutShown(cell);
+    styles_[key] = ShownStyle{shown.foreground, shown.background, shown.attributes, shown.character != cell.character};
+  }
+}
+
 ShownCell TerminalHost::Shown(const TerminalCell& cell) const {
+  if (cell.foreground > 15 || cell.background > 15) return WorkOutShown(cell);
+  const bool blank = cell.character == U' ';
+  const ShownStyle& style = styles_[std::size_t{cell.foreground} | std::size_t{cell.background} << 4 |
+                                    std::size_t{cell.underline} << 8 | std::size_t{blank} << 9];
+  return ShownCell{style.underscore ? U'_' : cell.character, style.foreground, style.background, style.attributes};
+}
+
+ShownCell TerminalHost::WorkOutShown(const TerminalCell& cell) const {
   ShownCell shown{cell.character};
   if (cell.underline) {
     if (can_underline_) {
@@ -566,24 +601,27 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   // assistant's thread judging a board) would else leave the lines of the work in
   // progress up with nothing left to wait for.
   const bool ready_before = panel_->Ready();
-  panel_lines_ = panel_->Lines(*view_, place.columns, place.rows);
+  const std::vector<view::PanelLine>& lines = panel_->Lines(*view_, place.columns, place.rows);
   panel_loading_ = !ready_before || !panel_->Ready();
   panel_stale_ = false;
-  // Only the lines that differ from those shown are composed; the writer sends only the
-  // cells of them that differ.
+  // Only the lines that differ from those shown (panel_lines_) are composed; the writer
+  // sends only the cells of them that differ.
   static const view::PanelLine kNoLine{};
-  const auto line_of = [](const std::vector<view::PanelLine>& lines, int row) -> const view::PanelLine& {
-    return static_cast<std::size_t>(row) < lines.size() ? lines[static_cast<std::size_t>(row)] : kNoLine;
+  const auto line_of = [](const std::vector<view::PanelLine>& of, int row) -> const view::PanelLine& {
+    return static_cast<std::size_t>(row) < of.size() ? of[static_cast<std::size_t>(row)] : kNoLine;
   };
   for (int row = 0; row < place.rows; ++row) {
-    const view::PanelLine& line = line_of(panel_lines_, row);
-    if (panel_known_ && line == line_of(shown_panel_lines_, row)) continue;
-    const auto cells = ComposePanel({line}, PanelPlace{place.column, place.columns, 1});
+    const view::PanelLine& line = line_of(lines, row);
+    const view::PanelLine& before = line_of(panel_lines_, row);
+    if (panel_known_ && line == before) continue;
+    // Of a line shown before, only the cells that differ from it.
     for (int column = 0; column < place.columns; ++column) {
-      writer_.Put(rect.top + row, rect.left + column, Shown(cells[static_cast<std::size_t>(column)]));
+      const TerminalCell cell = PanelCell(line, static_cast<std::size_t>(column));
+      if (panel_known_ && cell == PanelCell(before, static_cast<std::size_t>(column))) continue;
+      writer_.Put(rect.top + row, rect.left + column, Shown(cell));
     }
   }
-  shown_panel_lines_ = panel_lines_;
+  panel_lines_ = lines;
   panel_known_ = true;
 }
 
@@ -596,6 +634,12 @@ void TerminalHost::ForgetPanelPlace() {
 // Sends what changed since the last picture, all in one write: the cells composed again,
 // or everything after a new size, layout or left-out row.
 void TerminalHost::Present(const platform::Screen& screen) {
+  // A poll over the picture last sent, with nothing new from the terminal or the panel,
+  // has nothing to do (where a row is left out, which one may follow the text cursor).
+  if (shown_layout_ && shown_layout_->picture.rows >= kFullPictureRows && !TerminalChanged() && !panel_stale_ &&
+      screen.lineage() == presented_lineage_ && screen.generation() == presented_generation_) {
+    return;
+  }
   SyncSize();
   const TerminalLayout layout = CurrentLayout();
   const bool picture_changed = composer_.Update(screen);
@@ -604,7 +648,11 @@ void TerminalHost::Present(const platform::Screen& screen) {
                           composer_.composed_all();
   panel_woke_ = false;
   const bool panel_changed = !layout.panel.empty() && (panel_stale_ || !panel_place_);
-  if (!redraw_all && !picture_changed && !panel_changed) return;
+  if (!redraw_all && !picture_changed && !panel_changed) {
+    presented_lineage_ = screen.lineage();
+    presented_generation_ = screen.generation();
+    return;
+  }
   changed_since_empty_poll_ = true;
 
   const bool working = screen.mode() == platform::VideoMode::kWorking;
@@ -631,6 +679,8 @@ void TerminalHost::Present(const platform::Screen& screen) {
   Send();
   shown_layout_ = layout;
   shown_left_out_ = left_out;
+  presented_lineage_ = screen.lineage();
+  presented_generation_ = screen.generation();
 }
 
 // ---- Keys ----

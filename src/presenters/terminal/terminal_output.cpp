@@ -34,6 +34,14 @@ bool PenFits(const ShownCell& pen, const ShownCell& cell) {
 // is shorter than the move.
 constexpr int kMostBridged = 4;
 
+void AppendCharacter(std::string& out, char32_t character) {
+  if (character < 0x80) {
+    out.push_back(static_cast<char>(character));
+  } else {
+    platform::AppendUtf8(out, character);
+  }
+}
+
 }  // namespace
 
 TerminalWriter::TerminalWriter(TerminalControls controls) : controls_(std::move(controls)) {}
@@ -145,34 +153,39 @@ const std::string& TerminalWriter::Compose(std::optional<std::pair<int, int>> pa
   }
   for (int row = 0; row < rows_; ++row) {
     auto& [first, last] = dirty_[static_cast<std::size_t>(row)];
+    if (first > last) continue;
+    const std::size_t row_start = Index(row, 0);
     for (int column = first; column <= last; ++column) {
-      const std::size_t i = Index(row, column);
+      const std::size_t i = row_start + static_cast<std::size_t>(column);
       const ShownCell& wanted = wanted_[i];
       if (wanted == shown_[i]) continue;
       if (controls_.bottom_right_scrolls && row == rows_ - 1 && column == columns_ - 1) {
         shown_[i] = wanted;
         continue;
       }
-      // A short stretch of unchanged cells that the pen writes as they are costs less to
-      // write again than a move over it.
-      if (row == cursor_row_ && cursor_column_ < column && column - cursor_column_ <= kMostBridged && pen_) {
-        std::string bridge;
-        bool fits = true;
-        for (int c = cursor_column_; c < column && fits; ++c) {
-          const ShownCell& between = shown_[Index(row, c)];
-          fits = PenFits(*pen_, between);
-          platform::AppendUtf8(bridge, between.character);
+      if (row != cursor_row_ || column != cursor_column_) {
+        // A short stretch of unchanged cells that the pen writes as they are costs less to
+        // write again than a move over it.
+        if (row == cursor_row_ && cursor_column_ < column && column - cursor_column_ <= kMostBridged && pen_) {
+          std::string& move = moves_[i];
+          if (move.empty()) move = controls_.move_to(row, column);
+          const std::size_t before = out_.size();
+          bool fits = true;
+          for (int c = cursor_column_; c < column && fits; ++c) {
+            const ShownCell& between = shown_[row_start + static_cast<std::size_t>(c)];
+            fits = PenFits(*pen_, between);
+            AppendCharacter(out_, between.character);
+          }
+          if (fits && out_.size() - before < move.size()) {
+            cursor_column_ = column;
+          } else {
+            out_.resize(before);
+          }
         }
-        std::string& move = moves_[i];
-        if (move.empty()) move = controls_.move_to(row, column);
-        if (fits && bridge.size() < move.size()) {
-          out_ += bridge;
-          cursor_column_ = column;
-        }
+        MoveTo(row, column);
       }
-      MoveTo(row, column);
-      SetPen(wanted);
-      platform::AppendUtf8(out_, wanted.character);
+      if (!pen_ || !PenFits(*pen_, wanted)) SetPen(wanted);
+      AppendCharacter(out_, wanted.character);
       shown_[i] = wanted;
       // Past the last column the terminal waits to wrap: the cursor's place is unknown.
       if (++cursor_column_ >= columns_) cursor_row_ = cursor_column_ = -1;

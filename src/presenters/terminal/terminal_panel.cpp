@@ -15,11 +15,8 @@ std::optional<PanelPlace> PlacePanel(int columns, int rows) {
 std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines, const PanelPlace& place) {
   std::vector<TerminalCell> cells(static_cast<std::size_t>(place.columns * place.rows));
   for (std::size_t row = 0; row < lines.size() && row < static_cast<std::size_t>(place.rows); ++row) {
-    const auto& line = lines[row];
-    for (std::size_t i = 0; i < line.text.size() && i < static_cast<std::size_t>(place.columns); ++i) {
-      auto& cell = cells[row * static_cast<std::size_t>(place.columns) + i];
-      cell.character = static_cast<unsigned char>(line.text[i]);
-      cell.foreground = line.ColourAt(i);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(place.columns); ++i) {
+      cells[row * static_cast<std::size_t>(place.columns) + i] = PanelCell(lines[row], i);
     }
   }
   return cells;

@@ -25,6 +25,15 @@ std::optional<PanelPlace> PlacePanel(int columns, int rows);
 // The panel's cells, row-major, place.columns x place.rows: each line's characters in
 // their colours on black, blank cells after them and below the last line.
 std::vector<TerminalCell> ComposePanel(const std::vector<view::PanelLine>& lines, const PanelPlace& place);
+// Cell `i` (0-based) of a line of the panel, as ComposePanel composes it.
+inline TerminalCell PanelCell(const view::PanelLine& line, std::size_t i) {
+  TerminalCell cell;
+  if (i < line.text.size()) {
+    cell.character = static_cast<unsigned char>(line.text[i]);
+    cell.foreground = line.ColourAt(i);
+  }
+  return cell;
+}
 
 // The arrow keys that a click at terminal cell (row, column), 0-based, stands for: a
 // board cell in edit or solve mode, reached from the cursor; nothing for any other click.

@@ -223,6 +223,23 @@ TEST(TerminalWriterTest, WritesShortStretchesRatherThanMoving) {
   EXPECT_EQ(writer.Compose(std::make_pair(1, 19)), "\x1b[2;20H");
 }
 
+// A stretch is weighed by its bytes: one line character (three bytes) is shorter than a
+// move, three cells with two of them are longer.
+TEST(TerminalWriterTest, WeighsStretchesInBytes) {
+  TerminalWriter writer(AnsiControls());
+  writer.Reset(2, 20);
+  writer.Compose();
+  const std::u32string row = U"a───e";
+  for (int column = 0; column < 5; ++column) writer.Put(1, column, Cell(row[static_cast<std::size_t>(column)], 2, 0));
+  writer.Compose();
+  writer.Put(1, 0, Cell(U'A', 2, 0));
+  writer.Put(1, 2, Cell(U'C', 2, 0));
+  EXPECT_EQ(writer.Compose(), "\x1b[2;1HA─C");
+  writer.Put(1, 0, Cell(U'a', 2, 0));
+  writer.Put(1, 4, Cell(U'E', 2, 0));
+  EXPECT_EQ(writer.Compose(), "\x1b[2;1Ha\x1b[2;5HE");
+}
+
 // The terminal, fed all that the writer sends, shows what it was given, through random
 // changes, clears, new sizes and other programs' attributes.
 TEST(TerminalWriterTest, TheTerminalShowsWhatWasPut) {
