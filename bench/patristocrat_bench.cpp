@@ -60,9 +60,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--polished" && i + 1 < argc) {
       search.polished = std::stoi(argv[++i]);
     } else {
-      std::fprintf(stderr,
-                   "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] [--restarts N]"
-                   " [--agreeing N] [--rough-steps N] [--rough-hot NATS] [--rough-cold NATS] [--steps N] [--hot NATS] [--cold NATS] [--screen NATS] [--polished N] < quotations\n");
+      std::fprintf(
+          stderr,
+          "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] [--restarts N]"
+          " [--agreeing N] [--rough-steps N] [--rough-hot NATS] [--rough-cold NATS] [--steps N] [--hot NATS] [--cold NATS] [--screen NATS] [--polished N] < quotations\n");
       return 2;
     }
   }
@@ -165,9 +166,10 @@ int main(int argc, char** argv) {
       puzzles, solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
       times_ms[times_ms.size() / 2], times_ms.back(), search_failures, puzzles - solved - search_failures,
       letter_search_failures);
-  std::printf("coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
-              "letter marked %.1f %%\n",
-              wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
-              right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
+  std::printf(
+      "coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
+      "letter marked %.1f %%\n",
+      wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
+      right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
   return 0;
 }

@@ -450,7 +450,7 @@ class FastSearch {
   std::vector<std::int8_t> plain_letters_;
   std::vector<std::vector<std::uint16_t>> at_;  // the places of each free letter
   std::array<Windows, 2> windows_;              // for the rough costs, and for the fine ones
-  std::vector<std::uint8_t> plain_;  // the plain letter at each place (0 where none is yet)
+  std::vector<std::uint8_t> plain_;             // the plain letter at each place (0 where none is yet)
   std::vector<std::int8_t> order_;
   std::vector<int> rough_of_, fine_of_;        // each window's costs, which add up to the totals
   std::vector<int> rough_after_, fine_after_;  // the touched windows' costs after the swap last weighed
@@ -678,7 +678,8 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
     if (fast.cost() == lowest) agreeing = same == met.end() ? 1 : agreeing + 1;
   }
   std::sort(met.begin(), met.end());
-  if (met.size() > static_cast<std::size_t>(settings.polished)) met.resize(static_cast<std::size_t>(settings.polished));
+  if (met.size() > static_cast<std::size_t>(settings.polished))
+    met.resize(static_cast<std::size_t>(settings.polished));
   std::vector<Search::State> found;
   for (auto& [cost, order] : met) {
     found.push_back(search.Make(std::move(order)));
