@@ -27,17 +27,13 @@
 
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  unsigned seed = 1;
-  bool verbose = false;
+  wordloom::bench::CommonOptions common;
   std::string puzzle_folder;
   solver::PatristocratSearch search;
   for (int i = 1; i < argc; ++i) {
+    if (wordloom::bench::ReadCommonOption(argc, argv, i, common)) continue;
     const std::string_view arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg == "--puzzles" && i + 1 < argc) {
+    if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
     } else if (arg == "--restarts" && i + 1 < argc) {
       search.most_restarts = std::stoi(argv[++i]);
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::mt19937 random(seed);
+  std::mt19937 random(common.seed);
   const auto table = wordloom::program_files::LanguageTable();
   solver::SetEnglishTablePath(table);
   solver::SetEnglishLettersPath(table.parent_path() / solver::kEnglishLettersFile);
@@ -139,7 +135,7 @@ int main(int argc, char** argv) {
       if (all_wrong_marked) ++solved_or_marked;
     }
     if (whole) ++solved;
-    if (verbose || !whole) {
+    if (common.verbose || !whole) {
       // Failures of the search: the true key reads likelier, by the measure the search
       // maximises, than the key found (else the measure itself prefers the wrong key).
       std::array<char, 26> true_key{};
