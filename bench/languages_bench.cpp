@@ -23,17 +23,13 @@
 
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  unsigned seed = 1;
-  bool verbose = false;
+  wordloom::bench::CommonOptions common;
   const solver::LanguageName* name = nullptr;
   std::string tables;
   for (int i = 1; i < argc; ++i) {
+    if (wordloom::bench::ReadCommonOption(argc, argv, i, common)) continue;
     const std::string_view arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg == "--tables" && i + 1 < argc) {
+    if (arg == "--tables" && i + 1 < argc) {
       tables = argv[++i];
     } else if (arg == "--language" && i + 1 < argc) {
       name = solver::FindLanguageName(argv[++i]);
@@ -48,7 +44,7 @@ int main(int argc, char** argv) {
         "usage: wordloom_languages_bench --language CODE [--seed N] [--verbose] [--tables DIR] < quotations\n");
     return 2;
   }
-  std::mt19937 random(seed);
+  std::mt19937 random(common.seed);
   solver::SetEnglishTablePath(tables.empty() ? wordloom::program_files::LanguageTable()
                                              : std::filesystem::path(tables) / solver::kEnglishTableFile);
   const solver::Language* language = solver::FindLanguage(*name);
@@ -113,11 +109,11 @@ int main(int argc, char** argv) {
       ++long_puzzles;
       if (detected_right) ++long_detected;
     }
-    if (verbose || cell_right != cell_letters || (!detected_right && cell_letters >= 60)) {
+    if (common.verbose || cell_right != cell_letters || (!detected_right && cell_letters >= 60)) {
       std::printf("%s %3d/%3d %s %2.0f%% %s\n    %s\n", cell_right == cell_letters ? "ok  " : "FAIL", cell_right,
                   cell_letters, detection.language ? std::string(detection.language->code).c_str() : "--",
                   detection.sureness * 100, line.c_str(), decoded.c_str());
-      if (verbose) {
+      if (common.verbose) {
         std::printf("   ");
         for (const auto& score : detection.scores) {
           std::printf(" %s %.1f", std::string(score.language->code).c_str(), score.log_likelihood);

@@ -27,17 +27,13 @@
 
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  unsigned seed = 1;
-  bool verbose = false;
+  wordloom::bench::CommonOptions common;
   std::string puzzle_folder;
   solver::PatristocratSearch search;
   for (int i = 1; i < argc; ++i) {
+    if (wordloom::bench::ReadCommonOption(argc, argv, i, common)) continue;
     const std::string_view arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg == "--puzzles" && i + 1 < argc) {
+    if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
     } else if (arg == "--restarts" && i + 1 < argc) {
       search.most_restarts = std::stoi(argv[++i]);
@@ -60,13 +56,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--polished" && i + 1 < argc) {
       search.polished = std::stoi(argv[++i]);
     } else {
-      std::fprintf(stderr,
-                   "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] [--restarts N]"
-                   " [--agreeing N] [--rough-steps N] [--rough-hot NATS] [--rough-cold NATS] [--steps N] [--hot NATS] [--cold NATS] [--screen NATS] [--polished N] < quotations\n");
+      std::fprintf(
+          stderr,
+          "usage: wordloom_patristocrat_bench [--seed N] [--verbose] [--puzzles DIR] [--restarts N]"
+          " [--agreeing N] [--rough-steps N] [--rough-hot NATS] [--rough-cold NATS] [--steps N] [--hot NATS] [--cold NATS] [--screen NATS] [--polished N] < quotations\n");
       return 2;
     }
   }
-  std::mt19937 random(seed);
+  std::mt19937 random(common.seed);
   const auto table = wordloom::program_files::LanguageTable();
   solver::SetEnglishTablePath(table);
   solver::SetEnglishLettersPath(table.parent_path() / solver::kEnglishLettersFile);
@@ -138,7 +135,7 @@ int main(int argc, char** argv) {
       if (all_wrong_marked) ++solved_or_marked;
     }
     if (whole) ++solved;
-    if (verbose || !whole) {
+    if (common.verbose || !whole) {
       // Failures of the search: the true key reads likelier, by the measure the search
       // maximises, than the key found (else the measure itself prefers the wrong key).
       std::array<char, 26> true_key{};
@@ -165,9 +162,10 @@ int main(int argc, char** argv) {
       puzzles, solved, 100.0 * solved / puzzles, 100.0 * static_cast<double>(right) / static_cast<double>(letters),
       times_ms[times_ms.size() / 2], times_ms.back(), search_failures, puzzles - solved - search_failures,
       letter_search_failures);
-  std::printf("coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
-              "letter marked %.1f %%\n",
-              wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
-              right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
+  std::printf(
+      "coded letters wrong %d, marked unsure %.1f %%; right %d, marked unsure %.2f %%; solved or every wrong "
+      "letter marked %.1f %%\n",
+      wrong_letters, wrong_letters ? 100.0 * wrong_unsure / wrong_letters : 0.0, right_letters,
+      right_letters ? 100.0 * right_unsure / right_letters : 0.0, 100.0 * solved_or_marked / puzzles);
   return 0;
 }

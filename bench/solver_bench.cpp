@@ -44,18 +44,14 @@ std::string FileLine(char cell) {
 
 int main(int argc, char** argv) {
   namespace solver = wordloom::solver;
-  unsigned seed = 1;
-  bool verbose = false;
+  wordloom::bench::CommonOptions common;
   std::string puzzle_folder;
   std::string language_file;
   std::string margins_file;
   for (int i = 1; i < argc; ++i) {
+    if (wordloom::bench::ReadCommonOption(argc, argv, i, common)) continue;
     const std::string_view arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg == "--puzzles" && i + 1 < argc) {
+    if (arg == "--puzzles" && i + 1 < argc) {
       puzzle_folder = argv[++i];
     } else if (arg == "--language" && i + 1 < argc) {
       language_file = argv[++i];
@@ -69,7 +65,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::mt19937 random(seed);
+  std::mt19937 random(common.seed);
   solver::SetEnglishTablePath(language_file.empty() ? wordloom::program_files::LanguageTable()
                                                     : std::filesystem::path(language_file));
   const solver::Language* english = solver::FindEnglishLanguage();
@@ -161,7 +157,7 @@ int main(int argc, char** argv) {
     letters += cell_letters;
     right += cell_right;
     if (cell_right == cell_letters) ++solved;
-    if (verbose || cell_right != cell_letters) {
+    if (common.verbose || cell_right != cell_letters) {
       const double true_score = solver::ScoreKey(language, reading, true_key);
       const double found_score = solver::ScoreKey(language, reading, solution.key);
       std::printf("%s %3d/%3d %7.1f ms  %s\n    %s\n    true key %.2f, found %.2f: %s; unsure: %s%s\n",

@@ -47,15 +47,9 @@ void Guess(solver::BoardCells& cells, int coded, char plain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned seed = 1;
-  bool verbose = false;
+  wordloom::bench::CommonOptions common;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--seed" && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else {
+    if (!wordloom::bench::ReadCommonOption(argc, argv, i, common)) {
       std::fprintf(stderr, "usage: wordloom_suspect_bench [--seed N] [--verbose] < quotations\n");
       return 2;
     }
@@ -67,7 +61,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const solver::Language& language = *english;
-  std::mt19937 random(seed);
+  std::mt19937 random(common.seed);
   // [planted, control][free solve right, wrong]
   Tally tallies[2][2];
   std::string line;
@@ -145,7 +139,7 @@ int main(int argc, char** argv) {
       if (corrected && p.doubt > kMargins[m]) ++planted_tally.hits[m];
       if (control_suspect && k.doubt > kMargins[m]) ++control_tally.hits[m];
     }
-    if (verbose || !corrected || (control_suspect && k.doubt > judge::kSuspectMargin) ||
+    if (common.verbose || !corrected || (control_suspect && k.doubt > judge::kSuspectMargin) ||
         (corrected && p.doubt <= judge::kSuspectMargin)) {
       std::printf("%s planted %c=%c (true %c): %s, doubt %.2f; control doubt %.2f%s\n    %s\n",
                   free_right ? "free-right" : "free-wrong", 'A' + wrong_letter, wrong_plain, true_plain,

@@ -214,7 +214,7 @@ class Assistant final : public view::PanelSource {
     friend bool operator==(const Made&, const Made&) = default;
   };
   std::optional<Made> made_;
-  bool preparing_ = false;  // in Prepare(): the work asked for, no lines made
+  bool preparing_ = false;     // in Prepare(): the work asked for, no lines made
   bool wake_pending_ = false;  // under mutex_: a job was posted and the thread not yet woken for it
   void WakeIfPending();
   std::vector<view::PanelLine> lines_;

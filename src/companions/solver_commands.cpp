@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -231,6 +232,27 @@ bool LockForApply(std::string_view command, const std::filesystem::path& file, h
 }
 
 // Parses "q=e,x=t" into plain letter per coded letter; false, with `error`, when malformed.
+struct JudgedPuzzle {
+  Puzzle puzzle;
+  judge::Judgement judgement;
+};
+
+// The puzzle file read and judged for `command`, as hint, solve and check begin: locked first
+// into `lock` when its answers are to be written (`apply`), its unclear cells reported;
+// nothing, said on `err`, when it cannot be locked, read or judged.
+std::optional<JudgedPuzzle> LoadAndJudge(std::string_view command, const std::filesystem::path& file, bool apply,
+                                         hostfs::FileLock& lock, std::ostream& err, std::string_view language,
+                                         bool in_groups) {
+  if (apply && !LockForApply(command, file, lock, err)) return std::nullopt;
+  std::optional<Puzzle> puzzle = LoadPuzzle(command, file, err, apply);
+  if (!puzzle) return std::nullopt;
+  ReportUnclear(command, puzzle->reading, err);
+  std::optional<judge::Judgement> judgement = JudgePuzzle(command, *puzzle, language, err,
+                                                          InGroups(*puzzle, in_groups));
+  if (!judgement) return std::nullopt;
+  return JudgedPuzzle{std::move(*puzzle), std::move(*judgement)};
+}
+
 bool ParseGuesses(std::string_view text, std::array<char, 26>& guesses, std::string& error) {
   guesses.fill(0);
   while (!text.empty()) {
@@ -354,12 +376,13 @@ int ListWordsIn(std::string_view coded_word, std::string_view guesses_text, std:
 }
 
 // The other reading of each word with an unsure letter, "like (or life)", each coded word
-// once, in reading order.
+// once, in reading order; with `coded`, only of the words that hold that coded letter.
 static std::vector<std::string> OtherReadings(const solver::Language* language, const solver::BoardReading& reading,
-                                              const solver::Solution& solution) {
+                                              const solver::Solution& solution, char coded = 0) {
   std::vector<std::string> others, seen;
   if (!language) return others;
   for (const solver::CodedWord& word : reading.words) {
+    if (coded != 0 && word.text.find(coded) == std::string::npos) continue;
     if (std::find(seen.begin(), seen.end(), word.text) != seen.end()) continue;
     seen.push_back(word.text);
     if (const auto other = solver::OtherReading(*language, word.text, solution.key, solution.doubt))
@@ -371,14 +394,10 @@ static std::vector<std::string> OtherReadings(const solver::Language* language, 
 int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
                  std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
-  if (apply && !LockForApply("hint", file, lock, err)) return 2;
-  const std::optional<Puzzle> puzzle = LoadPuzzle("hint", file, err, apply);
-  if (!puzzle) return 2;
-  ReportUnclear("hint", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("hint", *puzzle, language, err,
-                                                             InGroups(*puzzle, in_groups));
+  const std::optional<JudgedPuzzle> judged = LoadAndJudge("hint", file, apply, lock, err, language, in_groups);
   if (!judged) return 2;
-  const judge::Judgement& judgement = *judged;
+  const Puzzle& puzzle = judged->puzzle;
+  const judge::Judgement& judgement = judged->judgement;
   if (!judgement.consistent) {
     ReportConflicts(judgement.conflicts, out);
     return 1;
@@ -399,15 +418,9 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
   if (hint.unsure) {
     out << "unsure: no surer letter is left";
     const solver::Language* table = solver::FindLanguage(
-        LanguageOf(*puzzle, language));  // loaded: the hint is the solver's
-    for (const solver::CodedWord& word : puzzle->reading.words) {
-      if (!table || word.text.find(hint.coded) == std::string::npos) continue;
-      if (const auto other = solver::OtherReading(*table, word.text, judgement.reading.key,
-                                                  judgement.reading.doubt)) {
-        out << "; " << *other;
-        break;
-      }
-    }
+        LanguageOf(puzzle, language));  // loaded: the hint is the solver's
+    const std::vector<std::string> others = OtherReadings(table, puzzle.reading, judgement.reading, hint.coded);
+    if (!others.empty()) out << "; " << others.front();
     out << "\n";
   }
   if (!apply) return 0;
@@ -416,20 +429,16 @@ int HintPuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& ou
   // A correction replaces the guesses of its letter, and a guess of its plain letter for
   // another coded letter (wrong with it) goes.
   const bool replacing = judgement.kept || hint.replaced_guess != 0 || hint.replaces_unclear;
-  return WriteAnswers("hint", file, *puzzle, answers, err, replacing);
+  return WriteAnswers("hint", file, puzzle, answers, err, replacing);
 }
 
 int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& out, std::ostream& err,
                   std::string_view language, bool in_groups) {
   hostfs::FileLock lock;
-  if (apply && !LockForApply("solve", file, lock, err)) return 2;
-  const std::optional<Puzzle> puzzle = LoadPuzzle("solve", file, err, apply);
-  if (!puzzle) return 2;
-  ReportUnclear("solve", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("solve", *puzzle, language, err,
-                                                             InGroups(*puzzle, in_groups));
+  const std::optional<JudgedPuzzle> judged = LoadAndJudge("solve", file, apply, lock, err, language, in_groups);
   if (!judged) return 2;
-  const judge::Judgement& judgement = *judged;
+  const Puzzle& puzzle = judged->puzzle;
+  const judge::Judgement& judgement = judged->judgement;
   if (!judgement.consistent) {
     ReportConflicts(judgement.conflicts, out);
     return 1;
@@ -438,10 +447,10 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   bool any_unsure = false;
   const auto unsure = [&](std::size_t coded) { return solution.doubt.unsure[coded]; };
   // The words with their accents, where the language's dictionary spells them one way.
-  const solver::Language* accents = solver::FindLanguage(LanguageOf(*puzzle, language));
+  const solver::Language* accents = solver::FindLanguage(LanguageOf(puzzle, language));
   for (int row = 0; row < kBoardRows; ++row) {
-    if (RowIsEmpty(puzzle->cells, row)) continue;
-    const std::string coded_line = CodedLine(puzzle->cells, row);
+    if (RowIsEmpty(puzzle.cells, row)) continue;
+    const std::string coded_line = CodedLine(puzzle.cells, row);
     std::string plain_line, marks;
     for (const char c : coded_line) {
       const int coded = solver::LetterIndex(c);
@@ -464,14 +473,14 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
   PrintLine(out, key);
   if (any_unsure) {
     out << "? marks a letter the solver is unsure of: another reading may be right.\n";
-    const std::vector<std::string> others = OtherReadings(accents, puzzle->reading, solution);
+    const std::vector<std::string> others = OtherReadings(accents, puzzle.reading, solution);
     std::string line = "Unsure:";
     for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? " " : ", ") + others[i];
     if (!others.empty()) PrintLine(out, line);
   }
-  if (InGroups(*puzzle, in_groups)) {
+  if (InGroups(puzzle, in_groups)) {
     // The letters run on without word divisions: the dictionary divides them.
-    const std::string letters = solver::PlainLetters(puzzle->reading, solution.key);
+    const std::string letters = solver::PlainLetters(puzzle.reading, solution.key);
     if (const solver::Language* english = solver::FindEnglishLanguage()) {
       std::string words;
       for (const std::string& word : solver::DivideIntoWords(*english, letters))
@@ -486,7 +495,7 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
     for (std::size_t c = 0; c < 26; ++c) {
       if (!judgement.wrong[c]) continue;
       const char coded = static_cast<char>('A' + c);
-      out << "Suspect guess: " << coded << " = " << puzzle->reading.guesses[c] << " (without the guesses " << coded
+      out << "Suspect guess: " << coded << " = " << puzzle.reading.guesses[c] << " (without the guesses " << coded
           << " = " << judgement.correction[c] << ")\n";
     }
     out << "The solution above keeps the guesses; without them the text reads far more likely.\n";
@@ -494,20 +503,16 @@ int SolvePuzzleIn(const std::filesystem::path& file, bool apply, std::ostream& o
     return 1;
   }
   if (!apply) return 0;
-  return WriteAnswers("solve", file, *puzzle, solution.key, err);
+  return WriteAnswers("solve", file, puzzle, solution.key, err);
 }
 
 int CheckPuzzleIn(const std::filesystem::path& file, std::ostream& out, std::ostream& err,
                   std::string_view language, bool in_groups) {
-  const std::optional<Puzzle> puzzle = LoadPuzzle("check", file, err);
-  if (!puzzle) return 2;
-  ReportUnclear("check", puzzle->reading, err);
-  const std::optional<judge::Judgement> judged = JudgePuzzle("check", *puzzle, language, err,
-                                                             InGroups(*puzzle, in_groups));
+  hostfs::FileLock no_lock;
+  const std::optional<JudgedPuzzle> judged = LoadAndJudge("check", file, false, no_lock, err, language, in_groups);
   if (!judged) return 2;
-  const judge::Judgement& judgement = *judged;
-  out << judge::CheckLine(judgement) << "\n";
-  return judgement.solved ? 0 : 1;
+  out << judge::CheckLine(judged->judgement) << "\n";
+  return judged->judgement.solved ? 0 : 1;
 }
 
 int ShowPuzzle(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {

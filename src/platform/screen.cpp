@@ -170,7 +170,8 @@ void Screen::ClearTextRows(int first, int last) {
     const bool blank = kept.text &&
                        std::all_of(kept.codes.begin(), kept.codes.begin() + static_cast<std::ptrdiff_t>(columns),
                                    [](std::uint8_t code) { return code == ' '; }) &&
-                       std::all_of(kept.colours.begin(), kept.colours.begin() + static_cast<std::ptrdiff_t>(columns),
+                       std::all_of(kept.colours.begin(),
+                                   kept.colours.begin() + static_cast<std::ptrdiff_t>(columns),
                                    [](std::uint8_t colour) { return colour == 0; });
     if (blank) continue;
     if (!changed) ++generation_;

@@ -303,7 +303,8 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
       const std::string first = as_pair ? Pattern(before->text) : std::string();
       const std::string pair = as_pair ? Pattern(key) : std::string();
       for (std::size_t l = 0; l < kLanguages.size(); ++l) {
-        if (tables_[l]) terms[l] = WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
+        if (tables_[l])
+          terms[l] = WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
       }
       found = terms_.emplace(key, terms).first;
     }

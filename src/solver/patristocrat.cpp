@@ -111,23 +111,40 @@ class Run {
   std::vector<int> touched_;
 };
 
+// What a search may move: the coded letters of the text that no lock holds, and the plain
+// letters no lock takes. `base` is the locks, with -1 for a letter absent from the text.
+struct FreeLetters {
+  Key base;
+  std::vector<int> coded;
+  std::vector<std::int8_t> plain;
+};
+
+FreeLetters FreeLettersOf(const std::vector<int>& text, const Key& locks) {
+  FreeLetters letters{locks, {}, {}};
+  std::array<bool, 26> present{}, taken{};
+  for (const int c : text) present[static_cast<std::size_t>(c)] = true;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (!present[c]) letters.base[c] = -1;
+    if (letters.base[c] >= 0) taken[static_cast<std::size_t>(letters.base[c])] = true;
+  }
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (present[c] && letters.base[c] < 0) letters.coded.push_back(static_cast<int>(c));
+  }
+  for (std::size_t p = 0; p < 26; ++p) {
+    if (!taken[p]) letters.plain.push_back(static_cast<std::int8_t>(p));
+  }
+  return letters;
+}
+
 // A search over the keys that keep the locks: the free coded letters take the first of
 // the free plain letters in `order`.
 class Search {
  public:
-  Search(Run& run, const Key& locks) : run_(run), base_(locks) {
-    std::array<bool, 26> present{}, taken{};
-    for (const int c : run.text()) present[static_cast<std::size_t>(c)] = true;
-    for (std::size_t c = 0; c < 26; ++c) {
-      if (!present[c]) base_[c] = -1;
-      if (base_[c] >= 0) taken[static_cast<std::size_t>(base_[c])] = true;
-    }
-    for (std::size_t c = 0; c < 26; ++c) {
-      if (present[c] && base_[c] < 0) coded_.push_back(static_cast<int>(c));
-    }
-    for (std::size_t p = 0; p < 26; ++p) {
-      if (!taken[p]) plain_.push_back(static_cast<std::int8_t>(p));
-    }
+  Search(Run& run, const Key& locks) : run_(run) {
+    FreeLetters letters = FreeLettersOf(run.text(), locks);
+    base_ = letters.base;
+    coded_ = std::move(letters.coded);
+    plain_ = std::move(letters.plain);
   }
 
   struct State {
@@ -211,19 +228,10 @@ class FastSearch {
 
   FastSearch(const LetterStatistics& statistics, const std::vector<int>& text, const Key& locks)
       : statistics_(statistics), rough_(statistics.Costs(kRough)), fine_(statistics.Costs(kFine)), text_(text) {
-    std::array<bool, 26> present{}, taken{};
-    for (const int c : text) present[static_cast<std::size_t>(c)] = true;
-    base_ = locks;
-    for (std::size_t c = 0; c < 26; ++c) {
-      if (!present[c]) base_[c] = -1;
-      if (base_[c] >= 0) taken[static_cast<std::size_t>(base_[c])] = true;
-    }
-    for (std::size_t c = 0; c < 26; ++c) {
-      if (present[c] && base_[c] < 0) coded_.push_back(static_cast<int>(c));
-    }
-    for (std::size_t p = 0; p < 26; ++p) {
-      if (!taken[p]) plain_letters_.push_back(static_cast<std::int8_t>(p));
-    }
+    FreeLetters letters = FreeLettersOf(text, locks);
+    base_ = letters.base;
+    coded_ = std::move(letters.coded);
+    plain_letters_ = std::move(letters.plain);
     const std::size_t n = text.size();
     plain_.assign(n, 0);
     for (std::size_t q = 0; q < n; ++q) {
@@ -450,7 +458,7 @@ class FastSearch {
   std::vector<std::int8_t> plain_letters_;
   std::vector<std::vector<std::uint16_t>> at_;  // the places of each free letter
   std::array<Windows, 2> windows_;              // for the rough costs, and for the fine ones
-  std::vector<std::uint8_t> plain_;  // the plain letter at each place (0 where none is yet)
+  std::vector<std::uint8_t> plain_;             // the plain letter at each place (0 where none is yet)
   std::vector<std::int8_t> order_;
   std::vector<int> rough_of_, fine_of_;        // each window's costs, which add up to the totals
   std::vector<int> rough_after_, fine_after_;  // the touched windows' costs after the swap last weighed
@@ -678,7 +686,8 @@ Solution SolvePatristocrat(const LetterStatistics& statistics, const BoardReadin
     if (fast.cost() == lowest) agreeing = same == met.end() ? 1 : agreeing + 1;
   }
   std::sort(met.begin(), met.end());
-  if (met.size() > static_cast<std::size_t>(settings.polished)) met.resize(static_cast<std::size_t>(settings.polished));
+  if (met.size() > static_cast<std::size_t>(settings.polished))
+    met.resize(static_cast<std::size_t>(settings.polished));
   std::vector<Search::State> found;
   for (auto& [cost, order] : met) {
     found.push_back(search.Make(std::move(order)));

@@ -44,16 +44,6 @@ constexpr std::size_t kClimbedRivals = 2;
 // benchmark.
 constexpr double kClimbedWithin = 15.0;
 
-std::string Decode(std::string_view coded, const Key& key) {
-  std::string plain(coded);
-  for (char& ch : plain) {
-    const int c = LetterIndex(ch);
-    if (c >= 0)
-      ch = key[static_cast<std::size_t>(c)] >= 0 ? static_cast<char>('a' + key[static_cast<std::size_t>(c)]) : '?';
-  }
-  return plain;
-}
-
 // The dictionary word a unit reads as, a possessive's stem counting.
 std::optional<WordId> DictionaryWord(const Language& language, std::string_view plain) {
   if (const auto id = language.Find(plain)) return id;
@@ -79,7 +69,7 @@ std::array<LetterEvidence, 26> Evidence(const Language& language, const solving:
   std::vector<Read> reads;
   int text_words = 0, text_outside = 0;
   for (const solving::Unit& unit : text.units) {
-    Read read{Decode(unit.coded, key), std::nullopt, false};
+    Read read{solving::Decode(unit.coded, key), std::nullopt, false};
     if (!unit.Initial()) {
       read.word = DictionaryWord(language, read.plain);
       read.outside = !read.word && !unit.Abbreviation();

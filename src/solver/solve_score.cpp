@@ -38,6 +38,8 @@ std::uint64_t HashOf(const ReadingKey& key) {
   return h * 0xff51afd7ed558ccdull;
 }
 
+}  // namespace
+
 std::string Decode(std::string_view coded, const Key& key) {
   std::string plain(coded);
   for (char& ch : plain) {
@@ -47,8 +49,6 @@ std::string Decode(std::string_view coded, const Key& key) {
   }
   return plain;
 }
-
-}  // namespace
 
 const Reading* ReadingCache::Find(const ReadingKey& key) const {
   for (std::size_t i = HashOf(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {

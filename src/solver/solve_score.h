@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct ReadingKey {
   std::uint32_t unit = 0;
   friend bool operator==(const ReadingKey&, const ReadingKey&) = default;
 };
+
+// The coded text in plain letters under `key`: its letters lower case, '?' for a coded
+// letter the key leaves open, everything else as it stands.
+std::string Decode(std::string_view coded, const Key& key);
 
 // A unit's score under a key, and the dictionary word it reads as (none when it is no word).
 using Reading = std::pair<double, std::optional<WordId>>;

@@ -28,4 +28,14 @@ std::vector<platform::Key> CursorKeysTo(int from, int to) {
   return keys;
 }
 
+bool MoveQueuedKeys(std::deque<platform::Key>& queued, platform::TypeAheadBuffer& keys) {
+  bool moved = false;
+  while (!queued.empty() && keys.size() < platform::TypeAheadBuffer::kCapacity) {
+    keys.Push(queued.front());
+    queued.pop_front();
+    moved = true;
+  }
+  return moved;
+}
+
 }  // namespace wordloom::view

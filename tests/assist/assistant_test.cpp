@@ -529,8 +529,8 @@ TEST(Assistant, PreparedLinesNeedNoSecondLook) {
 // word's list is made on the assistant's thread. Then moves back to earlier words, and
 // a letter typed over.
 TEST(Assistant, PanelsTypedInEditModeAreThoseMadeAfreshInTheLanguageDetected) {
-  const std::string coded =
-      Shifted("der mann und die frau gehen heute abend mit den kindern in die stadt, weil es regnet.");
+  const std::string coded = Shifted(
+      "der mann und die frau gehen heute abend mit den kindern in die stadt, weil es regnet.");
   Assistant assistant;
   assistant.FollowLanguage("");
   std::map<const solver::LanguageName*, std::shared_ptr<const solver::CandidateIndex>> indexes;

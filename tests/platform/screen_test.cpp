@@ -72,7 +72,8 @@ void ExpectChangesCounted(const Screen& screen, const PlainPicture& now, const s
       bool differs = false;
       for (int dy = 0; dy < g.cell_height; ++dy) {
         for (int dx = 0; dx < kCellWidth; ++dx) {
-          const auto i = static_cast<std::size_t>(((row - 1) * g.cell_height + dy) * g.width + (column - 1) * kCellWidth + dx);
+          const auto i = static_cast<std::size_t>(((row - 1) * g.cell_height + dy) * g.width +
+                                                  (column - 1) * kCellWidth + dx);
           differs |= now.pixels()[i] != before[i];
         }
       }
@@ -233,7 +234,7 @@ std::vector<int> RowCells(int row, int columns) {
 // change are counted, each alone; clearing what is blank counts nothing either.
 TEST(ScreenChanges, OnlyTheCellsThatChangeAreCounted) {
   Screen screen;
-  screen.DrawGlyphs(5, 2, "AXC", 7);           // a row of text
+  screen.DrawGlyphs(5, 2, "AXC", 7);                        // a row of text
   for (int x = 0; x < 320; ++x) screen.SetPixel(x, 23, 3);  // row 3's bottom line: pixels
   screen.DrawGlyphs(3, 2, "AXC", 7);
   struct Step {

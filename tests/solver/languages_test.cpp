@@ -152,7 +152,8 @@ TEST(Languages, TheDetectionThatRemembersWordsGivesWhatOneFromScratchGives) {
     // A word's letters changed in place: its pair with the words beside it changes too.
     std::string changed = coded;
     for (std::size_t i = 0; i < changed.size(); i += 7) {
-      if (changed[i] >= 'A' && changed[i] <= 'Z') changed[i] = static_cast<char>('A' + (changed[i] - 'A' + 3) % 26);
+      if (changed[i] >= 'A' && changed[i] <= 'Z')
+        changed[i] = static_cast<char>('A' + (changed[i] - 'A' + 3) % 26);
       same(changed);
     }
   }

@@ -338,13 +338,13 @@ class TerminalHost final : public view::Presenter {
   std::array<ShownStyle, 1024> styles_{};
   KeyDecoder decoder_;
   view::PanelSource* panel_ = nullptr;
-  const view::BoardView* view_ = nullptr;  // the machine's, kept up to date
+  const view::BoardView* view_ = nullptr;     // the machine's, kept up to date
   std::vector<view::PanelLine> panel_lines_;  // the lines shown, as last asked for
-  std::optional<PanelPlace> panel_place_;  // where the panel is shown; nothing: not shown
-  bool panel_stale_ = true;                // the lines are to be asked for again
-  bool panel_loading_ = false;             // the panel says the dictionary is loading
-  bool panel_woke_ = false;                // a wait ended for the panel's sake
-  std::deque<platform::Key> pending_;      // decoded, not yet in the type-ahead buffer
+  std::optional<PanelPlace> panel_place_;     // where the panel is shown; nothing: not shown
+  bool panel_stale_ = true;                   // the lines are to be asked for again
+  bool panel_loading_ = false;                // the panel says the dictionary is loading
+  bool panel_woke_ = false;                   // a wait ended for the panel's sake
+  std::deque<platform::Key> pending_;         // decoded, not yet in the type-ahead buffer
   bool resized_ = false;
   FrameComposer composer_;
   TerminalWriter writer_;  // what the terminal shows
@@ -542,7 +542,8 @@ void TerminalHost::WorkOutStyles() {
     const TerminalCell cell{blank ? U' ' : U'A', static_cast<std::uint8_t>(key & 15),
                             static_cast<std::uint8_t>((key >> 4) & 15), (key & 256) != 0};
     const ShownCell shown = WorkOutShown(cell);
-    styles_[key] = ShownStyle{shown.foreground, shown.background, shown.attributes, shown.character != cell.character};
+    styles_[key] = ShownStyle{shown.foreground, shown.background, shown.attributes,
+                              shown.character != cell.character};
   }
 }
 

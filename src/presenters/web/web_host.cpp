@@ -181,15 +181,7 @@ class WebHost final : public view::Presenter {
   }
 
   // The arrows wait here while the buffer is full, and go into it as it empties.
-  bool MoveClickKeys(TypeAheadBuffer& keys) {
-    bool moved = false;
-    while (!click_keys_.empty() && keys.size() < TypeAheadBuffer::kCapacity) {
-      keys.Push(click_keys_.front());
-      click_keys_.pop_front();
-      moved = true;
-    }
-    return moved;
-  }
+  bool MoveClickKeys(TypeAheadBuffer& keys) { return view::MoveQueuedKeys(click_keys_, keys); }
 
   void AnswerRequests() {
     std::array<char, 16> kind{};

@@ -448,15 +448,7 @@ bool WindowHost::Click(int window_x, int window_y, TypeAheadBuffer& keys) {
   return false;
 }
 
-bool WindowHost::MoveClickKeys(TypeAheadBuffer& keys) {
-  bool moved = false;
-  while (!click_keys_.empty() && keys.size() < TypeAheadBuffer::kCapacity) {
-    keys.Push(click_keys_.front());
-    click_keys_.pop_front();
-    moved = true;
-  }
-  return moved;
-}
+bool WindowHost::MoveClickKeys(TypeAheadBuffer& keys) { return view::MoveQueuedKeys(click_keys_, keys); }
 
 void WindowHost::ClickPanel(int x, int y) {
   if (!panel_) return;

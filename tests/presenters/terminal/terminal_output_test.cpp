@@ -230,7 +230,8 @@ TEST(TerminalWriterTest, WeighsStretchesInBytes) {
   writer.Reset(2, 20);
   writer.Compose();
   const std::u32string row = U"a───e";
-  for (int column = 0; column < 5; ++column) writer.Put(1, column, Cell(row[static_cast<std::size_t>(column)], 2, 0));
+  for (int column = 0; column < 5; ++column)
+    writer.Put(1, column, Cell(row[static_cast<std::size_t>(column)], 2, 0));
   writer.Compose();
   writer.Put(1, 0, Cell(U'A', 2, 0));
   writer.Put(1, 2, Cell(U'C', 2, 0));
