@@ -162,9 +162,9 @@ std::string DetectionKey(const BoardReading& reading) {
 double Prior(const LanguageName& name);
 
 // The solved keys' scores of the languages close by their shapes (`scores`, likeliest
-// first), in their order; nothing for those not solved. The last text's are kept: the
-// panel asks after every key, the commands more than once, and DetectLanguage() and a
-// LanguageDetector ask alike.
+// first), in their order; nothing for those not solved. The last text's are kept: a
+// command asks more than once about one puzzle, and the panel again after a guess or a
+// redraw, which leave the coded text as it was.
 std::vector<std::optional<double>> SolvedScores(const std::vector<Detection::Score>& scores,
                                                 const BoardReading& reading) {
   static std::mutex mutex;
@@ -188,7 +188,7 @@ std::vector<std::optional<double>> SolvedScores(const std::vector<Detection::Sco
   for (const int count : reading.counts) letters += count;
   const double best_shapes = scores.front().log_likelihood;
   // With one language alone within the margin there is nothing to compare; a board in
-  // groups of five is no text of words: its shapes alone.
+  // groups of five is no text of words: its letter counts alone.
   const bool close = scores.size() > 1 && scores[1].log_likelihood >= best_shapes - kSolveMargin;
   if (close && letters >= kLeastLettersToSolve && !IsPatristocrat(reading)) {
     for (std::size_t i = 0; i < scores.size() && scores[i].log_likelihood >= best_shapes - kSolveMargin; ++i) {
@@ -203,18 +203,31 @@ std::vector<std::optional<double>> SolvedScores(const std::vector<Detection::Sco
   return solved;
 }
 
-// The scores by the shapes made into a detection: the close languages solved, and the one
-// whose key reads the text likeliest taken.
-Detection Detected(std::vector<Detection::Score> scores, const BoardReading& reading) {
+// The scores by the shapes made into a detection: likeliest first (a tie goes to the
+// language listed first), sure by the shapes' tempered chance.
+Detection ByShapes(std::vector<Detection::Score> scores) {
   Detection detection;
   detection.scores = std::move(scores);
   if (detection.scores.empty()) return detection;
-  // Likeliest first; a tie goes to the language listed first.
   std::stable_sort(
       detection.scores.begin(), detection.scores.end(),
       [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
   const double best_shapes = detection.scores.front().log_likelihood;
+  detection.language = detection.scores.front().language;
+  double sum = 0;
+  for (const auto& score : detection.scores) sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
+  detection.sureness = 1 / sum;
+  return detection;
+}
+
+// A detection by the shapes (ByShapes()) settled by solving: the close languages solved,
+// and the one whose key reads the text likeliest taken.
+Detection BySolving(Detection detection, const BoardReading& reading) {
+  if (detection.scores.empty()) return detection;
+  const double best_shapes = detection.scores.front().log_likelihood;
   const std::vector<std::optional<double>> solved = SolvedScores(detection.scores, reading);
+  if (std::none_of(solved.begin(), solved.end(), [](const auto& score) { return score.has_value(); }))
+    return detection;
   for (std::size_t i = 0; i < solved.size(); ++i) detection.scores[i].solved_log_likelihood = solved[i];
   // The languages solved first, by their keys' scores; the rest by their shapes.
   std::stable_sort(detection.scores.begin(), detection.scores.end(),
@@ -228,7 +241,7 @@ Detection Detected(std::vector<Detection::Score> scores, const BoardReading& rea
   detection.language = first.language;
   double sum = 0;
   for (const auto& score : detection.scores) {
-    if (first.solved_log_likelihood && score.solved_log_likelihood) {
+    if (score.solved_log_likelihood) {
       sum += std::exp((*score.solved_log_likelihood - *first.solved_log_likelihood) / kSolvedTemperature);
     } else {
       sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
@@ -247,10 +260,12 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   // The words' shapes; an attribution's names say little of the language. A short word
   // right after another, by the shape of the two together where the table knows it (the
   // letters they share), else by its own, with the share that the table's pairs after the
-  // first word's shape leave to the pairs it lacks.
+  // first word's shape leave to the pairs it lacks. A board in groups of five has no words'
+  // shapes to read: its letters alone.
   const CodedWord* before = nullptr;
+  const bool groups = IsPatristocrat(reading);
   for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
+    if (word.in_attribution || groups) continue;
     const std::string pattern = Pattern(word.text);
     if (ReadAsPair(before, word)) {
       const std::string first = Pattern(before->text);
@@ -264,7 +279,7 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   return WithLetters(total, reading.counts, SortedShares(language));
 }
 
-Detection DetectLanguage(const BoardReading& reading) {
+Detection DetectLanguageByShapes(const BoardReading& reading) {
   if (reading.words.empty()) return {};
   std::vector<Detection::Score> scores;
   for (const LanguageName& name : kLanguages) {
@@ -272,8 +287,10 @@ Detection DetectLanguage(const BoardReading& reading) {
       scores.push_back({&name, LanguageLogLikelihood(*language, reading) + Prior(name)});
     }
   }
-  return Detected(std::move(scores), reading);
+  return ByShapes(std::move(scores));
 }
+
+Detection DetectLanguage(const BoardReading& reading) { return BySolving(DetectLanguageByShapes(reading), reading); }
 
 Detection LanguageDetector::Detect(const BoardReading& reading) {
   if (reading.words.empty()) return {};
@@ -288,8 +305,9 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
   std::array<double, kLanguages.size()> totals{};
   const CodedWord* before = nullptr;
   std::string key;
+  const bool groups = IsPatristocrat(reading);
   for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
+    if (word.in_attribution || groups) continue;
     const bool as_pair = ReadAsPair(before, word);
     // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
     key.assign(as_pair ? before->text : std::string_view());
@@ -316,7 +334,7 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
     if (!tables_[l]) continue;
     scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
   }
-  return Detected(std::move(scores), reading);
+  return ByShapes(std::move(scores));
 }
 
 std::string WithAccents(const Language& language, std::string_view plain) {
