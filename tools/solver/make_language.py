@@ -84,8 +84,12 @@ come from their texts alone, and they hold no triples. Spanish also reads the Re
 Bible of 1909 (sword-text-sparv, printed by diatheke), Portuguese the prose of the Debian
 Reference's Brazilian edition (debian-reference-pt-br), each at a fifth of a fortune's
 weight (the manuals of the other three made them worse); the held-out quarter is of the
-fortunes alone. Every language takes the names that wamerican spells with a capital as rare
-words and likely names (quotations are signed by people of every language). Their letters
+fortunes alone. Spanish's list (wspanish) holds few of its verbs' persons and tenses and of
+its plurals: the forms its hunspell dictionary (hunspell-es, es_ES, expanded by unmunch of
+hunspell-tools) spells fill the table's room for words, those its texts use first, then
+the shortest, each at a tenth of a listed word's count. Every language takes the names that
+wamerican spells with a capital as rare words and likely names (quotations are signed by
+people of every language). Their letters
 with accents are folded to the base letters (ß to ss) before anything is counted, as
 newspapers code them.
 """
@@ -671,13 +675,16 @@ FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
 
 
 class Foreign:
-    def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=()):
+    def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=(),
+                 forms=()):
         self.code, self.name, self.file = code, name, file
         self.lists = lists                        # word lists, every entry a word
+        self.forms = list(forms)                  # spelling dictionaries: their words' forms fill the room left
         self.fortune_packages = fortune_packages  # the texts (and the benchmark's quotations)
         self.texts = list(texts)                  # more texts: statistics only
         self.packages = [package for package, _ in lists] + fortune_packages + [FOREIGN_NAMES[0]]
         self.packages += [package for text in self.texts for package in text.packages if package not in self.packages]
+        self.packages += [package for forms in self.forms for package in forms.packages if package not in self.packages]
         self.one_letter_words = one_letter_words  # the lists hold every letter; these are words
         self.names_capitalised = names_capitalised  # a capital in the lists marks a name (not in German)
 
@@ -708,6 +715,25 @@ class SwordBible:
                     yield re.sub(r"<[^>]*>", " ", m.group(1))
 
 
+class SpellingForms:
+    """Every form a hunspell dictionary of the package spells (its stems with their affixes,
+    as hunspell-tools' unmunch lists them): the conjugations and plurals a word list lacks."""
+
+    def __init__(self, package, dictionary, prior):
+        self.package, self.dictionary, self.prior = package, dictionary, prior
+        self.packages = [package, "hunspell-tools"]
+
+    def read(self):
+        files = package_files([self.package])
+        dic = next(p for p in sorted(files) if p.endswith("/" + self.dictionary + ".dic"))
+        aff = dic[:-len(".dic")] + ".aff"
+        result = subprocess.run(["unmunch", dic, aff], capture_output=True, check=True)
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            entry = line.strip()
+            if entry and not entry[0].isupper():
+                yield entry
+
+
 class Manual:
     """The prose of a manual's plain-text edition (a .txt.gz of the package): its paragraphs
     of eight words or more of which most (MANUAL_WORD_SHARE) are words of the language's
@@ -728,10 +754,14 @@ class Manual:
                     yield " ".join(paragraph.split())
 
 
+# The count a form of a spelling dictionary gets that the lists lack (beside its count in
+# the texts): a tenth of a listed word's, as most of them (a verb's every person with its
+# pronouns) are rare.
+FOREIGN_FORM_PRIOR = 0.1
 FOREIGN = {f.code: f for f in [
     Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
     Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True,
-            [SwordBible("sword-text-sparv", 0.2, 0.2)]),
+            [SwordBible("sword-text-sparv", 0.2, 0.2)], [SpellingForms("hunspell-es", "es_ES", FOREIGN_FORM_PRIOR)]),
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
@@ -894,6 +924,20 @@ def build_foreign(language):
     for w, c in names.items():
         if w not in prior and c >= 2 and len(w) > 1:
             prior[w] = 0.1
+    # The forms of the spelling dictionaries that the lists lack, as far as the pairs' ids
+    # leave room: those the texts use first, then the shortest.
+    for source in language.forms:
+        forms = {}
+        for entry in source.read():
+            w = fold(entry)
+            if w not in prior and len(w) > 1 and WORD_RE.fullmatch(w):
+                forms.setdefault(w, set()).add(entry.lower())
+        room = max(0, FOREIGN_MOST_WORDS - len(prior))
+        for w in sorted(forms, key=lambda w: (counts[w] == 0, len(w), w))[:room]:
+            prior[w] = source.prior
+            listed[w] |= forms[w]
+            if VOWELS & set(w) and not ROMAN_RE.fullmatch(w):
+                real.add(w)
     for c in "abcdefghijklmnopqrstuvwxyz":
         if c not in language.one_letter_words:
             prior.pop(c, None)
