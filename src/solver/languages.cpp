@@ -215,7 +215,8 @@ Detection ByShapes(std::vector<Detection::Score> scores) {
   const double best_shapes = detection.scores.front().log_likelihood;
   detection.language = detection.scores.front().language;
   double sum = 0;
-  for (const auto& score : detection.scores) sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
+  for (const auto& score : detection.scores)
+    sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
   detection.sureness = 1 / sum;
   return detection;
 }
@@ -290,7 +291,9 @@ Detection DetectLanguageByShapes(const BoardReading& reading) {
   return ByShapes(std::move(scores));
 }
 
-Detection DetectLanguage(const BoardReading& reading) { return BySolving(DetectLanguageByShapes(reading), reading); }
+Detection DetectLanguage(const BoardReading& reading) {
+  return BySolving(DetectLanguageByShapes(reading), reading);
+}
 
 Detection LanguageDetector::Detect(const BoardReading& reading) {
   if (reading.words.empty()) return {};

@@ -158,7 +158,8 @@ TEST(Languages, TheShapesAloneNeverSolveAndSolvingSettlesTheCloseLanguages) {
       EXPECT_EQ(same->log_likelihood, score.log_likelihood);
     }
     DetectLanguage(ReadBoard(CellsFromText(EncodeText("the man and the woman are going to the city tonight."))));
-    DetectLanguage(ReadBoard(CellsFromText(EncodeText(cases[0].plain == c.plain ? cases[1].plain : cases[0].plain))));
+    DetectLanguage(
+        ReadBoard(CellsFromText(EncodeText(cases[0].plain == c.plain ? cases[1].plain : cases[0].plain))));
     const Detection again = DetectLanguage(reading);
     ASSERT_EQ(again.scores.size(), solved.scores.size());
     EXPECT_EQ(again.sureness, solved.sureness);
@@ -196,7 +197,8 @@ TEST(Languages, ABoardInGroupsIsDetectedByItsLetterCountsAlone) {
     EXPECT_EQ(typed.scores[i].log_likelihood, detection.scores[i].log_likelihood);
   }
   // The same letters as words of other lengths are read by their shapes too.
-  const std::string words = "PAPZ HAYBAOB UPCLY ZHSSFHJRUVD SLK NLKAOHAHZPUNSLTHUPUW VZZLZ ZPVUV MHNVV KMVYA BULTB ZAIL";
+  const std::string words =
+      "PAPZ HAYBAOB UPCLY ZHSSFHJRUVD SLK NLKAOHAHZPUNSLTHUPUW VZZLZ ZPVUV MHNVV KMVYA BULTB ZAIL";
   EXPECT_NE(DetectLanguage(ReadBoard(CellsFromText(words))).scores.front().log_likelihood,
             detection.scores.front().log_likelihood);
 }
