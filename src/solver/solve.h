@@ -55,8 +55,10 @@ struct LetterDoubt {
 inline constexpr double kNoRival = 1e9;
 
 // A margin (natural log): the doubt climbs to farther rivals only for a letter sure by at
-// least this much by the nearer ones (a saving the model was fitted with), and boards in
-// groups, whose letters stand in no words, are unsure of a letter by it alone.
+// least this much by the nearer ones (a saving the model was fitted with), a letter within
+// it of its rival is a near tie to the other letters of its words
+// (LetterEvidence::near_tie_words), and boards in groups, whose letters stand in no words,
+// are unsure of a letter by it alone.
 inline constexpr double kUnsureMargin = 3.8;
 
 // The share of letters right among those of this evidence, as the benchmark found it: a
