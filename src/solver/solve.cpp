@@ -58,6 +58,12 @@ double WordLogProbability(const Language& language, const solving::Unit& unit, W
   return unit.attribution ? std::max(word, language.NameLogProbability(id)) : word;
 }
 
+// How often coded letter `c` stands in the text as `unit`, every occurrence of it counted.
+int Occurrences(const solving::Unit& unit, int c) {
+  return static_cast<int>(std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c))) *
+         unit.occurrences;
+}
+
 // The evidence of each letter of `key` but its margin (LetterEvidence).
 std::array<LetterEvidence, 26> Evidence(const Language& language, const solving::Text& text, const Key& key) {
   std::array<LetterEvidence, 26> evidence{};
@@ -92,12 +98,11 @@ std::array<LetterEvidence, 26> Evidence(const Language& language, const solving:
     for (std::size_t u = 0; u < text.units.size(); ++u) {
       const solving::Unit& unit = text.units[u];
       if (!(unit.letters & solving::Bit(c))) continue;
-      const int here = static_cast<int>(
-          std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c)));
-      e.count += here * unit.occurrences;
+      const int here = Occurrences(unit, c);
+      e.count += here;
       e.attribution_only = e.attribution_only && unit.attribution;
       const Read& read = reads[u];
-      if (read.outside) outside += here * unit.occurrences;
+      if (read.outside) outside += here;
       if (!read.word) continue;
       e.commonest = std::max(e.commonest, WordLogProbability(language, unit, *read.word));
     }
@@ -120,8 +125,7 @@ void NearTieWords(const solving::Text& text, const Key& key, LetterDoubt& doubt)
     int count = 0, near = 0;
     for (const solving::Unit& unit : text.units) {
       if (!(unit.letters & solving::Bit(c))) continue;
-      const int here = static_cast<int>(std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c))) *
-                       unit.occurrences;
+      const int here = Occurrences(unit, c);
       count += here;
       if (unit.letters & near_ties & ~solving::Bit(c)) near += here;
     }
@@ -211,10 +215,10 @@ std::vector<std::string> SharedGuesses(const BoardReading& reading) {
 // dictionary, in a text that reads partly as no words, or in words shared with a letter
 // near a tie, is less sure at the same margin.
 constexpr double kWrongOffset = -0.4158;
-constexpr double kWrongPerLogMargin = -2.1616;   // times log(1 + margin), the margin capped at kMarginCap
-constexpr double kWrongPerOutside = -0.7987;     // times LetterEvidence::outside
-constexpr double kWrongPerCommonest = -0.08158;  // times LetterEvidence::commonest (a log probability)
-constexpr double kWrongPerTextOutside = 13.729;  // times LetterEvidence::text_outside
+constexpr double kWrongPerLogMargin = -2.1616;    // times log(1 + margin), the margin capped at kMarginCap
+constexpr double kWrongPerOutside = -0.7987;      // times LetterEvidence::outside
+constexpr double kWrongPerCommonest = -0.08158;   // times LetterEvidence::commonest (a log probability)
+constexpr double kWrongPerTextOutside = 13.729;   // times LetterEvidence::text_outside
 constexpr double kWrongPerNearTieWords = 1.1707;  // times LetterEvidence::near_tie_words
 constexpr double kMarginCap = 25.0;
 // A letter is unsure when its confidence is below this: the threshold that kept the right

@@ -159,8 +159,8 @@ TEST(Doubt, ALetterSharingAWordWithANearTieIsLessSure) {
     char plain;
     double near_tie_words;  // of its occurrences, those in "living" and "life"
   };
-  const Row rows[] = {{'g', 1.0},     {'n', 1.0 / 3}, {'l', 2.0 / 4}, {'i', 3.0 / 8}, {'e', 1.0 / 8},
-                      {'v', 0},       {'f', 0},       {'t', 0},       {'y', 0}};
+  const Row rows[] = {{'g', 1.0}, {'n', 1.0 / 3}, {'l', 2.0 / 4}, {'i', 3.0 / 8}, {'e', 1.0 / 8},
+                      {'v', 0},   {'f', 0},       {'t', 0},       {'y', 0}};
   for (const Row& row : rows) {
     const LetterEvidence& evidence = solution.doubt.evidence[index(row.plain)];
     EXPECT_DOUBLE_EQ(evidence.near_tie_words, row.near_tie_words) << row.plain;
