@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kRemembered = 128;
 // The longest the lines wait for the assistant's thread to list a word typed in edit mode.
 constexpr std::chrono::milliseconds kListsWait{5};
+// The list of a word that no dictionary word fits.
+const solver::CandidateList kNoneFit{};
 }  // namespace
 
 namespace {
@@ -83,6 +85,7 @@ void LanguageWords::Forget(const std::array<char, 26>& guesses) {
 
 const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_word,
                                                     const std::array<char, 26>& guesses, std::size_t limit) {
+  if (coded_word.size() > index_->longest()) return kNoneFit;
   Forget(guesses);
   const auto key = std::make_pair(coded_word, limit);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
@@ -270,6 +273,9 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
                                                           const std::vector<std::string>& neighbours,
                                                           const std::array<char, 26>& guesses_asked,
                                                           std::size_t limit, std::string_view first) {
+  // A word longer than any of the dictionary's (a text typed without gaps) has none, and
+  // its neighbours change nothing of that.
+  if (coded_word.size() > index_->longest()) return kNoneFit;
   Forget(guesses_asked);
   auto key = std::make_tuple(coded_word, neighbours, limit, std::string(first));
   if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
@@ -680,17 +686,49 @@ void Assistant::Follow(const view::BoardView& view) {
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
   bool cipher_changed = first;
+  // Cells are short texts, mostly of one character: compared in place, copied only when changed.
+  const auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  };
+  // A letter typed over a letter changes no word's place on the board, only a letter of
+  // it and the counts: the cells whose letter changed so, unless another change moved words.
+  const auto letter_of = [](const std::string& cell) { return cell.size() == 1 ? solver::LetterIndex(cell[0]) : -1; };
+  std::array<std::pair<int, int>, kBoardCells> retyped{};  // (cell, its letter before)
+  std::size_t retyped_count = 0;
+  bool words_moved = first;
   for (std::size_t i = 0; i < cells_.cipher.size(); ++i) {
-    if (cells_.cipher[i] != view.cipher[i]) {
+    if (!same(cells_.cipher[i], view.cipher[i])) {
+      const int before = letter_of(cells_.cipher[i]);
+      if (before >= 0 && letter_of(view.cipher[i]) >= 0) {
+        retyped[retyped_count++] = {static_cast<int>(i), before};
+      } else {
+        words_moved = true;
+      }
       cells_.cipher[i] = view.cipher[i];
       cipher_changed = true;
     }
-    if (cells_.answer[i] != view.answer[i]) cells_.answer[i] = view.answer[i];
+    if (!same(cells_.answer[i], view.answer[i])) cells_.answer[i] = view.answer[i];
   }
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
     auto board = std::make_shared<Snapshot>();
-    board->reading = solver::ReadBoard(cells_);
+    if (words_moved) {
+      board->reading = solver::ReadBoard(cells_);
+    } else {
+      // The board as read before with the letters typed over put in (as ReadBoard would read
+      // them: the words, their cells and separators stand as they were), then the guesses.
+      board->reading = board_->reading;
+      for (std::size_t r = 0; r < retyped_count; ++r) {
+        const auto [cell, before] = retyped[r];
+        const int after = letter_of(cells_.cipher[static_cast<std::size_t>(cell)]);
+        --board->reading.counts[static_cast<std::size_t>(before)];
+        ++board->reading.counts[static_cast<std::size_t>(after)];
+        solver::CodedWord& word = board->reading.words[static_cast<std::size_t>(board->reading.WordAt(cell))];
+        const auto at = std::find(word.cells.begin(), word.cells.end(), cell);
+        word.text[static_cast<std::size_t>(at - word.cells.begin())] = static_cast<char>('A' + after);
+      }
+      solver::ReadGuesses(cells_, board->reading);
+    }
     board->cipher = cells_.cipher;
     board_ = std::move(board);
     if (detect_language_) {

@@ -56,27 +56,26 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) /
                                                             (kEntryWidth + kGap));
   std::vector<PanelLine> lines((count + per_line - 1) / per_line);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto& line = lines[i / per_line];
-    if (i % per_line == 0) {
-      const std::size_t width = std::min(count - i, per_line) * (kEntryWidth + kGap) - kGap;
-      line.text.reserve(width);
-      line.colours.reserve(width);
-    } else {
-      line.text.append(kGap, ' ');
-      line.colours.resize(line.text.size(), kTextColour);
+  for (std::size_t first = 0; first < count; first += per_line) {
+    // Each line is written at its width at once: entries, and the gaps between them.
+    const std::size_t entries = std::min(count - first, per_line);
+    const std::size_t width = entries * (kEntryWidth + kGap) - kGap;
+    auto& line = lines[first / per_line];
+    line.text.assign(width, ' ');
+    line.colours.assign(width, kTextColour);
+    for (std::size_t e = 0; e < entries; ++e) {
+      const auto k = static_cast<std::size_t>(letters[first + e]);
+      const char guess = reading.guesses[k];
+      const int n = std::min(reading.counts[k], 999);
+      char* entry = line.text.data() + e * (kEntryWidth + kGap);
+      entry[0] = static_cast<char>('A' + letters[first + e]);
+      if (n >= 100) entry[1] = static_cast<char>('0' + n / 100);
+      if (n >= 10) entry[2] = static_cast<char>('0' + n / 10 % 10);
+      entry[3] = static_cast<char>('0' + n % 10);
+      entry[5] = guess ? guess : '.';
+      // An entry without a guess is in its own colour (the gaps are not).
+      if (!guess) std::fill_n(line.colours.begin() + (entry - line.text.data()), kEntryWidth, kUnguessedColour);
     }
-    const auto k = static_cast<std::size_t>(letters[i]);
-    const char guess = reading.guesses[k];
-    const int n = std::min(reading.counts[k], 999);
-    const char entry[kEntryWidth] = {static_cast<char>('A' + letters[i]),
-                                     n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
-                                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
-                                     static_cast<char>('0' + n % 10),
-                                     ' ',
-                                     guess ? guess : '.'};
-    line.text.append(entry, kEntryWidth);
-    line.colours.resize(line.text.size(), guess ? kTextColour : kUnguessedColour);
   }
   return lines;
 }
@@ -340,7 +339,10 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
     lines.push_back(Line("No coded word at the cursor", kTextColour, columns));
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
-    lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
+    // Only what fits the line is made: the word and its pattern letter for letter, so that
+    // of a long word their beginnings are their lines' beginnings.
+    const std::string_view fitting = std::string_view(coded).substr(0, static_cast<std::size_t>(columns));
+    lines.push_back(Line(Shown(fitting) + " (" + solver::Pattern(fitting) + ")", kHeadingColour, columns));
     if (const auto other = verdict.other_readings.find(coded); other != verdict.other_readings.end()) {
       // The reading whole rather than its label, where both do not fit.
       const std::string labelled = "unsure: " + other->second;
