@@ -688,7 +688,7 @@ void Assistant::Follow(const view::BoardView& view) {
   bool cipher_changed = first;
   // Cells are short texts, mostly of one character: compared in place, copied only when changed.
   const auto same = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    return a.size() == b.size() && (a.size() == 1 ? a[0] == b[0] : a == b);
   };
   // A letter typed over a letter changes no word's place on the board, only a letter of
   // it and the counts: the cells whose letter changed so, unless another change moved words.
@@ -696,6 +696,7 @@ void Assistant::Follow(const view::BoardView& view) {
   std::array<std::pair<int, int>, kBoardCells> retyped{};  // (cell, its letter before)
   std::size_t retyped_count = 0;
   bool words_moved = first;
+  bool answers_changed = false;
   for (std::size_t i = 0; i < cells_.cipher.size(); ++i) {
     if (!same(cells_.cipher[i], view.cipher[i])) {
       const int before = letter_of(cells_.cipher[i]);
@@ -707,30 +708,43 @@ void Assistant::Follow(const view::BoardView& view) {
       cells_.cipher[i] = view.cipher[i];
       cipher_changed = true;
     }
-    if (!same(cells_.answer[i], view.answer[i])) cells_.answer[i] = view.answer[i];
+    if (!same(cells_.answer[i], view.answer[i])) {
+      cells_.answer[i] = view.answer[i];
+      answers_changed = true;
+    }
   }
+  // A job may still hold the board as it was: then it is changed in a copy.
+  const auto own_board = [this] {
+    if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
+  };
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
-    auto board = std::make_shared<Snapshot>();
     if (words_moved) {
+      auto board = std::make_shared<Snapshot>();
       board->reading = solver::ReadBoard(cells_);
+      board->cipher = cells_.cipher;
+      board_ = std::move(board);
     } else {
       // The board as read before with the letters typed over put in (as ReadBoard would read
-      // them: the words, their cells and separators stand as they were), then the guesses.
-      board->reading = board_->reading;
+      // them: the words, their cells and separators stand as they were). The guesses stay
+      // as they were read unless a cell typed over holds a guess, or an answer changed.
+      own_board();
+      solver::BoardReading& reading = board_->reading;
+      bool guesses_changed = answers_changed;
       for (std::size_t r = 0; r < retyped_count; ++r) {
         const auto [cell, before] = retyped[r];
-        const int after = letter_of(cells_.cipher[static_cast<std::size_t>(cell)]);
-        --board->reading.counts[static_cast<std::size_t>(before)];
-        ++board->reading.counts[static_cast<std::size_t>(after)];
-        solver::CodedWord& word = board->reading.words[static_cast<std::size_t>(board->reading.WordAt(cell))];
+        const auto at_cell = static_cast<std::size_t>(cell);
+        const int after = letter_of(cells_.cipher[at_cell]);
+        --reading.counts[static_cast<std::size_t>(before)];
+        ++reading.counts[static_cast<std::size_t>(after)];
+        solver::CodedWord& word = reading.words[static_cast<std::size_t>(reading.WordAt(cell))];
         const auto at = std::find(word.cells.begin(), word.cells.end(), cell);
         word.text[static_cast<std::size_t>(at - word.cells.begin())] = static_cast<char>('A' + after);
+        board_->cipher[at_cell] = cells_.cipher[at_cell];
+        guesses_changed = guesses_changed || !solver::IsSpacesOnly(cells_.answer[at_cell]);
       }
-      solver::ReadGuesses(cells_, board->reading);
+      if (guesses_changed) solver::ReadGuesses(cells_, reading);
     }
-    board->cipher = cells_.cipher;
-    board_ = std::move(board);
     if (detect_language_) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
@@ -747,8 +761,7 @@ void Assistant::Follow(const view::BoardView& view) {
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
-    // A job may still hold the board as it was.
-    if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
+    own_board();
     solver::ReadGuesses(cells_, board_->reading);
   }
 }
