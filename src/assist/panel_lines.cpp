@@ -227,9 +227,10 @@ const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& 
 
 std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
   const auto letters_of = [](std::string_view text) {
+    constexpr std::uint32_t kEvery = (1u << 26) - 1;
     std::uint32_t letters = 0;
-    for (const char c : text) {
-      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
+    for (std::size_t i = 0; i < text.size() && letters != kEvery; ++i) {
+      if (const int k = solver::LetterIndex(text[i]); k >= 0) letters |= 1u << k;
     }
     return letters;
   };

@@ -122,11 +122,21 @@ std::array<double, 26> SortedShares(const Language& language) {
 }
 
 // Adds the letter counts' share to `total`, most frequent against the most frequent share.
-double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+// The letter counts, most frequent first.
+std::array<int, 26> SortedCounts(const std::array<int, 26>& letter_counts) {
   std::array<int, 26> counts = letter_counts;
   std::sort(counts.begin(), counts.end(), std::greater<>());
+  return counts;
+}
+
+// `counts` sorted by SortedCounts().
+double WithSortedLetters(double total, const std::array<int, 26>& counts, const std::array<double, 26>& shares) {
   for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
   return total;
+}
+
+double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+  return WithSortedLetters(total, SortedCounts(letter_counts), shares);
 }
 
 // The scores, likeliest first, made into a detection.
@@ -221,9 +231,10 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
     before = &word;
   }
   std::vector<Detection::Score> scores;
+  const std::array<int, 26> counts = SortedCounts(reading.counts);  // the same for every language
   for (std::size_t l = 0; l < kLanguages.size(); ++l) {
     if (!tables_[l]) continue;
-    scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
+    scores.push_back({&kLanguages[l], WithSortedLetters(totals[l], counts, shares_[l]) + Prior(kLanguages[l])});
   }
   return Detected(std::move(scores));
 }
