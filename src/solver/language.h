@@ -106,6 +106,7 @@ class Language {
   const std::uint32_t* pattern_offsets_ = nullptr;
   const float* pattern_logp_ = nullptr;
   const char* pattern_pool_ = nullptr;
+  std::size_t longest_pattern_ = 0;
 };
 
 // The file name of the English table (installed in share/wordloom/, built in
