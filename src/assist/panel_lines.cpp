@@ -16,14 +16,13 @@ constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
 
 // Cell texts may hold any byte: the panel shows printable ASCII only, letters in capitals.
 std::string Shown(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
+  std::string out(text.size(), '?');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 'a' + 'A');
+      out[i] = static_cast<char>(c - 'a' + 'A');
     } else if (c >= ' ' && c <= '~') {
-      out += c;
-    } else {
-      out += '?';
+      out[i] = c;
     }
   }
   return out;
@@ -343,7 +342,13 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
     // Only what fits the line is made: the word and its pattern letter for letter, so that
     // of a long word their beginnings are their lines' beginnings.
     const std::string_view fitting = std::string_view(coded).substr(0, static_cast<std::size_t>(columns));
-    lines.push_back(Line(Shown(fitting) + " (" + solver::Pattern(fitting) + ")", kHeadingColour, columns));
+    std::string heading;
+    heading.reserve(2 * fitting.size() + 3);
+    heading += Shown(fitting);
+    heading += " (";
+    heading += solver::Pattern(fitting);
+    heading += ')';
+    lines.push_back(Line(std::move(heading), kHeadingColour, columns));
     if (const auto other = verdict.other_readings.find(coded); other != verdict.other_readings.end()) {
       // The reading whole rather than its label, where both do not fit.
       const std::string labelled = "unsure: " + other->second;
