@@ -44,12 +44,15 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   for (int k = 0; k < 26; ++k) {
     if (reading.counts[static_cast<std::size_t>(k)] > 0) letters[count++] = k;
   }
-  // Most frequent first, a tie in the alphabet's order (the order they were gathered in).
-  std::sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
-    const int count_a = reading.counts[static_cast<std::size_t>(a)];
-    const int count_b = reading.counts[static_cast<std::size_t>(b)];
-    return count_a != count_b ? count_a > count_b : a < b;
-  });
+  // Most frequent first, a tie in the alphabet's order (the order they were gathered in,
+  // which the insertion keeps).
+  for (std::size_t i = 1; i < count; ++i) {
+    const int letter = letters[i];
+    const int n = reading.counts[static_cast<std::size_t>(letter)];
+    std::size_t at = i;
+    for (; at > 0 && reading.counts[static_cast<std::size_t>(letters[at - 1])] < n; --at) letters[at] = letters[at - 1];
+    letters[at] = letter;
+  }
   constexpr std::size_t kEntryWidth = 6;
   constexpr std::size_t kGap = 2;
   const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) /
@@ -88,7 +91,14 @@ std::string ProgressText(const solver::BoardReading& reading) {
     if (reading.guesses[k]) ++guessed;
   }
   if (coded == 0) return "No coded letters yet";
-  return "Guessed " + std::to_string(guessed) + " of " + std::to_string(coded) + " letters";
+  std::string text;
+  text.reserve(32);
+  text += "Guessed ";
+  text += std::to_string(guessed);
+  text += " of ";
+  text += std::to_string(coded);
+  text += " letters";
+  return text;
 }
 
 // "T is the guess for coded Q": the coded text of the first answer cell holding the

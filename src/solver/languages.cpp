@@ -210,6 +210,20 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
   for (const CodedWord& word : reading.words) {
     if (word.in_attribution) continue;
     const bool as_pair = ReadAsPair(before, word);
+    // A word alone longer than every table's longest pattern (a text typed without gaps)
+    // has the unseen pattern's share in each: found at once, with no pattern made and
+    // nothing remembered.
+    bool unseen = !as_pair;
+    for (std::size_t l = 0; l < kLanguages.size() && unseen; ++l) {
+      unseen = !tables_[l] || word.text.size() > tables_[l]->LongestPattern();
+    }
+    if (unseen) {
+      for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+        if (tables_[l]) totals[l] += tables_[l]->PatternLogProbability(word.text);  // too long to be found
+      }
+      before = &word;
+      continue;
+    }
     // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
     key.assign(as_pair ? before->text : std::string_view());
     if (as_pair) key += ' ';
@@ -218,19 +232,12 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
     if (found == terms_.end()) {
       if (terms_.size() >= kMostRemembered) terms_.clear();
       Terms terms{};
-      // A word alone longer than every table's longest pattern (a text typed without gaps)
-      // has the unseen pattern's share in each, found without making its pattern.
-      bool unseen = !as_pair;
-      for (std::size_t l = 0; l < kLanguages.size() && unseen; ++l) {
-        unseen = !tables_[l] || word.text.size() > tables_[l]->LongestPattern();
-      }
-      const std::string pattern = unseen ? std::string() : Pattern(word.text);
+      const std::string pattern = Pattern(word.text);
       const std::string first = as_pair ? Pattern(before->text) : std::string();
       const std::string pair = as_pair ? Pattern(key) : std::string();
       for (std::size_t l = 0; l < kLanguages.size(); ++l) {
-        if (!tables_[l]) continue;
-        terms[l] = unseen ? tables_[l]->PatternLogProbability(word.text)  // too long to be found
-                          : WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
+        if (tables_[l])
+          terms[l] = WordTerm(*tables_[l], pattern, as_pair ? &first : nullptr, as_pair ? &pair : nullptr);
       }
       found = terms_.emplace(key, terms).first;
     }
