@@ -623,9 +623,13 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
     const int end = panel_known_ ? std::min<int>(place.columns, static_cast<int>(std::max(line.text.size(),
                                                                                           before.text.size())))
                                  : place.columns;
+    // Where both lines hold text, a cell is as it was while its character and colour are.
+    const std::size_t both = panel_known_ ? std::min(line.text.size(), before.text.size()) : 0;
     for (int column = 0; column < end; ++column) {
-      const TerminalCell cell = PanelCell(line, static_cast<std::size_t>(column));
-      if (panel_known_ && cell == PanelCell(before, static_cast<std::size_t>(column))) continue;
+      const auto at = static_cast<std::size_t>(column);
+      if (at < both && line.text[at] == before.text[at] && line.ColourAt(at) == before.ColourAt(at)) continue;
+      const TerminalCell cell = PanelCell(line, at);
+      if (panel_known_ && cell == PanelCell(before, at)) continue;
       writer_.Put(rect.top + row, rect.left + column, Shown(cell));
     }
     if (static_cast<std::size_t>(row) < lines.size()) panel_lines_[static_cast<std::size_t>(row)] = line;
