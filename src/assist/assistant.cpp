@@ -372,7 +372,8 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
-  if (!own_thread_) return;  // LoadNow() loads
+  // Started on the program's thread alone, the only one that asks: once started, no lock.
+  if (!own_thread_ || loading_started_) return;  // without a thread LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;

@@ -125,7 +125,13 @@ std::array<double, 26> SortedShares(const Language& language) {
 // The letter counts, most frequent first.
 std::array<int, 26> SortedCounts(const std::array<int, 26>& letter_counts) {
   std::array<int, 26> counts = letter_counts;
-  std::sort(counts.begin(), counts.end(), std::greater<>());
+  // By insertion: 26 numbers, most of them often 0.
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    const int n = counts[i];
+    std::size_t at = i;
+    for (; at > 0 && counts[at - 1] < n; --at) counts[at] = counts[at - 1];
+    counts[at] = n;
+  }
   return counts;
 }
 
