@@ -693,7 +693,9 @@ void Assistant::Follow(const view::BoardView& view) {
   };
   // A letter typed over a letter changes no word's place on the board, only a letter of
   // it and the counts: the cells whose letter changed so, unless another change moved words.
-  const auto letter_of = [](const std::string& cell) { return cell.size() == 1 ? solver::LetterIndex(cell[0]) : -1; };
+  const auto letter_of = [](const std::string& cell) {
+    return cell.size() == 1 ? solver::LetterIndex(cell[0]) : -1;
+  };
   std::array<std::pair<int, int>, kBoardCells> retyped{};  // (cell, its letter before)
   std::size_t retyped_count = 0;
   bool words_moved = first;

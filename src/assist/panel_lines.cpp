@@ -50,7 +50,8 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
     const int letter = letters[i];
     const int n = reading.counts[static_cast<std::size_t>(letter)];
     std::size_t at = i;
-    for (; at > 0 && reading.counts[static_cast<std::size_t>(letters[at - 1])] < n; --at) letters[at] = letters[at - 1];
+    for (; at > 0 && reading.counts[static_cast<std::size_t>(letters[at - 1])] < n; --at)
+      letters[at] = letters[at - 1];
     letters[at] = letter;
   }
   constexpr std::size_t kEntryWidth = 6;

@@ -176,8 +176,8 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
       error = "language table is damaged";
       return std::nullopt;
     }
-    language.longest_pattern_ =
-        std::max<std::size_t>(language.longest_pattern_, language.pattern_offsets_[i + 1] - language.pattern_offsets_[i]);
+    language.longest_pattern_ = std::max<std::size_t>(language.longest_pattern_, language.pattern_offsets_[i + 1] -
+                                                                                     language.pattern_offsets_[i]);
   }
   // The quotations, each ending in a NUL.
   std::string_view rest(quotation_text, quotations[1]);

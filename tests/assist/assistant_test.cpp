@@ -590,18 +590,18 @@ TEST(Assistant, LettersTypedOverLettersAreReadAsAfresh) {
     int cursor;
   };
   const std::vector<Step> steps = {
-      {{{1, "Q"}}, 3},                         // a letter of "never" typed over
-      {{{0, "Q"}, {2, "Q"}, {4, "Z"}}, 6},     // three letters of it at once
-      {{{10, "B"}}, 12},                       // a letter with a guess ("off")
-      {{{1, "q"}}, 3},                         // case alone
-      {{{15, "C"}, {16, "C"}, {17, "D"}}, 19}, // "till" made a word of other letters
-      {{{5, "K"}}, 7},                         // a gap typed over: two words made one
-      {{{7, "K"}}, 9},                         // and a letter of the word made so
-      {{{2, " "}}, 4},                         // a letter made a gap: a word split
-      {{{3, "'"}}, 5},                         // a joiner inside a word
-      {{{4, "W"}}, 6},                         // a letter beside the joiner
-      {{{20, "X"}, {21, " "}}, 23},            // a letter and a gap at once
-      {{{22, "X"}}, 24},                       // and a letter over a letter after it
+      {{{1, "Q"}}, 3},                          // a letter of "never" typed over
+      {{{0, "Q"}, {2, "Q"}, {4, "Z"}}, 6},      // three letters of it at once
+      {{{10, "B"}}, 12},                        // a letter with a guess ("off")
+      {{{1, "q"}}, 3},                          // case alone
+      {{{15, "C"}, {16, "C"}, {17, "D"}}, 19},  // "till" made a word of other letters
+      {{{5, "K"}}, 7},                          // a gap typed over: two words made one
+      {{{7, "K"}}, 9},                          // and a letter of the word made so
+      {{{2, " "}}, 4},                          // a letter made a gap: a word split
+      {{{3, "'"}}, 5},                          // a joiner inside a word
+      {{{4, "W"}}, 6},                          // a letter beside the joiner
+      {{{20, "X"}, {21, " "}}, 23},             // a letter and a gap at once
+      {{{22, "X"}}, 24},                        // and a letter over a letter after it
   };
   for (const ProgramScreen screen : {ProgramScreen::kEdit, ProgramScreen::kSolve}) {
     // The board as it starts, read whole once, and then each step read from the one before.
@@ -609,7 +609,8 @@ TEST(Assistant, LettersTypedOverLettersAreReadAsAfresh) {
     ++view.cells_generation;
     assistant.Lines(view, 30, 25);
     for (std::size_t s = 0; s < steps.size(); ++s) {
-      SCOPED_TRACE("step " + std::to_string(s) + (screen == ProgramScreen::kEdit ? " in edit mode" : " in solve mode"));
+      SCOPED_TRACE("step " + std::to_string(s) +
+                   (screen == ProgramScreen::kEdit ? " in edit mode" : " in solve mode"));
       view.screen = screen;
       for (const auto& [cell, text] : steps[s].cells) view.cipher[static_cast<std::size_t>(cell)] = text;
       view.cursor = steps[s].cursor;
@@ -618,8 +619,8 @@ TEST(Assistant, LettersTypedOverLettersAreReadAsAfresh) {
       assistant.WaitUntilReady();
       const auto got = assistant.Lines(view, 30, 25);
       const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
-      const SolverKey key =
-          screen == ProgramScreen::kSolve && solution.consistent ? SolverKey(solution.key) : std::nullopt;
+      const SolverKey key = screen == ProgramScreen::kSolve && solution.consistent ? SolverKey(solution.key)
+                                                                                   : std::nullopt;
       LanguageWords fresh(english);
       ASSERT_EQ(got, PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key));
     }

@@ -620,8 +620,8 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
     if (panel_known_ && line == before) continue;
     // Of a line shown before, only the cells that differ from it; past both lines' texts
     // the cells are blank in both.
-    const int end = panel_known_ ? std::min<int>(place.columns, static_cast<int>(std::max(line.text.size(),
-                                                                                          before.text.size())))
+    const int end = panel_known_ ? std::min<int>(place.columns,
+                                                 static_cast<int>(std::max(line.text.size(), before.text.size())))
                                  : place.columns;
     // Where both lines hold text, a cell is as it was while its character and colour are.
     const std::size_t both = panel_known_ ? std::min(line.text.size(), before.text.size()) : 0;
@@ -635,7 +635,8 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
     if (static_cast<std::size_t>(row) < lines.size()) panel_lines_[static_cast<std::size_t>(row)] = line;
   }
   panel_lines_.resize(lines.size());
-  for (auto row = static_cast<std::size_t>(std::max(place.rows, 0)); row < lines.size(); ++row) panel_lines_[row] = lines[row];
+  for (auto row = static_cast<std::size_t>(std::max(place.rows, 0)); row < lines.size(); ++row)
+    panel_lines_[row] = lines[row];
   panel_known_ = true;
 }
 
