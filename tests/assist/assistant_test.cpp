@@ -59,6 +59,34 @@ TEST(LanguageWords, WithoutGuessesCountsTheWholePattern) {
   }
 }
 
+// A coded word as long as the dictionary's longest words still finds them; one letter
+// longer, none fit: the lists (plain and checked beside a neighbour) say so as
+// solver::Candidates does, which looks at the words of the pattern.
+TEST(LanguageWords, AWordLongerThanAnyOfTheDictionarysHasNone) {
+  const solver::Language& english = solver::EnglishLanguage();
+  std::string_view longest;
+  for (solver::WordId id = 0; id < english.WordCount(); ++id) {
+    if (english.Word(id).size() > longest.size() && english.IsRealWord(id)) longest = english.Word(id);
+  }
+  ASSERT_GT(longest.size(), 10u);
+  const std::string coded = testing::Shifted(longest);
+  const std::array<char, 26> none{};
+  LanguageWords words(english);
+  for (const std::string& word : {coded, coded + coded.substr(0, 1), coded + "QQQQQQQQ"}) {
+    SCOPED_TRACE(word);
+    const auto expected = solver::Candidates(english, word, none, 12);
+    const auto list = words.Fitting(word, none, 12);
+    EXPECT_EQ(list.total, expected.total);
+    EXPECT_EQ(list.words, expected.words);
+    const auto beside = words.FittingBeside(word, {"XQV"}, none, 12);
+    EXPECT_LE(beside.total, expected.total);
+    if (word.size() > longest.size()) {
+      EXPECT_EQ(beside.total, 0u);
+    }
+  }
+  EXPECT_GE(solver::Candidates(english, coded, none, 12).total, 1u) << "the longest word fits its own pattern";
+}
+
 TEST(LanguageWords, ANewGuessIsSeenAtOnce) {
   LanguageWords words(solver::EnglishLanguage());
   const auto before = words.Fitting("XQV", Guesses({{'X', 't'}}), 50);
