@@ -21,12 +21,26 @@
 # After the last key of a pass the script waits SETTLE seconds (0.5 unless told) before
 # its last readings: what the program does in that pause (the history's last autosave, and
 # any work the program starts once typing has paused) is in the figures.
-#   [HISTORY=0] [SETTLE=seconds] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
+# Two workloads (WORKLOAD): "runon" (the default) types `keys` letters a to z round and
+# round without a gap, one run-on word that soon fills the board and is typed over;
+# "words" types real typing: an English quotation of 110 characters (92 letters in 19
+# words, with their spaces), coded by a fixed key, onto an empty board (Delete before each
+# pass, outside the figures), so that each key extends a real word with real neighbours.
+#   [HISTORY=0] [SETTLE=seconds] [WORKLOAD=runon|words] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(realpath "${1:-$here/../build/default/wordloom}")"
 keys="${2:-300}"
 rounds="${3:-3}"
+workload="${WORKLOAD:-runon}"
+# "Four score and seven years ago our fathers brought forth upon this continent a new
+# nation conceived in liberty", each letter coded by QWERTYUIOPASDFGHJKLZXCVBNM.
+quotation="ygxk legkt qfr ltctf ntqkl qug gxk yqzitkl wkgxuiz ygkzi xhgf ziol egfzoftfz q ftv fqzogf egfetoctr of sowtkzn"
+case "$workload" in
+  runon) ;;
+  words) keys="${#quotation}" ;;
+  *) echo "WORKLOAD is runon or words" >&2; exit 1 ;;
+esac
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 export LANG=C.UTF-8
 work="$(mktemp -d)"
@@ -95,15 +109,25 @@ measure() {
   # type_keys [SAMPLE]: types the keys; with SAMPLE, reads every thread's run time after
   # each key into `last`.
   type_keys() {
-    local letters=abcdefghijklmnopqrstuvwxyz
-    for i in $(seq "$keys"); do
-      tmux_ send-keys -t bench -l "${letters:$((i % 26)):1}"
+    local letters=abcdefghijklmnopqrstuvwxyz from=1
+    [ "$workload" = words ] && letters="$quotation" from=0
+    for i in $(seq "$from" $((keys - 1 + from))); do
+      tmux_ send-keys -t bench -l "${letters:$((i % ${#letters})):1}"
       sleep 0.01
       [ -n "${1:-}" ] && thread_ns "$pid" last
     done
     sleep "${SETTLE:-0.5}"
   }
+  # empty_board: with real typing, the program's board emptied (Delete) before a pass and
+  # given time to settle, outside the figures; the anchor has nothing to empty.
+  empty_board() {
+    if [ "$workload" = words ] && [ "$name" = wordloom ]; then
+      tmux_ send-keys -t bench DC
+      sleep 0.3
+    fi
+  }
   local -A start=() last=() end=()
+  empty_board
   thread_ns "$pid" start
   before="$(main_ns "$pid")"
   type_keys sample
@@ -119,6 +143,7 @@ measure() {
   # The instructions in a second pass of as many keys: perf attached adds to the CPU time.
   local instructions=0
   if [ "$counters" = yes ]; then
+    empty_board
     perf stat -x, -e instructions:u -p "$pid" -o "$work/perf" &
     local perf_pid=$!
     sleep 0.3
@@ -133,7 +158,7 @@ measure() {
     'BEGIN { printf "%s %.1f %.1f %.0f %.1f %d %d %d\n", n, f / 1000, all / k / 1000, i / k, (a - b) / k / 1000, t, c, w }'
 }
 
-echo "hardware counters: $counters"
+echo "hardware counters: $counters; workload: $workload, $keys keys a pass"
 echo "CPU per key: every thread's; (main) the main thread's alone; threads: at the end, +came -went"
 echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)     (main)  threads  instructions per key: wordloom / anchor"
 for round in $(seq "$rounds"); do
