@@ -77,6 +77,7 @@ void LanguageWords::Forget(const std::array<char, 26>& guesses) {
   if (guesses == guesses_) return;
   known_.clear();
   checked_.clear();
+  groupings_.clear();
   guesses_ = guesses;
   // What is kept across guesses is bounded too.
   if (ids_.size() >= 2 * kRemembered) ids_.clear();
@@ -164,7 +165,7 @@ const LanguageWords::Ids& LanguageWords::IdsOf(const std::string& coded_word, co
 
 void LanguageWords::KeepBeside(const std::string& coded_word, const std::string& neighbour,
                                const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses,
-                               Ids& ids) const {
+                               Ids& ids) {
   // The coded word's letters without a guess.
   std::array<bool, 26> open{};
   for (const char c : coded_word) {
@@ -214,48 +215,34 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
     for (const std::size_t i : mine_only) mine |= 1u << (word[i] - 'a');
     return mine;
   };
+  // The neighbour's words grouped by the letters they give the shared places, made once
+  // for as long as the guesses stand (a word typed letter by letter beside it, or another
+  // word sharing the same of its letters, finds it made).
+  if (groupings_.size() >= kRemembered) groupings_.clear();
+  auto [place, made] = groupings_.try_emplace(std::make_tuple(neighbour, shared_places, other_places));
+  auto& grouped = place->second.keys;
+  if (made) {
+    grouped.reserve(near.size());
+    for (const solver::WordId id : near) {
+      const std::string_view other = language_.Word(id);
+      grouped.emplace_back(shared_key(other, shared_places), others_of(other));
+    }
+    std::sort(grouped.begin(), grouped.end());
+    grouped.erase(std::unique(grouped.begin(), grouped.end()), grouped.end());
+  }
+  // A word of the coded word's is kept when some neighbour word gives the shared places its
+  // letters and none of its other letters: a binary search and a mask test per pair.
   std::vector<bool> keep(ids.ids.size(), false);
-  // The coded word's own words by the letters they give the shared places, in runs of
-  // one key; one pass over the neighbour's words finds each one's run by a binary search
-  // (nothing allocated per neighbour word, nothing of theirs sorted). A run holds, as
-  // [begin, end), the words not yet kept: a word kept is swapped to its front and left
-  // behind, so that no kept word is looked at again.
-  struct Own {
-    std::uint64_t shared;
-    std::uint32_t mine;
-    std::uint32_t n;
-    bool operator<(const Own& other) const { return shared < other.shared; }
-  };
-  std::vector<Own> own;
-  own.reserve(ids.ids.size());
   for (std::size_t n = 0; n < ids.ids.size(); ++n) {
     const std::string_view word = language_.Word(ids.ids[n]);
-    own.push_back({shared_key(word, mine_places), mine_of(word), static_cast<std::uint32_t>(n)});
-  }
-  std::sort(own.begin(), own.end());
-  struct Run {
-    std::uint64_t shared;
-    std::size_t begin, end;
-  };
-  std::vector<Run> runs;
-  for (std::size_t i = 0; i < own.size(); ++i) {
-    if (runs.empty() || runs.back().shared != own[i].shared) runs.push_back({own[i].shared, i, i});
-    runs.back().end = i + 1;
-  }
-  std::size_t left = own.size();
-  for (std::size_t m = 0; m < near.size() && left > 0; ++m) {
-    const std::string_view other = language_.Word(near[m]);
-    const std::uint64_t shared = shared_key(other, shared_places);
-    const auto run = std::lower_bound(runs.begin(), runs.end(), shared,
-                                      [](const Run& r, std::uint64_t key) { return r.shared < key; });
-    if (run == runs.end() || run->shared != shared || run->begin == run->end) continue;
-    const std::uint32_t others = others_of(other);
-    for (std::size_t i = run->begin; i < run->end; ++i) {
-      if ((others & own[i].mine) != 0) continue;
-      keep[own[i].n] = true;
-      std::swap(own[i], own[run->begin]);
-      ++run->begin;
-      --left;
+    const std::uint64_t shared = shared_key(word, mine_places);
+    const std::uint32_t mine = mine_of(word);
+    auto at = std::lower_bound(grouped.begin(), grouped.end(), std::make_pair(shared, std::uint32_t{0}));
+    for (; at != grouped.end() && at->first == shared; ++at) {
+      if ((at->second & mine) == 0) {
+        keep[n] = true;
+        break;
+      }
     }
   }
   std::size_t out = 0;

@@ -273,7 +273,16 @@ class LanguageWords final : public WordSource {
   // Keeps of `ids` (words fitting coded_word) those beside which `neighbour` keeps one of
   // `near` (its own fitting words).
   void KeepBeside(const std::string& coded_word, const std::string& neighbour,
-                  const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses, Ids& ids) const;
+                  const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses, Ids& ids);
+  // A neighbour's words as a word beside it needs them: each one's plain letters on the
+  // places it shares (five bits each, the first twelve), with the set of plain letters its
+  // other open places take, sorted and each pair once. It depends only on the neighbour,
+  // the guesses and which of its places are shared, so that it serves every word typed
+  // beside it until the guesses change.
+  struct Grouping {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+  };
+  std::map<std::tuple<std::string, std::vector<std::size_t>, std::vector<std::size_t>>, Grouping> groupings_;
 
   const solver::Language& language_;
   std::shared_ptr<const solver::CandidateIndex> index_;

@@ -226,6 +226,87 @@ TEST(LanguageWords, CheckedListsKeptAcrossGuessesAreThoseMadeAfresh) {
   }
 }
 
+// The pair-by-pair list made the plain way: each fitting real word, most likely first, in
+// turn given as guesses to every neighbour that some (at most kMostNeighbourWords) words
+// fit, kept when each of them still has one; a word with more than kMostChecked words
+// lists them as they fit.
+solver::CandidateList StraightforwardBeside(const solver::CandidateIndex& index, const std::string& coded,
+                                            const std::vector<std::string>& neighbours,
+                                            const std::array<char, 26>& guesses, std::size_t limit) {
+  const solver::CandidateList all = index.Candidates(coded, guesses, 100000);
+  if (all.total > LanguageWords::kMostChecked) return index.Candidates(coded, guesses, limit);
+  std::vector<std::string> constraining;
+  for (const std::string& neighbour : neighbours) {
+    std::size_t total = 0;
+    index.CandidateIds(neighbour, guesses, 1, &total);
+    if (total > 0 && total <= LanguageWords::kMostNeighbourWords) constraining.push_back(neighbour);
+  }
+  solver::CandidateList list;
+  for (const std::string& word : all.words) {
+    std::array<char, 26> with = guesses;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (const int k = solver::LetterIndex(coded[i]); k >= 0) with[static_cast<std::size_t>(k)] = word[i];
+    }
+    const bool beside_every = std::all_of(constraining.begin(), constraining.end(), [&](const std::string& n) {
+      std::size_t total = 0;
+      index.CandidateIds(n, with, 1, &total);
+      return total > 0;
+    });
+    if (!beside_every) continue;
+    ++list.total;
+    if (list.words.size() < limit) list.words.push_back(word);
+  }
+  return list;
+}
+
+// Boards typed letter by letter, as the panel sees them: at every key the word being typed
+// (a prefix) beside the words before it that share a coded letter with it, through one
+// LanguageWords that keeps what it made across keys and boards, listed as the plain way
+// lists it. The boards hold guesses, repeated letters, a neighbour no word fits (a name),
+// neighbours sharing two and more letters, and two coded letters guessed as one plain one.
+TEST(LanguageWords, ListsTypedLetterByLetterAreThoseMadeThePlainWay) {
+  const auto& english = solver::EnglishLanguage();
+  const solver::CandidateIndex index(english);
+  LanguageWords kept(english);
+  std::size_t narrowed = 0;  // keys at which the neighbours ruled some words out
+  const struct {
+    std::string text;
+    std::array<char, 26> guesses;
+  } boards[] = {
+      // "the cat sat on the mat", each letter one on, T guessed
+      {"UIF DBU TBU PO UIF NBU", Guesses({{'U', 't'}})},
+      // "a stone gathers no moss": repeated letters, neighbours sharing several
+      {"B TUPOF HBUIFST OP NPTT", {}},
+      // a name no word fits beside "the cat"
+      {"UIF XQJXQJXQJXQJ DBU", Guesses({{'I', 'h'}})},
+      // "seem" and "mess": two letters shared, and two coded letters on one plain letter
+      {"TFFN NFTT", Guesses({{'T', 's'}, {'Q', 's'}})},
+  };
+  for (const auto& board : boards) {
+    for (std::size_t typed = 1; typed <= board.text.size(); ++typed) {
+      const std::string text = board.text.substr(0, typed);
+      if (text.back() == ' ') continue;
+      std::vector<std::string> words;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+      }
+      const std::string& word = words.back();
+      std::vector<std::string> before(words.begin(), words.end() - 1);
+      const auto neighbours = NeighboursOf(before, word);
+      for (const std::size_t limit : {std::size_t{4}, std::size_t{100000}}) {
+        const solver::CandidateList expected = StraightforwardBeside(index, word, neighbours, board.guesses, limit);
+        const solver::CandidateList& got = kept.FittingBeside(word, neighbours, board.guesses, limit);
+        EXPECT_EQ(got.total, expected.total) << text << " limit " << limit;
+        EXPECT_EQ(got.words, expected.words) << text << " limit " << limit;
+        if (expected.total < index.Candidates(word, board.guesses, 1).total) ++narrowed;
+      }
+    }
+  }
+  EXPECT_GT(narrowed, 10u) << "boards whose neighbours rule words out";
+}
+
 // A neighbour that no dictionary word fits (a name) constrains nothing.
 TEST(LanguageWords, ANeighbourWithoutWordsConstrainsNothing) {
   LanguageWords words(solver::EnglishLanguage());
