@@ -24,8 +24,14 @@
 # Two workloads (WORKLOAD): "runon" (the default) types `keys` letters a to z round and
 # round without a gap, one run-on word that soon fills the board and is typed over;
 # "words" types real typing: an English quotation of 110 characters (92 letters in 19
-# words, with their spaces), coded by a fixed key, onto an empty board (Delete before each
-# pass, outside the figures), so that each key extends a real word with real neighbours.
+# words, with their spaces), coded, onto an empty board (Delete before each pass, outside
+# the figures), so that each key extends a real word with real neighbours. The second pass
+# (the instructions') types it coded by another key: the same work, which nothing the
+# first pass left behind (the lists and the detection's words, kept by their coded
+# letters) can shorten. Before them the program is given one pass coded by a third key,
+# outside the figures, so that what it does once (the tables of the languages it detects
+# the text in) is done: the figures are those of typing a text into a program that has
+# run a while.
 #   [HISTORY=0] [SETTLE=seconds] [WORKLOAD=runon|words] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -33,9 +39,12 @@ bin="$(realpath "${1:-$here/../build/default/wordloom}")"
 keys="${2:-300}"
 rounds="${3:-3}"
 workload="${WORKLOAD:-runon}"
-# "Four score and seven years ago our fathers brought forth upon this continent a new
-# nation conceived in liberty", each letter coded by QWERTYUIOPASDFGHJKLZXCVBNM.
-quotation="ygxk legkt qfr ltctf ntqkl qug gxk yqzitkl wkgxuiz ygkzi xhgf ziol egfzoftfz q ftv fqzogf egfetoctr of sowtkzn"
+quotation="four score and seven years ago our fathers brought forth upon this continent a new nation conceived in liberty"
+# Coded by QWERTYUIOPASDFGHJKLZXCVBNM (a to q, b to w, ...) for the first pass, by
+# ZYXWVUTSRQPONMLKJIHGFEDCBA for the second; neither leaves a letter as it is.
+coded_first="$(tr a-z qwertyuiopasdfghjklzxcvbnm <<<"$quotation")"
+coded_second="$(tr a-z zyxwvutsrqponmlkjihgfedcba <<<"$quotation")"
+coded_before="$(tr a-z bcdefghijklmnopqrstuvwxyza <<<"$quotation")"  # the pass outside the figures
 case "$workload" in
   runon) ;;
   words) keys="${#quotation}" ;;
@@ -106,11 +115,11 @@ measure() {
     wait_for "$2"
     sleep 0.3
   fi
-  # type_keys [SAMPLE]: types the keys; with SAMPLE, reads every thread's run time after
-  # each key into `last`.
+  # type_keys [SAMPLE]: types the keys (real typing: the quotation as `coded` has it);
+  # with SAMPLE, reads every thread's run time after each key into `last`.
   type_keys() {
     local letters=abcdefghijklmnopqrstuvwxyz from=1
-    [ "$workload" = words ] && letters="$quotation" from=0
+    [ "$workload" = words ] && letters="$coded" from=0
     for i in $(seq "$from" $((keys - 1 + from))); do
       tmux_ send-keys -t bench -l "${letters:$((i % ${#letters})):1}"
       sleep 0.01
@@ -127,6 +136,12 @@ measure() {
     fi
   }
   local -A start=() last=() end=()
+  local coded="$coded_before"
+  if [ "$workload" = words ] && [ "$name" = wordloom ]; then
+    empty_board
+    type_keys
+  fi
+  coded="$coded_first"
   empty_board
   thread_ns "$pid" start
   before="$(main_ns "$pid")"
@@ -143,6 +158,7 @@ measure() {
   # The instructions in a second pass of as many keys: perf attached adds to the CPU time.
   local instructions=0
   if [ "$counters" = yes ]; then
+    coded="$coded_second"
     empty_board
     perf stat -x, -e instructions:u -p "$pid" -o "$work/perf" &
     local perf_pid=$!
