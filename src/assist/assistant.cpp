@@ -220,34 +220,54 @@ void LanguageWords::KeepBeside(const std::string& coded_word, const std::string&
   // word sharing the same of its letters, finds it made).
   if (groupings_.size() >= kRemembered) groupings_.clear();
   auto [place, made] = groupings_.try_emplace(std::make_tuple(neighbour, shared_places, other_places));
-  auto& grouped = place->second.keys;
+  Grouping& grouping = place->second;
+  // Two shared places or fewer make a key below 1024 (five bits each): the words are then
+  // laid out by key with where each key's begin (a counting sort, a look-up per word
+  // beside them); more, sorted by key, a binary search per word.
+  const bool direct = shared_places.size() <= 2;
   if (made) {
-    grouped.reserve(near.size());
-    for (const solver::WordId id : near) {
-      const std::string_view other = language_.Word(id);
-      grouped.emplace_back(shared_key(other, shared_places), others_of(other));
+    if (direct) {
+      grouping.starts.assign(kDirectKeys + 1, 0);
+      for (const solver::WordId id : near) ++grouping.starts[shared_key(language_.Word(id), shared_places) + 1];
+      for (std::size_t k = 0; k < kDirectKeys; ++k) grouping.starts[k + 1] += grouping.starts[k];
+      std::vector<std::uint32_t> next(grouping.starts.begin(), grouping.starts.end() - 1);
+      grouping.masks.resize(near.size());
+      for (const solver::WordId id : near) {
+        const std::string_view other = language_.Word(id);
+        grouping.masks[next[shared_key(other, shared_places)]++] = others_of(other);
+      }
+    } else {
+      auto& grouped = grouping.keys;
+      grouped.reserve(near.size());
+      for (const solver::WordId id : near) {
+        const std::string_view other = language_.Word(id);
+        grouped.emplace_back(shared_key(other, shared_places), others_of(other));
+      }
+      std::sort(grouped.begin(), grouped.end());
+      grouped.erase(std::unique(grouped.begin(), grouped.end()), grouped.end());
     }
-    std::sort(grouped.begin(), grouped.end());
-    grouped.erase(std::unique(grouped.begin(), grouped.end()), grouped.end());
   }
   // A word of the coded word's is kept when some neighbour word gives the shared places its
-  // letters and none of its other letters: a binary search and a mask test per pair.
-  std::vector<bool> keep(ids.ids.size(), false);
-  for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-    const std::string_view word = language_.Word(ids.ids[n]);
+  // letters and none of its other letters; the kept stay in their order.
+  const auto beside = [&](std::string_view word) {
     const std::uint64_t shared = shared_key(word, mine_places);
     const std::uint32_t mine = mine_of(word);
+    if (direct) {
+      for (std::uint32_t i = grouping.starts[shared]; i < grouping.starts[shared + 1]; ++i) {
+        if ((grouping.masks[i] & mine) == 0) return true;
+      }
+      return false;
+    }
+    const auto& grouped = grouping.keys;
     auto at = std::lower_bound(grouped.begin(), grouped.end(), std::make_pair(shared, std::uint32_t{0}));
     for (; at != grouped.end() && at->first == shared; ++at) {
-      if ((at->second & mine) == 0) {
-        keep[n] = true;
-        break;
-      }
+      if ((at->second & mine) == 0) return true;
     }
-  }
+    return false;
+  };
   std::size_t out = 0;
   for (std::size_t n = 0; n < ids.ids.size(); ++n) {
-    if (!keep[n]) continue;
+    if (!beside(language_.Word(ids.ids[n]))) continue;
     ids.ids[out] = ids.ids[n];
     ids.letters[out] = ids.letters[n];
     ++out;

@@ -280,8 +280,11 @@ class LanguageWords final : public WordSource {
   // the guesses and which of its places are shared, so that it serves every word typed
   // beside it until the guesses change.
   struct Grouping {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;  // by key, then mask
+    std::vector<std::uint32_t> starts;                          // or, for keys below kDirectKeys, where each begins
+    std::vector<std::uint32_t> masks;                           // in `masks`, laid out by key
   };
+  static constexpr std::size_t kDirectKeys = 1024;
   std::map<std::tuple<std::string, std::vector<std::size_t>, std::vector<std::size_t>>, Grouping> groupings_;
 
   const solver::Language& language_;

@@ -281,6 +281,8 @@ TEST(LanguageWords, ListsTypedLetterByLetterAreThoseMadeThePlainWay) {
       {"UIF XQJXQJXQJXQJ DBU", Guesses({{'I', 'h'}})},
       // "seem" and "mess": two letters shared, and two coded letters on one plain letter
       {"TFFN NFTT", Guesses({{'T', 's'}, {'Q', 's'}})},
+      // "stone notes": three open letters shared
+      {"TUPOF OPUFT", Guesses({{'T', 's'}, {'U', 't'}})},
   };
   for (const auto& board : boards) {
     for (std::size_t typed = 1; typed <= board.text.size(); ++typed) {
