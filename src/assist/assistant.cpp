@@ -625,6 +625,7 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
       // The pause starts with the cells as they now are; the thread's wait for it is set
       // when it is woken below.
       pause_job_ = Job{generation, board_, true, columns, rows, true, -1};
+      pause_asked_ = true;
       pause_due_ = std::chrono::steady_clock::now() + typing_pause_.value_or(std::chrono::milliseconds{0});
       pause_passed_ = false;
       wake_pending_ = true;
@@ -854,6 +855,12 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     reading_known = ReadFor(true) ? 2 : !solving && ReadFor(false) ? 1 : 0;
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
+  } else if (pause_asked_) {
+    // No words listed (another screen): the reading waits until they are again.
+    std::lock_guard lock(mutex_);
+    pause_job_.reset();
+    pause_passed_ = false;
+    pause_asked_ = false;
   }
   WakeIfPending();
   const Verdict verdict = working ? verdict_ : Verdict{};

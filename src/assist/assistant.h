@@ -165,6 +165,7 @@ class Assistant final : public view::PanelSource {
   std::optional<Job> pause_job_;
   std::chrono::steady_clock::time_point pause_due_;
   bool pause_passed_ = false;
+  bool pause_asked_ = false;  // on the program's thread: a pause job may be waiting
   std::optional<std::chrono::milliseconds> typing_pause_;
   // On the assistant's thread: the language the companion commands find for the coded text
   // last read (solver::DetectLanguage), and that text.
