@@ -851,8 +851,8 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   SolverKey solver_key;
   if (listing) {
     solver_key = CurrentReading(columns, rows, solving, followed);
-    std::lock_guard lock(mutex_);
-    reading_known = ReadFor(true) ? 2 : !solving && ReadFor(false) ? 1 : 0;
+    // What the lines are made with, as taken (a reading that came since is taken next time).
+    reading_known = lists_generation_ == cells_generation_ ? (lists_solved_ ? 2 : 1) : 0;
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   } else if (pause_asked_) {

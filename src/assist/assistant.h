@@ -181,7 +181,7 @@ class Assistant final : public view::PanelSource {
   // Under mutex_: whether the reading that waits for the typing pause is due now, and
   // whether it waits at all (timed, or told to pass).
   bool PauseDue() const;
-  bool PauseWaits() const { return pause_job_ && (pause_passed_ || typing_pause_); }
+  bool PauseWaits() const { return pause_job_ && (pause_passed_ || (typing_pause_ && own_thread_)); }
   // Under mutex_: nothing loading, asked for or being done.
   bool Idle() const {
     return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_ && !PauseWaits();
