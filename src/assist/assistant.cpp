@@ -486,7 +486,8 @@ void Assistant::Read(const Job& job, const solver::Language* language) {
       listed.guesses = reading.guesses;
       listed.first = key ? ReadingOf(coded, *key) : std::string();
       listed.limit = MostListed(coded, job.columns, job.rows);
-      listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit, listed.first);
+      listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit,
+                                         listed.first);
     }
   }
   std::unique_lock lock(mutex_);

@@ -552,8 +552,8 @@ TEST(Assistant, AReadingOfTheTextAsItWasIsNeverShownForTheTextAsItIs) {
   // The last text's own reading, once its pause has passed.
   assistant.PassPause();
   assistant.WaitUntilReady();
-  const solver::Solution solution =
-      solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), true, false);
+  const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
+                                                  true, false);
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
 }
 
@@ -570,8 +570,8 @@ TEST(Assistant, WithATypingPauseReadsOnceTheCellsHaveStoodThatLong) {
   assistant.Lines(view, 30, 25);
   assistant.WaitUntilReady();
   const int before = calls.load();
-  const solver::Solution solution =
-      solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)), true, false);
+  const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
+                                                  true, false);
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
   EXPECT_TRUE(assistant.Ready());
   EXPECT_EQ(calls.load(), before) << "nothing more done";
