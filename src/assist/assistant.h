@@ -72,7 +72,8 @@ class Assistant final : public view::PanelSource {
   void SetClock(Clock clock) { clock_ = clock; }
   // With a pause (kTypingPause for the live presenters), edit mode's reading is made once
   // the cells have stood that long, and the assistant is not Ready() until it is there;
-  // without one (the headless run, tests) only once PassPause() says so.
+  // without one (the headless run, tests) only once PassPause() says so. Before the panel
+  // is first shown.
   void SetTypingPause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
   // Without a thread of its own (a build without threads, where the assistant runs on a
   // worker of its own): the language is loaded when LoadNow() is called, the lines say
