@@ -4,7 +4,7 @@
 # a random key in which no letter stands for itself, solved with the language's table and
 # the language detected from the coded text (bench/languages_bench.cpp). Reports, per
 # language, puzzles fully solved, letters right and the language detected right, on all of
-# them and on those of 60 letters or more. Runs the languages side by side (3 at a time).
+# them and on those of 60 letters or more. Runs the languages side by side (2 at a time).
 #   bench/languages.sh [path/to/wordloom] [puzzles per language] [seed]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +21,7 @@ export XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 for code in en de es it pt; do
   echo "$code"
-done | xargs -P 3 -I{} sh -c '
+done | xargs -P 2 -I{} sh -c '
   python3 "$1/tools/solver/make_language.py" --language {} --quotations "$2" >"$4/{}.txt"
   "$3/wordloom_languages_bench" --language {} --seed "$5" <"$4/{}.txt" >"$4/{}.report"
 ' _ "$root" "$count" "$(dirname "$bin")" "$work" "$seed"

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         std::printf("   ");
         for (const auto& score : detection.scores) {
           std::printf(" %s %.1f", std::string(score.language->code).c_str(), score.log_likelihood);
+          if (score.solved_log_likelihood) std::printf(" (solved %.1f)", *score.solved_log_likelihood);
         }
         std::printf("\n");
       }

@@ -49,7 +49,8 @@ void CheckKey(const BoardReading& reading, const Solution& solution) {
     const LetterEvidence& evidence = doubt.evidence[i];
     if (evidence.margin != doubt.margin[i]) Fail("evidence of another margin", c);
     if (!(evidence.outside >= 0.0 && evidence.outside <= 1.0) ||
-        !(evidence.text_outside >= 0.0 && evidence.text_outside <= 1.0))
+        !(evidence.text_outside >= 0.0 && evidence.text_outside <= 1.0) ||
+        !(evidence.near_tie_words >= 0.0 && evidence.near_tie_words <= 1.0))
       Fail("a share of words outside 0..1", c);
     if (evidence.count != reading.counts[i]) Fail("evidence of another count", c);
     if (doubt.unsure[i] != UnsureOf(evidence) || doubt.confidence[i] != ConfidenceOf(evidence))

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "solver/patristocrat.h"
+#include "solver/solve.h"
 #include "solver/table_file.h"
 
 namespace wordloom::solver {
@@ -23,8 +25,23 @@ constexpr double kEnglishLogPrior = 6.0;
 // The tables hold the patterns of two words side by side of fewer characters than this.
 constexpr std::size_t kPairPatternLength = 12;
 // The words' and the letters' evidence overlap (a word's letters are counted in both): the
-// sum of both would be too sure, so the detection's chance is tempered by this much.
+// sum of both would be too sure, so the shapes' chance is tempered by this much.
 constexpr double kSurenessTemperature = 4.0;
+// The shapes tell the Romance languages apart badly: every language whose shapes read the
+// text within this much of the likeliest is solved (guesses left out), and the one whose
+// best key reads the text likeliest is taken (English with its prior, as for the shapes).
+// The keys' scores are log likelihoods of the text itself, so they compare across
+// languages as they stand; their chance is tempered by this much (on the benchmark's
+// quotations, the top choice is then about as often right as its chance says).
+constexpr double kSolveMargin = 10.0;
+constexpr double kSolvedTemperature = 8.0;
+// The solves are lighter than the solver's own (half its beam, the best key alone climbed):
+// on the benchmark that costs about 1 in 300 a right answer and takes 40 % of the work off.
+constexpr double kDetectionBeamShare = 0.5;
+// A text of fewer letters than this (the benchmark's shortest quotations have 12) is too
+// short for a solve to say much: its shapes alone decide, English kept unless another
+// language is clearly likelier.
+constexpr int kLeastLettersToSolve = 12;
 
 struct Table {
   std::once_flag read;
@@ -129,19 +146,107 @@ double WithLetters(double total, const std::array<int, 26>& letter_counts, const
   return total;
 }
 
-// The scores, likeliest first, made into a detection.
-Detection Detected(std::vector<Detection::Score> scores) {
+// What the detection reads of a board: the coded words (their cells, marks and breaks),
+// never the guesses.
+std::string DetectionKey(const BoardReading& reading) {
+  std::string key;
+  for (const CodedWord& word : reading.words) {
+    key += word.text;
+    key += static_cast<char>('0' + word.after_break + 2 * word.in_attribution + 4 * word.before_full_stop);
+    for (const int cell : word.cells) key += static_cast<char>(cell + 1);
+    key += '\0';
+  }
+  return key;
+}
+
+double Prior(const LanguageName& name);
+
+// The solved keys' scores of the languages close by their shapes (`scores`, likeliest
+// first), in their order; nothing for those not solved. The last text's are kept: a
+// command asks more than once about one puzzle, and the panel again after a guess or a
+// redraw, which leave the coded text as it was.
+std::vector<std::optional<double>> SolvedScores(const std::vector<Detection::Score>& scores,
+                                                const BoardReading& reading) {
+  static std::mutex mutex;
+  static std::string last_key;
+  static std::vector<std::pair<const LanguageName*, std::optional<double>>> last;
+  std::string key = DetectionKey(reading);
+  std::vector<std::optional<double>> solved(scores.size());
+  {
+    std::lock_guard lock(mutex);
+    if (key == last_key && last.size() == scores.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < scores.size(); ++i) {
+        same = same && last[i].first == scores[i].language;
+        solved[i] = last[i].second;
+      }
+      if (same) return solved;
+      solved.assign(scores.size(), std::nullopt);
+    }
+  }
+  int letters = 0;
+  for (const int count : reading.counts) letters += count;
+  const double best_shapes = scores.front().log_likelihood;
+  // With one language alone within the margin there is nothing to compare; a board in
+  // groups of five is no text of words: its letter counts alone.
+  const bool close = scores.size() > 1 && scores[1].log_likelihood >= best_shapes - kSolveMargin;
+  if (close && letters >= kLeastLettersToSolve && !IsPatristocrat(reading)) {
+    for (std::size_t i = 0; i < scores.size() && scores[i].log_likelihood >= best_shapes - kSolveMargin; ++i) {
+      const Language& language = *FindLanguage(*scores[i].language);
+      solved[i] = QuickSolveScore(language, reading, kDetectionBeamShare) + Prior(*scores[i].language);
+    }
+  }
+  std::lock_guard lock(mutex);
+  last_key = std::move(key);
+  last.clear();
+  for (std::size_t i = 0; i < scores.size(); ++i) last.emplace_back(scores[i].language, solved[i]);
+  return solved;
+}
+
+// The scores by the shapes made into a detection: likeliest first (a tie goes to the
+// language listed first), sure by the shapes' tempered chance.
+Detection ByShapes(std::vector<Detection::Score> scores) {
   Detection detection;
   detection.scores = std::move(scores);
   if (detection.scores.empty()) return detection;
-  // Likeliest first; a tie goes to the language listed first.
   std::stable_sort(
       detection.scores.begin(), detection.scores.end(),
       [](const Detection::Score& a, const Detection::Score& b) { return a.log_likelihood > b.log_likelihood; });
+  const double best_shapes = detection.scores.front().log_likelihood;
   detection.language = detection.scores.front().language;
   double sum = 0;
+  for (const auto& score : detection.scores)
+    sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
+  detection.sureness = 1 / sum;
+  return detection;
+}
+
+// A detection by the shapes (ByShapes()) settled by solving: the close languages solved,
+// and the one whose key reads the text likeliest taken.
+Detection BySolving(Detection detection, const BoardReading& reading) {
+  if (detection.scores.empty()) return detection;
+  const double best_shapes = detection.scores.front().log_likelihood;
+  const std::vector<std::optional<double>> solved = SolvedScores(detection.scores, reading);
+  if (std::none_of(solved.begin(), solved.end(), [](const auto& score) { return score.has_value(); }))
+    return detection;
+  for (std::size_t i = 0; i < solved.size(); ++i) detection.scores[i].solved_log_likelihood = solved[i];
+  // The languages solved first, by their keys' scores; the rest by their shapes.
+  std::stable_sort(detection.scores.begin(), detection.scores.end(),
+                   [](const Detection::Score& a, const Detection::Score& b) {
+                     if (a.solved_log_likelihood.has_value() != b.solved_log_likelihood.has_value())
+                       return a.solved_log_likelihood.has_value();
+                     if (a.solved_log_likelihood) return *a.solved_log_likelihood > *b.solved_log_likelihood;
+                     return a.log_likelihood > b.log_likelihood;
+                   });
+  const Detection::Score& first = detection.scores.front();
+  detection.language = first.language;
+  double sum = 0;
   for (const auto& score : detection.scores) {
-    sum += std::exp((score.log_likelihood - detection.scores.front().log_likelihood) / kSurenessTemperature);
+    if (score.solved_log_likelihood) {
+      sum += std::exp((*score.solved_log_likelihood - *first.solved_log_likelihood) / kSolvedTemperature);
+    } else {
+      sum += std::exp((score.log_likelihood - best_shapes) / kSurenessTemperature);
+    }
   }
   detection.sureness = 1 / sum;
   return detection;
@@ -156,10 +261,12 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   // The words' shapes; an attribution's names say little of the language. A short word
   // right after another, by the shape of the two together where the table knows it (the
   // letters they share), else by its own, with the share that the table's pairs after the
-  // first word's shape leave to the pairs it lacks.
+  // first word's shape leave to the pairs it lacks. A board in groups of five has no words'
+  // shapes to read: its letters alone.
   const CodedWord* before = nullptr;
+  const bool groups = IsPatristocrat(reading);
   for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
+    if (word.in_attribution || groups) continue;
     const std::string pattern = Pattern(word.text);
     if (ReadAsPair(before, word)) {
       const std::string first = Pattern(before->text);
@@ -173,7 +280,7 @@ double LanguageLogLikelihood(const Language& language, const BoardReading& readi
   return WithLetters(total, reading.counts, SortedShares(language));
 }
 
-Detection DetectLanguage(const BoardReading& reading) {
+Detection DetectLanguageByShapes(const BoardReading& reading) {
   if (reading.words.empty()) return {};
   std::vector<Detection::Score> scores;
   for (const LanguageName& name : kLanguages) {
@@ -181,7 +288,11 @@ Detection DetectLanguage(const BoardReading& reading) {
       scores.push_back({&name, LanguageLogLikelihood(*language, reading) + Prior(name)});
     }
   }
-  return Detected(std::move(scores));
+  return ByShapes(std::move(scores));
+}
+
+Detection DetectLanguage(const BoardReading& reading) {
+  return BySolving(DetectLanguageByShapes(reading), reading);
 }
 
 Detection LanguageDetector::Detect(const BoardReading& reading) {
@@ -197,8 +308,9 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
   std::array<double, kLanguages.size()> totals{};
   const CodedWord* before = nullptr;
   std::string key;
+  const bool groups = IsPatristocrat(reading);
   for (const CodedWord& word : reading.words) {
-    if (word.in_attribution) continue;
+    if (word.in_attribution || groups) continue;
     const bool as_pair = ReadAsPair(before, word);
     // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
     key.assign(as_pair ? before->text : std::string_view());
@@ -225,7 +337,7 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
     if (!tables_[l]) continue;
     scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
   }
-  return Detected(std::move(scores));
+  return ByShapes(std::move(scores));
 }
 
 std::string WithAccents(const Language& language, std::string_view plain) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,26 +43,51 @@ const Language* FindLanguage(const LanguageName& language);
 // Why FindLanguage() gave null, in one line; empty when it gave a table.
 const std::string& LanguageProblem(const LanguageName& language);
 
-// Which language a coded text is in, judged from the coded text alone (never its guesses):
-// the shapes of its words (how likely each language makes a word of that pattern) and its
-// letter counts (how well they fit the language's letter shares, most frequent to most
-// frequent). The same text always gives the same answer.
+// Which language a coded text is in, judged from the coded text alone (never its guesses,
+// nor anything but the coded words), in two stages.
+//
+// By its shapes: the shapes of its words (how likely each language makes a word of that
+// pattern, and two words side by side) and its letter counts (how well they fit the
+// language's letter shares, most frequent to most frequent). A board in groups of five
+// (IsPatristocrat()) has no words: its letter counts alone. Some thousands of instructions a
+// word, and a LanguageDetector remembers them word by word: what the panel does at a key.
+//
+// By solving: each language whose shapes read the text nearly as likely as the likeliest
+// one's is solved (a lighter solve than Solve()'s, guesses left out), and the language whose
+// best key reads the text likeliest is taken. Tens to hundreds of millions of instructions
+// (a solve per close language): what the companion commands do, and what the panel may do
+// once the coded text has stood still, on a thread of its own. A text of fewer than a dozen
+// letters, one with no other language close by its shapes, or a board in groups is not
+// solved: its shapes' answer stands.
 struct Detection {
   const LanguageName* language = nullptr;  // null: no table there, or no coded word
   double sureness = 0;                     // 0..1: the chance it is this language
   struct Score {
     const LanguageName* language;
-    double log_likelihood;
+    double log_likelihood;  // by the shapes and letter counts
+    // The text's log likelihood under the best key found in that language (ScoreKey()),
+    // for the languages solved.
+    std::optional<double> solved_log_likelihood = std::nullopt;
   };
-  std::vector<Score> scores;  // each language whose table is there, likeliest first
+  // Each language whose table is there: the solved ones first, likeliest first.
+  std::vector<Score> scores;
 };
+
+// Both stages: the language the commands read a puzzle in. Deterministic: the same coded
+// text always gives the same Detection, to the last bit, whatever was asked before and on
+// whatever thread (the last text's solves are kept, so asking again about an unchanged coded
+// text costs the shapes alone). Thread-safe.
 Detection DetectLanguage(const BoardReading& reading);
 
-// DetectLanguage() for a text that changes a little at a time (a text being typed): each
-// word's share of the likelihood in every language is remembered by the word's letters (and
-// those of the word before it, where the two are read as a pair), so that a change of one
-// word costs the tables' look-ups for that word alone. It gives what DetectLanguage() gives
-// for the same text, to the last bit. One thread at a time.
+// The first stage alone: no solve, never a score with solved_log_likelihood.
+Detection DetectLanguageByShapes(const BoardReading& reading);
+
+// DetectLanguageByShapes() for a text that changes a little at a time (a text being typed):
+// each word's share of the likelihood in every language is remembered by the word's letters
+// (and those of the word before it, where the two are read as a pair), so that a change of
+// one word costs the tables' look-ups for that word alone. It gives what
+// DetectLanguageByShapes() gives for the same text, to the last bit, and never solves. One
+// thread at a time.
 class LanguageDetector {
  public:
   Detection Detect(const BoardReading& reading);
@@ -75,7 +101,7 @@ class LanguageDetector {
   std::unordered_map<std::string, Terms> terms_;
 };
 
-// The text's log likelihood in `language` as DetectLanguage() measures it.
+// The text's log likelihood in `language` by its shapes and letter counts.
 double LanguageLogLikelihood(const Language& language, const BoardReading& reading);
 
 // `plain` (lower-case letters, as the solver reads a text) with each word the dictionary

@@ -58,6 +58,12 @@ double WordLogProbability(const Language& language, const solving::Unit& unit, W
   return unit.attribution ? std::max(word, language.NameLogProbability(id)) : word;
 }
 
+// How often coded letter `c` stands in the text as `unit`, every occurrence of it counted.
+int Occurrences(const solving::Unit& unit, int c) {
+  return static_cast<int>(std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c))) *
+         unit.occurrences;
+}
+
 // The evidence of each letter of `key` but its margin (LetterEvidence).
 std::array<LetterEvidence, 26> Evidence(const Language& language, const solving::Text& text, const Key& key) {
   std::array<LetterEvidence, 26> evidence{};
@@ -92,18 +98,39 @@ std::array<LetterEvidence, 26> Evidence(const Language& language, const solving:
     for (std::size_t u = 0; u < text.units.size(); ++u) {
       const solving::Unit& unit = text.units[u];
       if (!(unit.letters & solving::Bit(c))) continue;
-      const int here = static_cast<int>(
-          std::count(unit.coded.begin(), unit.coded.end(), static_cast<char>('A' + c)));
-      e.count += here * unit.occurrences;
+      const int here = Occurrences(unit, c);
+      e.count += here;
       e.attribution_only = e.attribution_only && unit.attribution;
       const Read& read = reads[u];
-      if (read.outside) outside += here * unit.occurrences;
+      if (read.outside) outside += here;
       if (!read.word) continue;
       e.commonest = std::max(e.commonest, WordLogProbability(language, unit, *read.word));
     }
     e.outside = e.count ? static_cast<double>(outside) / e.count : 0.0;
   }
   return evidence;
+}
+
+// Each letter's LetterEvidence::near_tie_words, from the margins of `doubt`.
+void NearTieWords(const solving::Text& text, const Key& key, LetterDoubt& doubt) {
+  std::uint32_t near_ties = 0;
+  for (int c = 0; c < 26; ++c) {
+    if ((text.letters & solving::Bit(c)) && key[static_cast<std::size_t>(c)] >= 0 &&
+        doubt.margin[static_cast<std::size_t>(c)] < kUnsureMargin)
+      near_ties |= solving::Bit(c);
+  }
+  for (int c = 0; c < 26; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (!(text.letters & solving::Bit(c)) || key[i] < 0) continue;
+    int count = 0, near = 0;
+    for (const solving::Unit& unit : text.units) {
+      if (!(unit.letters & solving::Bit(c))) continue;
+      const int here = Occurrences(unit, c);
+      count += here;
+      if (unit.letters & near_ties & ~solving::Bit(c)) near += here;
+    }
+    doubt.evidence[i].near_tie_words = count ? static_cast<double>(near) / count : 0.0;
+  }
 }
 
 // The doubt of each letter of `key` (scoring `score`): the best key that reads it
@@ -145,9 +172,13 @@ LetterDoubt Doubt(const Language& language, const solving::Text& text, solving::
     }
     doubt.margin[i] = best < -1e299 ? kNoRival : std::min(kNoRival, score - best);
     doubt.evidence[i].margin = doubt.margin[i];
+    if (best > -1e299) doubt.rival[i] = ToPlain(best_key);
+  }
+  NearTieWords(text, key, doubt);
+  for (std::size_t i = 0; i < 26; ++i) {
+    if (!(text.letters & solving::Bit(static_cast<int>(i))) || key[i] < 0) continue;
     doubt.unsure[i] = UnsureOf(doubt.evidence[i]);
     doubt.confidence[i] = ConfidenceOf(doubt.evidence[i]);
-    if (best > -1e299) doubt.rival[i] = ToPlain(best_key);
   }
   return doubt;
 }
@@ -176,30 +207,31 @@ std::vector<std::string> SharedGuesses(const BoardReading& reading) {
 }  // namespace
 
 // The doubt's model: the log odds that a letter is wrong, linear in its evidence, a
-// logistic regression fitted (maximum likelihood, a light L2 penalty) on the letters of
-// bench/solver.sh's 300 puzzles under seeds 1, 2 and 3 and of the 67 held-out quotations
-// past the first 2,000 under seeds 1 and 2 (wordloom_solver_bench --margins); the other
-// 1,700 quotations only measure it (bench/README.md). The margin weighs most; a letter
-// whose words are rare, outside the dictionary or names, in a text that reads partly as
-// no words, is less sure at the same margin.
-constexpr double kWrongOffset = 0.686;
-constexpr double kWrongPerLogMargin = -2.487;    // times log(1 + margin), the margin capped at kMarginCap
-constexpr double kWrongPerOutside = -0.719;      // times LetterEvidence::outside
-constexpr double kWrongInAttribution = 0.214;    // when attribution_only
-constexpr double kWrongPerCommonest = -0.0598;   // times LetterEvidence::commonest (a log probability)
-constexpr double kWrongPerTextOutside = 13.895;  // times LetterEvidence::text_outside
+// logistic regression fitted (maximum likelihood by Newton's method, an L2 penalty of 0.01
+// on the weights) on the 30,996 coded letters of bench/solver.sh's 300 puzzles under seeds
+// 1 to 6 (wordloom_solver_bench --margins), the evidence chosen by five-fold
+// cross-validation over those quotations; the other held-out quotations only measure it
+// (bench/README.md). The margin weighs most; a letter whose words are rare or outside the
+// dictionary, in a text that reads partly as no words, or in words shared with a letter
+// near a tie, is less sure at the same margin.
+constexpr double kWrongOffset = -0.4158;
+constexpr double kWrongPerLogMargin = -2.1616;    // times log(1 + margin), the margin capped at kMarginCap
+constexpr double kWrongPerOutside = -0.7987;      // times LetterEvidence::outside
+constexpr double kWrongPerCommonest = -0.08158;   // times LetterEvidence::commonest (a log probability)
+constexpr double kWrongPerTextOutside = 13.729;   // times LetterEvidence::text_outside
+constexpr double kWrongPerNearTieWords = 1.1707;  // times LetterEvidence::near_tie_words
 constexpr double kMarginCap = 25.0;
 // A letter is unsure when its confidence is below this: the threshold that kept the right
-// letters marked under 3 % where the model was fitted.
-constexpr double kSureConfidence = 0.93;
+// letters marked under 2.9 % where the model was fitted.
+constexpr double kSureConfidence = 0.9429;
 
 double ConfidenceOf(const LetterEvidence& evidence) {
   if (evidence.margin >= kNoRival) return 1.0;
   const double wrong = kWrongOffset +
                        kWrongPerLogMargin * std::log1p(std::clamp(evidence.margin, 0.0, kMarginCap)) +
-                       kWrongPerOutside * evidence.outside +
-                       (evidence.attribution_only ? kWrongInAttribution : 0.0) +
-                       kWrongPerCommonest * evidence.commonest + kWrongPerTextOutside * evidence.text_outside;
+                       kWrongPerOutside * evidence.outside + kWrongPerCommonest * evidence.commonest +
+                       kWrongPerTextOutside * evidence.text_outside +
+                       kWrongPerNearTieWords * evidence.near_tie_words;
   return 1.0 / (1.0 + std::exp(wrong));
 }
 
@@ -247,6 +279,22 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   for (const auto& [key, score] : rivals) solution.alternatives.push_back(ToPlain(key));
   if (with_doubt) solution.doubt = Doubt(language, text, scorer, locks, best, best_score, rivals);
   return solution;
+}
+
+double QuickSolveScore(const Language& language, const BoardReading& reading, double width_share) {
+  const solving::Text text = solving::ReadUnits(reading);
+  const Key locks = NoLocks();
+  solving::Scorer scorer(language, text, locks);
+  if (text.letters == 0) return 0;
+  solving::Search search(language, text, scorer, locks, width_share);
+  Key best = search.Complete(locks);
+  double best_score = scorer.Score(best);
+  for (const Key& key : search.Beam()) {
+    const Key full = search.Complete(key);
+    const double score = scorer.Score(full);
+    if (score > best_score) std::tie(best, best_score) = std::pair(full, score);
+  }
+  return search.Climb(best).second;
 }
 
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key) {

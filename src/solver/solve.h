@@ -21,13 +21,18 @@ struct LetterEvidence {
   int count = 0;      // occurrences in the text (not weighed: it told nothing more on the benchmark)
   // Of its occurrences, the share in words that are no dictionary word under the key.
   double outside = 0;
-  bool attribution_only = false;  // every word holding it stands in the attribution
+  // Every word holding it stands in the attribution (not weighed: it told nothing more on
+  // the benchmark once the other evidence was weighed).
+  bool attribution_only = false;
   // Natural log of the probability of the commonest dictionary word holding it
   // (kNoWordLogProbability when none does).
   double commonest = 0;
   // Of the words of the text outside the attribution, the share that are no dictionary
   // word under the key: a key that reads nonsense is unsure all over.
   double text_outside = 0;
+  // Of its occurrences, the share in words holding another letter whose margin is under
+  // kUnsureMargin: a letter sharing a word with a near tie may be part of the other reading.
+  double near_tie_words = 0;
 };
 
 inline constexpr double kNoWordLogProbability = -20.0;
@@ -50,15 +55,17 @@ struct LetterDoubt {
 inline constexpr double kNoRival = 1e9;
 
 // A margin (natural log): the doubt climbs to farther rivals only for a letter sure by at
-// least this much by the nearer ones (a saving the model was fitted with), and boards in
-// groups, whose letters stand in no words, are unsure of a letter by it alone.
+// least this much by the nearer ones (a saving the model was fitted with), a letter within
+// it of its rival is a near tie to the other letters of its words
+// (LetterEvidence::near_tie_words), and boards in groups, whose letters stand in no words,
+// are unsure of a letter by it alone.
 inline constexpr double kUnsureMargin = 3.8;
 
 // The share of letters right among those of this evidence, as the benchmark found it: a
 // logistic model fitted on bench/solver.sh's quotations (see bench/README.md). A locked
 // letter, and one no other key reads otherwise, is sure (1).
 double ConfidenceOf(const LetterEvidence& evidence);
-// Whether a letter of this evidence is unsure: its confidence is below 0.93.
+// Whether a letter of this evidence is unsure: its confidence is below 0.9429.
 bool UnsureOf(const LetterEvidence& evidence);
 
 struct Solution {
@@ -83,6 +90,11 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
 // free. So the keys of a solve with the guesses and of one without them are scored on one
 // scale, and their difference says how much less likely the guesses make the text.
 double ScoreKey(const Language& language, const BoardReading& reading, const std::array<char, 26>& key);
+
+// ScoreKey() of the best key a lighter search finds, guesses left out: a beam `width_share`
+// of Solve()'s, its best key alone climbed. For comparing languages, where a near-best key
+// does as well as the best.
+double QuickSolveScore(const Language& language, const BoardReading& reading, double width_share);
 
 // How sure `key` is of each letter (LetterDoubt), judged as if nothing were locked: the
 // keys one step away, and each of `rivals` (other readings, such as a solve's

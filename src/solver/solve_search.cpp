@@ -29,8 +29,13 @@ constexpr std::size_t kCandidatesPerWord = 4000;
 
 }  // namespace
 
-Search::Search(const Language& language, const Text& text, Scorer& scorer, const Key& locks)
-    : language_(language), text_(text), scorer_(scorer), locks_(locks), candidates_(text.units.size()) {
+Search::Search(const Language& language, const Text& text, Scorer& scorer, const Key& locks, double width_share)
+    : width_share_(width_share),
+      language_(language),
+      text_(text),
+      scorer_(scorer),
+      locks_(locks),
+      candidates_(text.units.size()) {
   std::array<char, 26> guesses{};
   for (std::size_t c = 0; c < 26; ++c) {
     if (locks_[c] >= 0) guesses[c] = static_cast<char>('a' + locks_[c]);
@@ -179,8 +184,11 @@ std::vector<Key> Search::Beam() {
     if (p >= 0) used |= Bit(p);
   }
   std::vector<State> beam{{locks_, used, 0.0}};
-  const std::size_t width = std::clamp(static_cast<std::size_t>(kBeamWork / static_cast<double>(steps)),
-                                       kBeamWidth, kMaxBeamWidth);
+  const auto scaled = [this](double width) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(width * width_share_));
+  };
+  const std::size_t width = std::clamp(scaled(kBeamWork / static_cast<double>(steps)), scaled(kBeamWidth),
+                                       scaled(kMaxBeamWidth));
   std::vector<std::size_t> order;
   std::vector<std::vector<std::size_t>> pairs_at;
   Plan(order, pairs_at);

@@ -54,7 +54,8 @@ std::pair<Key, double> Climb(const Text& text, Scorer& scorer, const Key& locks,
 class Search {
  public:
   // Lists each unit's candidate words (those that fit `locks`) for the beam.
-  Search(const Language& language, const Text& text, Scorer& scorer, const Key& locks);
+  // `width_share` scales the beam's width (1: the solver's own; less for a quicker look).
+  Search(const Language& language, const Text& text, Scorer& scorer, const Key& locks, double width_share = 1.0);
 
   // The beam's keys at its end, most likely first: each gives a plain letter to the letters
   // of the units it matched (and to the locked ones), and leaves the rest open.
@@ -69,6 +70,7 @@ class Search {
   std::pair<Key, double> Climb(Key key);
 
  private:
+  double width_share_ = 1.0;
   // A unit's dictionary words that fit the locks, for the beam.
   struct Candidates {
     std::vector<WordId> words;

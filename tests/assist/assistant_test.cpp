@@ -675,7 +675,8 @@ TEST(Assistant, PreparedLinesNeedNoSecondLook) {
 
 // Typed a character at a time in edit mode, with the language found from the text: once
 // the assistant is ready, every panel is the one made afresh from the board in the
-// language detected for the text as it then stands, though the language changes as the
+// language detected by its shapes for the text as it then stands (a key never waits for a
+// solve), though the language changes as the
 // text grows (English for the first words, German once more of it is there) and the typed
 // word's list is made on the assistant's thread. Then moves back to earlier words, and
 // a letter typed over.
@@ -694,7 +695,7 @@ TEST(Assistant, PanelsTypedInEditModeAreThoseMadeAfreshInTheLanguageDetected) {
     assistant.WaitUntilReady();
     const auto got = assistant.Lines(view, 30, 25);
     const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
-    const solver::Detection detection = solver::DetectLanguage(reading);
+    const solver::Detection detection = solver::DetectLanguageByShapes(reading);
     const solver::LanguageName& name = detection.language ? *detection.language : solver::kLanguages[0];
     const solver::Language* table = solver::FindLanguage(name);
     ASSERT_NE(table, nullptr) << name.name;

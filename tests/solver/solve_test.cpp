@@ -142,16 +142,49 @@ TEST(Doubt, AnUnsureLetterShowsItsWordsOtherReading) {
   EXPECT_EQ(again.unsure, solution.doubt.unsure);
 }
 
-// The evidence besides the margin: a letter of rare words, or of a text read partly as no
-// words, is unsure at a margin that leaves a letter of common words sure.
+// Two near ties, the v of "living" (or liking) and the f of "life" (or like): the other
+// letters of those words share them, and every other letter of the text is sure by the
+// margin.
+TEST(Doubt, ALetterSharingAWordWithANearTieIsLessSure) {
+  const std::string coded = Shifted(kLivingOrLiking);
+  const Solution solution = Solve(EnglishLanguage(), ReadBoard(CellsFromText(coded)));
+  ASSERT_EQ(Decoded(solution, coded), kLivingOrLiking);
+  const auto index = [](char plain) { return static_cast<std::size_t>(LetterIndex(ShiftedLetter(plain))); };
+  ASSERT_LT(solution.doubt.margin[index('v')], kUnsureMargin);
+  ASSERT_LT(solution.doubt.margin[index('f')], kUnsureMargin);
+  for (const char plain : std::string_view("yourtimesldwagn")) {
+    ASSERT_GE(solution.doubt.margin[index(plain)], kUnsureMargin) << plain;
+  }
+  struct Row {
+    char plain;
+    double near_tie_words;  // of its occurrences, those in "living" and "life"
+  };
+  const Row rows[] = {{'g', 1.0}, {'n', 1.0 / 3}, {'l', 2.0 / 4}, {'i', 3.0 / 8}, {'e', 1.0 / 8},
+                      {'v', 0},   {'f', 0},       {'t', 0},       {'y', 0}};
+  for (const Row& row : rows) {
+    const LetterEvidence& evidence = solution.doubt.evidence[index(row.plain)];
+    EXPECT_DOUBLE_EQ(evidence.near_tie_words, row.near_tie_words) << row.plain;
+    if (row.near_tie_words > 0) {
+      LetterEvidence alone = evidence;
+      alone.near_tie_words = 0;
+      EXPECT_LT(ConfidenceOf(evidence), ConfidenceOf(alone)) << row.plain;
+    }
+  }
+}
+
+// The evidence besides the margin: a letter of rare words, of a text read partly as no
+// words, or of words shared with a near tie, is unsure at a margin that leaves a letter of
+// common words sure.
 TEST(Doubt, RareWordsAndNonsenseMakeALetterUnsureAtTheSameMargin) {
-  const auto evidence = [](double margin, double commonest, double outside, double text_outside) {
+  const auto evidence = [](double margin, double commonest, double outside, double text_outside,
+                           double near_tie_words = 0) {
     LetterEvidence e;
     e.margin = margin;
     e.count = 1;
     e.commonest = commonest;
     e.outside = outside;
     e.text_outside = text_outside;
+    e.near_tie_words = near_tie_words;
     return e;
   };
   struct Row {
@@ -165,6 +198,9 @@ TEST(Doubt, RareWordsAndNonsenseMakeALetterUnsureAtTheSameMargin) {
       {"common words, a text of a quarter nonsense", evidence(8, -5, 0, 0.25), true},
       {"common words, margin 6", evidence(6, -3, 0, 0), false},
       {"rare words, margin 3", evidence(3, -14, 0, 0), true},
+      {"common words, margin 4.5", evidence(4.5, -5, 0, 0), false},
+      {"common words, margin 4.5, every word shared with a near tie", evidence(4.5, -5, 0, 0, 1), true},
+      {"common words, margin 8, every word shared with a near tie", evidence(8, -5, 0, 0, 1), false},
       {"no dictionary word, margin 20", evidence(20, kNoWordLogProbability, 1, 0), false},
       {"no rival", evidence(kNoRival, kNoWordLogProbability, 1, 0.5), false},
   };

@@ -80,8 +80,18 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
 
 The other languages (--language de, es, it, pt: german.wlng, ...) are made the same way from
 their own word lists and fortunes (FOREIGN below), without a word-triple model: their pairs
-come from their texts alone, and they hold no triples. Their letters with accents are folded
-to the base letters (ß to ss) before anything is counted, as newspapers code them.
+come from their texts alone, and they hold no triples. Spanish also reads the Reina-Valera
+Bible of 1909 (sword-text-sparv, printed by diatheke), Portuguese the prose of the Debian
+Reference's Brazilian edition (debian-reference-pt-br), each at a fifth of a fortune's
+weight (the manuals of the other three made them worse); the held-out quarter is of the
+fortunes alone. Spanish's list (wspanish) holds few of its verbs' persons and tenses and of
+its plurals: the forms its hunspell dictionary (hunspell-es, es_ES, expanded by unmunch of
+hunspell-tools) spells fill the table's room for words, those its texts use first, then
+the shortest, each at a tenth of a listed word's count. Every language takes the names that
+wamerican spells with a capital as rare words and likely names (quotations are signed by
+people of every language). Their letters
+with accents are folded to the base letters (ß to ss) before anything is counted, as
+newspapers code them.
 """
 import argparse
 import collections
@@ -659,27 +669,110 @@ def trailing_sections(start, words, accents, letter_logp, quotations, counts, pa
 
 # ---- the other languages: German, Spanish, Italian, Portuguese ----
 
+# The English list whose capitalised entries are names, and their counts as words and as
+# names (a name of the language's own list counts 1).
+FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
+
+
 class Foreign:
-    def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised):
+    def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=(),
+                 forms=()):
         self.code, self.name, self.file = code, name, file
         self.lists = lists                        # word lists, every entry a word
-        self.fortune_packages = fortune_packages  # the texts
-        self.packages = [package for package, _ in lists] + fortune_packages
+        self.forms = list(forms)                  # spelling dictionaries: their words' forms fill the room left
+        self.fortune_packages = fortune_packages  # the texts (and the benchmark's quotations)
+        self.texts = list(texts)                  # more texts: statistics only
+        self.packages = [package for package, _ in lists] + fortune_packages + [FOREIGN_NAMES[0]]
+        self.packages += [package for text in self.texts for package in text.packages if package not in self.packages]
+        self.packages += [package for forms in self.forms for package in forms.packages if package not in self.packages]
         self.one_letter_words = one_letter_words  # the lists hold every letter; these are words
         self.names_capitalised = names_capitalised  # a capital in the lists marks a name (not in German)
 
 
+class SwordBible:
+    """A Bible module of the SWORD library (a sword-text-* package), printed verse by verse
+    by diatheke, as texts of the given weight."""
+
+    def __init__(self, package, weight, pattern_weight):
+        self.package, self.weight, self.pattern_weight = package, weight, pattern_weight
+        self.packages = [package, "diatheke"]
+
+    def read(self):
+        # The module's name is the section of its configuration file, which the package's
+        # own file list names; diatheke reads the modules that Debian installs (never a
+        # user's own ~/.sword: it runs with a scratch home).
+        configs = [path for path in package_files([self.package]) if re.search(r"/mods\.d/[^/]+\.conf$", path)]
+        for config in sorted(configs):
+            with open(config, encoding="utf-8", errors="replace") as f:
+                module = re.search(r"^\[([^\]]+)\]", f.read(), re.M).group(1)
+            with tempfile.TemporaryDirectory() as home:
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "LC_ALL": "C.UTF-8"}
+                result = subprocess.run(["diatheke", "-b", module, "-f", "plain", "-k", "Gen 1:1-Rev 22:21"],
+                                        capture_output=True, env=env, check=True)
+            for line in result.stdout.decode("utf-8", "replace").splitlines():
+                m = re.match(r"^[^:]*\d+:\d+: (.*)$", line)  # "Genesis 1:1: EN el principio ..."
+                if m:
+                    yield re.sub(r"<[^>]*>", " ", m.group(1))
+
+
+class SpellingForms:
+    """Every form a hunspell dictionary of the package spells (its stems with their affixes,
+    as hunspell-tools' unmunch lists them): the conjugations and plurals a word list lacks."""
+
+    def __init__(self, package, dictionary, prior):
+        self.package, self.dictionary, self.prior = package, dictionary, prior
+        self.packages = [package, "hunspell-tools"]
+
+    def read(self):
+        files = package_files([self.package])
+        dic = next(p for p in sorted(files) if p.endswith("/" + self.dictionary + ".dic"))
+        aff = dic[:-len(".dic")] + ".aff"
+        result = subprocess.run(["unmunch", dic, aff], capture_output=True, check=True)
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            entry = line.strip()
+            if entry and not entry[0].isupper():
+                yield entry
+
+
+class Manual:
+    """The prose of a manual's plain-text edition (a .txt.gz of the package): its paragraphs
+    of eight words or more of which most (MANUAL_WORD_SHARE) are words of the language's
+    lists, which leaves out its commands, file names and untranslated English."""
+
+    def __init__(self, package, weight, pattern_weight):
+        self.package, self.weight, self.pattern_weight = package, weight, pattern_weight
+        self.packages = [package]
+        self.words = None
+
+    def read(self):
+        for path in sorted(p for p in package_files([self.package]) if p.endswith(".txt.gz")):
+            with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for paragraph in re.split(r"\n\s*\n", text):
+                words = WORD_RE.findall(fold(paragraph))
+                if len(words) >= 8 and sum(w in self.words for w in words) >= MANUAL_WORD_SHARE * len(words):
+                    yield " ".join(paragraph.split())
+
+
+# The count a form of a spelling dictionary gets that the lists lack (beside its count in
+# the texts): a tenth of a listed word's, as most of them (a verb's every person with its
+# pronouns) are rare.
+FOREIGN_FORM_PRIOR = 0.1
 FOREIGN = {f.code: f for f in [
     Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
-    Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True),
+    Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True,
+            [SwordBible("sword-text-sparv", 0.2, 0.2)], [SpellingForms("hunspell-es", "es_ES", FOREIGN_FORM_PRIOR)]),
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
-            ["fortunes-br"], "aeo", True),
+            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)]),
 ]}
 # The count a word of the list gets beside its count in the texts.
 FOREIGN_LIST_PRIOR = 1.0
 FOREIGN_MOST_WORDS = (1 << PAIR_ID_BITS) - 2048
+FOREIGN_NAME_WORD_PRIOR = 0.003
+FOREIGN_NAME_PRIOR = 0.3
+MANUAL_WORD_SHARE = 0.8
 # Fortune files that hold no prose, and the offensive section of the Spanish package.
 FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
 # Marks that have a plain ASCII stand-in on a board.
@@ -729,6 +822,30 @@ def foreign_held_out_quotations(language):
                   key=lambda q: (zlib.crc32(q.encode()), q))
 
 
+def foreign_texts(language):
+    """(weight, weight for the words' shapes, text, whether it is a fortune) of every text
+    the language's statistics read: its fortunes but the held-out quarter, then its other
+    texts, less any that reads as a held-out quotation."""
+    benchmark = set()
+    for _, text in foreign_fortunes(language):
+        if held_out(text):
+            benchmark.add(foreign_quotation(text))
+        else:
+            yield 1.0, 1.0, text, True
+    benchmark.discard(None)
+    for source in language.texts:
+        if not source.weight and not source.pattern_weight:
+            continue
+        if isinstance(source, Manual):
+            source.words = set()
+            for _, path in language.lists:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    source.words.update(fold(line.strip()) for line in f)
+        for text in source.read():
+            if foreign_quotation(text) not in benchmark:
+                yield source.weight, source.pattern_weight, text, False
+
+
 def build_foreign(language):
     counts = collections.Counter()
     pairs = collections.Counter()
@@ -738,35 +855,41 @@ def build_foreign(language):
     initials = collections.Counter()
     abbreviations = collections.Counter()
     spelt = collections.defaultdict(collections.Counter)  # folded word: its spellings in the texts
-    for _, text in foreign_fortunes(language):
-        if held_out(text):
-            continue
+    pattern_counts, pattern_pairs = collections.Counter(), collections.Counter()
+    for weight, pattern_weight, text, fortune in foreign_texts(language):
         lines = text.split("\n")
-        m = re.match(r"^\s*--\s*(.+?)\s*$", lines[-1])
+        m = re.match(r"^\s*--\s*(.+?)\s*$", lines[-1]) if fortune else None
         if m:
             name = fold(re.split(r"[,(\[]", m.group(1))[0])
             names.update(WORD_RE.findall(name))
             initials.update(re.findall(r"\b([a-z])\.", name))
             text = "\n".join(lines[:-1])
-        for w in re.findall(r"[^\W\d_]+", text.lower()):
+        # The spellings with accents: the fortunes' alone (the Bible's are of 1909: "fué", "á").
+        for w in re.findall(r"[^\W\d_]+", text.lower()) if fortune else ():
             if fold(w) != w:
-                spelt[fold(w)][w] += 1
+                spelt[fold(w)][w] += weight
         text = fold(text)
-        abbreviations.update(re.findall(r"(?<![a-z'])([a-z])\.", text))
+        if fortune:
+            abbreviations.update(re.findall(r"(?<![a-z'])([a-z])\.", text))
         for part in PART_RE.split(text):
             words = WORD_RE.findall(part)
             if words:
-                edges[("<", words[0])] += 1
-                edges[(words[-1], ">")] += 1
+                edges[("<", words[0])] += weight
+                edges[(words[-1], ">")] += weight
         for clause in CLAUSE_RE.split(text):
             words = WORD_RE.findall(clause)
             for i, w in enumerate(words):
-                counts[w] += 1
+                pattern_counts[w] += pattern_weight
                 if i:
-                    pairs[(words[i - 1], w)] += 1
+                    pattern_pairs[(words[i - 1], w)] += pattern_weight
+                if not weight:
+                    continue
+                counts[w] += weight
+                if i:
+                    pairs[(words[i - 1], w)] += weight
                 padded = "   " + w.replace("'", "") + " "
                 for k in range(len(padded) - 3):
-                    grams[padded[k:k + 4]] += 1
+                    grams[padded[k:k + 4]] += weight
 
     prior, real, name_prior = {}, set(language.one_letter_words), {}
     listed = collections.defaultdict(set)  # folded word: its spellings in the lists
@@ -786,18 +909,42 @@ def build_foreign(language):
                     continue
                 if (len(w) > 1 or w in language.one_letter_words) and VOWELS & set(w) and not ROMAN_RE.fullmatch(w):
                     real.add(w)
+    # Quotations are signed by people of every language: the names the English lists spell
+    # with a capital (people and places), rare as words, as likely names.
+    with open(FOREIGN_NAMES[1], encoding="utf-8", errors="replace") as f:
+        for line in f:
+            entry = line.strip()
+            w = fold(entry)
+            if entry[:1].isupper() and not entry.isupper() and WORD_RE.fullmatch(w) and len(w) > 1:
+                prior.setdefault(w, FOREIGN_NAME_WORD_PRIOR)
+                name_prior.setdefault(w, FOREIGN_NAME_PRIOR)
     for w, c in counts.items():  # frequent words of the texts that the lists lack
         if w not in prior and c >= 3 and len(w) > 1:
             prior[w] = 0.1
     for w, c in names.items():
         if w not in prior and c >= 2 and len(w) > 1:
             prior[w] = 0.1
+    # The forms of the spelling dictionaries that the lists lack, as far as the pairs' ids
+    # leave room: those the texts use first, then the shortest.
+    for source in language.forms:
+        forms = {}
+        for entry in source.read():
+            w = fold(entry)
+            if w not in prior and len(w) > 1 and WORD_RE.fullmatch(w):
+                forms.setdefault(w, set()).add(entry.lower())
+        room = max(0, FOREIGN_MOST_WORDS - len(prior))
+        for w in sorted(forms, key=lambda w: (counts[w] == 0, len(w), w))[:room]:
+            prior[w] = source.prior
+            listed[w] |= forms[w]
+            if VOWELS & set(w) and not ROMAN_RE.fullmatch(w):
+                real.add(w)
     for c in "abcdefghijklmnopqrstuvwxyz":
         if c not in language.one_letter_words:
             prior.pop(c, None)
     # The pairs' entries hold 2^18 ids: past that, the longest of the words the texts never
-    # use go (German's compounds; a word outside the table is still read by its letters).
-    unused = sorted((w for w in prior if counts[w] == 0), key=lambda w: (-len(w), w))
+    # use go (German's compounds; a word outside the table is still read by its letters),
+    # but never a name that signs a fortune.
+    unused = sorted((w for w in prior if counts[w] == 0 and names[w] == 0), key=lambda w: (-len(w), w))
     for w in unused[:max(0, len(prior) - FOREIGN_MOST_WORDS)]:
         del prior[w]
     mass = {w: counts[w] + p for w, p in prior.items()}
@@ -872,7 +1019,8 @@ def build_foreign(language):
     out += pool
     out += bytes(1 if w in real else 0 for w in words)
     quotations = foreign_held_out_quotations(language)
-    out += trailing_sections(len(out), words, accents, letter_log_probabilities(counts), quotations, counts, pairs)
+    out += trailing_sections(len(out), words, accents, letter_log_probabilities(pattern_counts), quotations,
+                             pattern_counts, pattern_pairs)
     print(f"{language.name}: {len(words)} words ({sum(1 for w in words if w in real)} real, {len(accents)} with accents), "
           f"{len(pair_list)} word pairs, {len(quotations)} held-out quotations, {len(out)} bytes", file=sys.stderr)
     return bytes(out)
