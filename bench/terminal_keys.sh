@@ -18,7 +18,10 @@
 # the machine's load does not move.
 # The board history is on, in the run's scratch folder; with HISTORY=0 its folder cannot
 # be made (its parent is missing), so that the program keeps none: the terminal's own cost.
-#   [HISTORY=0] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
+# After the last key of a pass the script waits SETTLE seconds (0.5 unless told) before
+# its last readings: what the program does in that pause (the history's last autosave, and
+# any work the program starts once typing has paused) is in the figures.
+#   [HISTORY=0] [SETTLE=seconds] bench/terminal_keys.sh [path/to/wordloom] [keys] [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(realpath "${1:-$here/../build/default/wordloom}")"
@@ -98,7 +101,7 @@ measure() {
       sleep 0.01
       [ -n "${1:-}" ] && thread_ns "$pid" last
     done
-    sleep 0.5
+    sleep "${SETTLE:-0.5}"
   }
   local -A start=() last=() end=()
   thread_ns "$pid" start

@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kRemembered = 128;
 // The longest the lines wait for the assistant's thread to list a word typed in edit mode.
 constexpr std::chrono::milliseconds kListsWait{5};
+// The list of a word that no dictionary word fits.
+const solver::CandidateList kNoneFit{};
 }  // namespace
 
 namespace {
@@ -83,6 +85,7 @@ void LanguageWords::Forget(const std::array<char, 26>& guesses) {
 
 const solver::CandidateList& LanguageWords::Fitting(const std::string& coded_word,
                                                     const std::array<char, 26>& guesses, std::size_t limit) {
+  if (coded_word.size() > index_->longest()) return kNoneFit;
   Forget(guesses);
   const auto key = std::make_pair(coded_word, limit);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
@@ -270,6 +273,9 @@ const solver::CandidateList& LanguageWords::FittingBeside(const std::string& cod
                                                           const std::vector<std::string>& neighbours,
                                                           const std::array<char, 26>& guesses_asked,
                                                           std::size_t limit, std::string_view first) {
+  // A word longer than any of the dictionary's (a text typed without gaps) has none, and
+  // its neighbours change nothing of that.
+  if (coded_word.size() > index_->longest()) return kNoneFit;
   Forget(guesses_asked);
   auto key = std::make_tuple(coded_word, neighbours, limit, std::string(first));
   if (const auto found = checked_.find(key); found != checked_.end()) return found->second;
@@ -366,7 +372,8 @@ Assistant::~Assistant() {
 }
 
 void Assistant::StartLoading() {
-  if (!own_thread_) return;  // LoadNow() loads
+  // Started on the program's thread alone, the only one that asks: once started, no lock.
+  if (!own_thread_ || loading_started_) return;  // without a thread LoadNow() loads
   std::lock_guard lock(mutex_);
   if (loading_started_) return;
   loading_started_ = true;
@@ -767,19 +774,67 @@ void Assistant::Follow(const view::BoardView& view) {
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
   bool cipher_changed = first;
+  // Cells are short texts, mostly of one character: compared in place, copied only when changed.
+  const auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.size() == 1 ? a[0] == b[0] : a == b);
+  };
+  // A letter typed over a letter changes no word's place on the board, only a letter of
+  // it and the counts: the cells whose letter changed so, unless another change moved words.
+  const auto letter_of = [](const std::string& cell) {
+    return cell.size() == 1 ? solver::LetterIndex(cell[0]) : -1;
+  };
+  std::array<std::pair<int, int>, kBoardCells> retyped{};  // (cell, its letter before)
+  std::size_t retyped_count = 0;
+  bool words_moved = first;
+  bool answers_changed = false;
   for (std::size_t i = 0; i < cells_.cipher.size(); ++i) {
-    if (cells_.cipher[i] != view.cipher[i]) {
+    if (!same(cells_.cipher[i], view.cipher[i])) {
+      const int before = letter_of(cells_.cipher[i]);
+      if (before >= 0 && letter_of(view.cipher[i]) >= 0) {
+        retyped[retyped_count++] = {static_cast<int>(i), before};
+      } else {
+        words_moved = true;
+      }
       cells_.cipher[i] = view.cipher[i];
       cipher_changed = true;
     }
-    if (cells_.answer[i] != view.answer[i]) cells_.answer[i] = view.answer[i];
+    if (!same(cells_.answer[i], view.answer[i])) {
+      cells_.answer[i] = view.answer[i];
+      answers_changed = true;
+    }
   }
+  // A job may still hold the board as it was: then it is changed in a copy.
+  const auto own_board = [this] {
+    if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
+  };
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
   if (cipher_changed) {
-    auto board = std::make_shared<Snapshot>();
-    board->reading = solver::ReadBoard(cells_);
-    board->cipher = cells_.cipher;
-    board_ = std::move(board);
+    if (words_moved) {
+      auto board = std::make_shared<Snapshot>();
+      board->reading = solver::ReadBoard(cells_);
+      board->cipher = cells_.cipher;
+      board_ = std::move(board);
+    } else {
+      // The board as read before with the letters typed over put in (as ReadBoard would read
+      // them: the words, their cells and separators stand as they were). The guesses stay
+      // as they were read unless a cell typed over holds a guess, or an answer changed.
+      own_board();
+      solver::BoardReading& reading = board_->reading;
+      bool guesses_changed = answers_changed;
+      for (std::size_t r = 0; r < retyped_count; ++r) {
+        const auto [cell, before] = retyped[r];
+        const auto at_cell = static_cast<std::size_t>(cell);
+        const int after = letter_of(cells_.cipher[at_cell]);
+        --reading.counts[static_cast<std::size_t>(before)];
+        ++reading.counts[static_cast<std::size_t>(after)];
+        solver::CodedWord& word = reading.words[static_cast<std::size_t>(reading.WordAt(cell))];
+        const auto at = std::find(word.cells.begin(), word.cells.end(), cell);
+        word.text[static_cast<std::size_t>(at - word.cells.begin())] = static_cast<char>('A' + after);
+        board_->cipher[at_cell] = cells_.cipher[at_cell];
+        guesses_changed = guesses_changed || !solver::IsSpacesOnly(cells_.answer[at_cell]);
+      }
+      if (guesses_changed) solver::ReadGuesses(cells_, reading);
+    }
     if (detect_language_) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
@@ -796,8 +851,7 @@ void Assistant::Follow(const view::BoardView& view) {
     if (clock_) cipher_changed_at_ = clock_();
     verdict_ = Verdict{};
   } else {
-    // A job may still hold the board as it was.
-    if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
+    own_board();
     solver::ReadGuesses(cells_, board_->reading);
   }
 }

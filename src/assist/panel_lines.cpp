@@ -16,14 +16,13 @@ constexpr std::string_view kElsewhereText = "Follows edit and solve mode.";
 
 // Cell texts may hold any byte: the panel shows printable ASCII only, letters in capitals.
 std::string Shown(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
+  std::string out(text.size(), '?');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 'a' + 'A');
+      out[i] = static_cast<char>(c - 'a' + 'A');
     } else if (c >= ' ' && c <= '~') {
-      out += c;
-    } else {
-      out += '?';
+      out[i] = c;
     }
   }
   return out;
@@ -45,38 +44,41 @@ std::vector<PanelLine> LetterLines(const solver::BoardReading& reading, int colu
   for (int k = 0; k < 26; ++k) {
     if (reading.counts[static_cast<std::size_t>(k)] > 0) letters[count++] = k;
   }
-  // Most frequent first, a tie in the alphabet's order (the order they were gathered in).
-  std::sort(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count), [&](int a, int b) {
-    const int count_a = reading.counts[static_cast<std::size_t>(a)];
-    const int count_b = reading.counts[static_cast<std::size_t>(b)];
-    return count_a != count_b ? count_a > count_b : a < b;
-  });
+  // Most frequent first, a tie in the alphabet's order (the order they were gathered in,
+  // which the insertion keeps).
+  for (std::size_t i = 1; i < count; ++i) {
+    const int letter = letters[i];
+    const int n = reading.counts[static_cast<std::size_t>(letter)];
+    std::size_t at = i;
+    for (; at > 0 && reading.counts[static_cast<std::size_t>(letters[at - 1])] < n; --at)
+      letters[at] = letters[at - 1];
+    letters[at] = letter;
+  }
   constexpr std::size_t kEntryWidth = 6;
   constexpr std::size_t kGap = 2;
   const std::size_t per_line = std::max<std::size_t>(1, (static_cast<std::size_t>(columns) + kGap) /
                                                             (kEntryWidth + kGap));
   std::vector<PanelLine> lines((count + per_line - 1) / per_line);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto& line = lines[i / per_line];
-    if (i % per_line == 0) {
-      const std::size_t width = std::min(count - i, per_line) * (kEntryWidth + kGap) - kGap;
-      line.text.reserve(width);
-      line.colours.reserve(width);
-    } else {
-      line.text.append(kGap, ' ');
-      line.colours.resize(line.text.size(), kTextColour);
+  for (std::size_t first = 0; first < count; first += per_line) {
+    // Each line is written at its width at once: entries, and the gaps between them.
+    const std::size_t entries = std::min(count - first, per_line);
+    const std::size_t width = entries * (kEntryWidth + kGap) - kGap;
+    auto& line = lines[first / per_line];
+    line.text.assign(width, ' ');
+    line.colours.assign(width, kTextColour);
+    for (std::size_t e = 0; e < entries; ++e) {
+      const auto k = static_cast<std::size_t>(letters[first + e]);
+      const char guess = reading.guesses[k];
+      const int n = std::min(reading.counts[k], 999);
+      char* entry = line.text.data() + e * (kEntryWidth + kGap);
+      entry[0] = static_cast<char>('A' + letters[first + e]);
+      if (n >= 100) entry[1] = static_cast<char>('0' + n / 100);
+      if (n >= 10) entry[2] = static_cast<char>('0' + n / 10 % 10);
+      entry[3] = static_cast<char>('0' + n % 10);
+      entry[5] = guess ? guess : '.';
+      // An entry without a guess is in its own colour (the gaps are not).
+      if (!guess) std::fill_n(line.colours.begin() + (entry - line.text.data()), kEntryWidth, kUnguessedColour);
     }
-    const auto k = static_cast<std::size_t>(letters[i]);
-    const char guess = reading.guesses[k];
-    const int n = std::min(reading.counts[k], 999);
-    const char entry[kEntryWidth] = {static_cast<char>('A' + letters[i]),
-                                     n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
-                                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
-                                     static_cast<char>('0' + n % 10),
-                                     ' ',
-                                     guess ? guess : '.'};
-    line.text.append(entry, kEntryWidth);
-    line.colours.resize(line.text.size(), guess ? kTextColour : kUnguessedColour);
   }
   return lines;
 }
@@ -90,7 +92,14 @@ std::string ProgressText(const solver::BoardReading& reading) {
     if (reading.guesses[k]) ++guessed;
   }
   if (coded == 0) return "No coded letters yet";
-  return "Guessed " + std::to_string(guessed) + " of " + std::to_string(coded) + " letters";
+  std::string text;
+  text.reserve(32);
+  text += "Guessed ";
+  text += std::to_string(guessed);
+  text += " of ";
+  text += std::to_string(coded);
+  text += " letters";
+  return text;
 }
 
 // "T is the guess for coded Q": the coded text of the first answer cell holding the
@@ -228,9 +237,10 @@ const solver::CandidateList& WordSource::WithFirst(const solver::CandidateList& 
 
 std::vector<std::string> Neighbours(const solver::BoardReading& reading, std::size_t w) {
   const auto letters_of = [](std::string_view text) {
+    constexpr std::uint32_t kEvery = (1u << 26) - 1;
     std::uint32_t letters = 0;
-    for (const char c : text) {
-      if (const int k = solver::LetterIndex(c); k >= 0) letters |= 1u << k;
+    for (std::size_t i = 0; i < text.size() && letters != kEvery; ++i) {
+      if (const int k = solver::LetterIndex(text[i]); k >= 0) letters |= 1u << k;
     }
     return letters;
   };
@@ -340,7 +350,16 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
     lines.push_back(Line("No coded word at the cursor", kTextColour, columns));
   } else {
     const std::string& coded = reading.words[static_cast<std::size_t>(word)].text;
-    lines.push_back(Line(Shown(coded) + " (" + solver::Pattern(coded) + ")", kHeadingColour, columns));
+    // Only what fits the line is made: the word and its pattern letter for letter, so that
+    // of a long word their beginnings are their lines' beginnings.
+    const std::string_view fitting = std::string_view(coded).substr(0, static_cast<std::size_t>(columns));
+    std::string heading;
+    heading.reserve(2 * fitting.size() + 3);
+    heading += Shown(fitting);
+    heading += " (";
+    heading += solver::Pattern(fitting);
+    heading += ')';
+    lines.push_back(Line(std::move(heading), kHeadingColour, columns));
     if (const auto other = verdict.other_readings.find(coded); other != verdict.other_readings.end()) {
       // The reading whole rather than its label, where both do not fit.
       const std::string labelled = "unsure: " + other->second;

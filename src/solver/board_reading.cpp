@@ -105,17 +105,19 @@ void ReadGuesses(const BoardCells& cells, BoardReading& reading) {
 std::string Pattern(std::string_view coded_word) {
   std::array<char, 26> names{};
   char next = 'A';
-  std::string pattern;
-  pattern.reserve(coded_word.size());
-  for (char c : coded_word) {
+  // Written in place, a character for each (the panel and the detection make the pattern
+  // of the word being typed at every key).
+  std::string pattern(coded_word.size(), '\0');
+  for (std::size_t i = 0; i < coded_word.size(); ++i) {
+    const char c = coded_word[i];
     const int letter = LetterIndex(c);
     if (letter < 0) {
-      pattern += c;
+      pattern[i] = c;
       continue;
     }
     char& name = names[static_cast<std::size_t>(letter)];
     if (name == 0) name = next++;
-    pattern += name;
+    pattern[i] = name;
   }
   return pattern;
 }

@@ -119,6 +119,7 @@ CandidateIndex::CandidateIndex(const Language& language)
   real_before_.push_back(0);
   for (const std::uint32_t id : by_pattern_) {
     letters_.push_back(LettersOf(language.Word(id)));
+    longest_ = std::max(longest_, language.Word(id).size());
     real_before_.push_back(real_before_.back() + (language.IsRealWord(id) ? 1 : 0));
   }
   // A pattern of kListedFrom words or more holds two neighbouring multiples of half that
@@ -181,6 +182,10 @@ std::vector<WordId> CandidateIndex::CandidateIds(std::string_view coded_word, co
                                                  std::size_t limit, std::size_t* total, bool real_only,
                                                  std::vector<std::uint32_t>* letters) const {
   if (real_only && SpeltWhole(coded_word, guesses)) real_only = false;
+  if (coded_word.size() > longest_) {  // no word so long: neither its pattern nor a search is needed
+    if (total) *total = 0;
+    return {};
+  }
   const std::span<const std::uint32_t> words = WordsWithPattern(Pattern(coded_word));
   const auto start = static_cast<std::size_t>(words.data() - by_pattern_.data());
   // The coded word's letters that have a guess: where each first stands, and its guess.

@@ -47,6 +47,8 @@ class CandidateIndex {
                                    std::vector<std::uint32_t>* letters = nullptr) const;
   CandidateList Candidates(std::string_view coded_word, const std::array<char, 26>& guesses,
                            std::size_t limit) const;
+  // The length of the longest word of the dictionary: a coded word longer than that has none.
+  std::size_t longest() const { return longest_; }
 
  private:
   // The words of one pattern by the letter each holds at each of the pattern's letters.
@@ -64,6 +66,7 @@ class CandidateIndex {
   std::vector<std::uint32_t> letters_;      // bit k: letter 'a' + k is in the word, for each id of by_pattern_
   std::vector<std::uint32_t> real_before_;  // real words before each place of by_pattern_ (and the end)
   std::vector<PatternLists> listed_;        // by start
+  std::size_t longest_ = 0;
 };
 
 }  // namespace wordloom::solver

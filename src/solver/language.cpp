@@ -176,6 +176,8 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
       error = "language table is damaged";
       return std::nullopt;
     }
+    language.longest_pattern_ = std::max<std::size_t>(language.longest_pattern_, language.pattern_offsets_[i + 1] -
+                                                                                     language.pattern_offsets_[i]);
   }
   // The quotations, each ending in a NUL.
   std::string_view rest(quotation_text, quotations[1]);
@@ -209,14 +211,16 @@ double Language::PatternLogProbability(std::string_view pattern) const {
 }
 
 std::optional<double> Language::FindPatternLogProbability(std::string_view pattern) const {
+  if (pattern.size() > longest_pattern_) return std::nullopt;  // longer than any in the table
   std::uint32_t low = 0, high = pattern_count_;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
     const std::string_view at(pattern_pool_ + pattern_offsets_[mid],
                               pattern_offsets_[mid + 1] - pattern_offsets_[mid]);
-    if (at < pattern) {
+    const int order = at.compare(pattern);  // one comparison a step
+    if (order < 0) {
       low = mid + 1;
-    } else if (pattern < at) {
+    } else if (order > 0) {
       high = mid;
     } else {
       return pattern_logp_[mid];

@@ -69,6 +69,8 @@ class Language {
   // ("AB CB", one blank between), log p(that pattern | the first word's pattern). Nothing
   // for a pattern the table lacks.
   std::optional<double> FindPatternLogProbability(std::string_view pattern) const;
+  // The length of the table's longest pattern: a longer one is never seen.
+  std::size_t LongestPattern() const { return longest_pattern_; }
   // Natural log of the letter's share of the letters of running text.
   double LetterShareLogProbability(char letter) const;
   // Held-out quotations for new puzzles (ASCII, letters folded, lower case); none in the
@@ -106,6 +108,7 @@ class Language {
   const std::uint32_t* pattern_offsets_ = nullptr;
   const float* pattern_logp_ = nullptr;
   const char* pattern_pool_ = nullptr;
+  std::size_t longest_pattern_ = 0;
 };
 
 // The file name of the English table (installed in share/wordloom/, built in

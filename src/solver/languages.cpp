@@ -138,12 +138,28 @@ std::array<double, 26> SortedShares(const Language& language) {
   return shares;
 }
 
-// Adds the letter counts' share to `total`, most frequent against the most frequent share.
-double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+// The letter counts, most frequent first.
+std::array<int, 26> SortedCounts(const std::array<int, 26>& letter_counts) {
   std::array<int, 26> counts = letter_counts;
-  std::sort(counts.begin(), counts.end(), std::greater<>());
+  // By insertion: 26 numbers, most of them often 0.
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    const int n = counts[i];
+    std::size_t at = i;
+    for (; at > 0 && counts[at - 1] < n; --at) counts[at] = counts[at - 1];
+    counts[at] = n;
+  }
+  return counts;
+}
+
+// Adds the letter counts' share to `total`, most frequent against the most frequent share;
+// `counts` sorted by SortedCounts().
+double WithSortedLetters(double total, const std::array<int, 26>& counts, const std::array<double, 26>& shares) {
   for (std::size_t i = 0; i < 26; ++i) total += kLetterCountWeight * counts[i] * shares[i];
   return total;
+}
+
+double WithLetters(double total, const std::array<int, 26>& letter_counts, const std::array<double, 26>& shares) {
+  return WithSortedLetters(total, SortedCounts(letter_counts), shares);
 }
 
 // What the detection reads of a board: the coded words (their cells, marks and breaks),
@@ -312,6 +328,20 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
   for (const CodedWord& word : reading.words) {
     if (word.in_attribution || groups) continue;
     const bool as_pair = ReadAsPair(before, word);
+    // A word alone longer than every table's longest pattern (a text typed without gaps)
+    // has the unseen pattern's share in each: found at once, with no pattern made and
+    // nothing remembered.
+    bool unseen = !as_pair;
+    for (std::size_t l = 0; l < kLanguages.size() && unseen; ++l) {
+      unseen = !tables_[l] || word.text.size() > tables_[l]->LongestPattern();
+    }
+    if (unseen) {
+      for (std::size_t l = 0; l < kLanguages.size(); ++l) {
+        if (tables_[l]) totals[l] += tables_[l]->PatternLogProbability(word.text);  // too long to be found
+      }
+      before = &word;
+      continue;
+    }
     // A word's terms depend on its letters' shape and, read as a pair, on the two words'.
     key.assign(as_pair ? before->text : std::string_view());
     if (as_pair) key += ' ';
@@ -333,9 +363,10 @@ Detection LanguageDetector::Detect(const BoardReading& reading) {
     before = &word;
   }
   std::vector<Detection::Score> scores;
+  const std::array<int, 26> counts = SortedCounts(reading.counts);  // the same for every language
   for (std::size_t l = 0; l < kLanguages.size(); ++l) {
     if (!tables_[l]) continue;
-    scores.push_back({&kLanguages[l], WithLetters(totals[l], reading.counts, shares_[l]) + Prior(kLanguages[l])});
+    scores.push_back({&kLanguages[l], WithSortedLetters(totals[l], counts, shares_[l]) + Prior(kLanguages[l])});
   }
   return ByShapes(std::move(scores));
 }

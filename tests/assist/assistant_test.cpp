@@ -59,6 +59,34 @@ TEST(LanguageWords, WithoutGuessesCountsTheWholePattern) {
   }
 }
 
+// A coded word as long as the dictionary's longest words still finds them; one letter
+// longer, none fit: the lists (plain and checked beside a neighbour) say so as
+// solver::Candidates does, which looks at the words of the pattern.
+TEST(LanguageWords, AWordLongerThanAnyOfTheDictionarysHasNone) {
+  const solver::Language& english = solver::EnglishLanguage();
+  std::string_view longest;
+  for (solver::WordId id = 0; id < english.WordCount(); ++id) {
+    if (english.Word(id).size() > longest.size() && english.IsRealWord(id)) longest = english.Word(id);
+  }
+  ASSERT_GT(longest.size(), 10u);
+  const std::string coded = testing::Shifted(longest);
+  const std::array<char, 26> none{};
+  LanguageWords words(english);
+  for (const std::string& word : {coded, coded + coded.substr(0, 1), coded + "QQQQQQQQ"}) {
+    SCOPED_TRACE(word);
+    const auto expected = solver::Candidates(english, word, none, 12);
+    const auto list = words.Fitting(word, none, 12);
+    EXPECT_EQ(list.total, expected.total);
+    EXPECT_EQ(list.words, expected.words);
+    const auto beside = words.FittingBeside(word, {"XQV"}, none, 12);
+    EXPECT_LE(beside.total, expected.total);
+    if (word.size() > longest.size()) {
+      EXPECT_EQ(beside.total, 0u);
+    }
+  }
+  EXPECT_GE(solver::Candidates(english, coded, none, 12).total, 1u) << "the longest word fits its own pattern";
+}
+
 TEST(LanguageWords, ANewGuessIsSeenAtOnce) {
   LanguageWords words(solver::EnglishLanguage());
   const auto before = words.Fitting("XQV", Guesses({{'X', 't'}}), 50);
@@ -721,6 +749,62 @@ TEST(Assistant, PanelsTypedInEditModeAreThoseMadeAfreshInTheLanguageDetected) {
   check("a letter typed over");
   EXPECT_TRUE(languages_seen.contains("en")) << "the short text starts in English";
   EXPECT_TRUE(languages_seen.contains("de")) << "the whole text is German";
+}
+
+// Letters typed over letters leave the words where they stand, and the assistant reads
+// only the letters changed: every panel after each change (one cell, several at once, a
+// cell with a guess, case alone, and then changes that do move words: a letter typed over
+// a gap, a gap over a letter, a joiner) is the one made afresh from the board, in edit
+// and in solve mode.
+TEST(Assistant, LettersTypedOverLettersAreReadAsAfresh) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  const std::string coded = Shifted(kPlain);
+  BoardView view = SolveView(coded, 1);
+  const std::string answers = testing::GuessedAnswers(kPlain, "to", "", "");
+  for (std::size_t i = 0; i < answers.size(); ++i) view.answer[i] = std::string(1, answers[i]);
+  // Each step: the cells given new texts, and the cursor after them.
+  struct Step {
+    std::vector<std::pair<int, std::string>> cells;
+    int cursor;
+  };
+  const std::vector<Step> steps = {
+      {{{1, "Q"}}, 3},                          // a letter of "never" typed over
+      {{{0, "Q"}, {2, "Q"}, {4, "Z"}}, 6},      // three letters of it at once
+      {{{10, "B"}}, 12},                        // a letter with a guess ("off")
+      {{{1, "q"}}, 3},                          // case alone
+      {{{15, "C"}, {16, "C"}, {17, "D"}}, 19},  // "till" made a word of other letters
+      {{{5, "K"}}, 7},                          // a gap typed over: two words made one
+      {{{7, "K"}}, 9},                          // and a letter of the word made so
+      {{{2, " "}}, 4},                          // a letter made a gap: a word split
+      {{{3, "'"}}, 5},                          // a joiner inside a word
+      {{{4, "W"}}, 6},                          // a letter beside the joiner
+      {{{20, "X"}, {21, " "}}, 23},             // a letter and a gap at once
+      {{{22, "X"}}, 24},                        // and a letter over a letter after it
+  };
+  for (const ProgramScreen screen : {ProgramScreen::kEdit, ProgramScreen::kSolve}) {
+    // The board as it starts, read whole once, and then each step read from the one before.
+    for (std::size_t i = 0; i < coded.size(); ++i) view.cipher[i] = std::string(1, coded[i]);
+    ++view.cells_generation;
+    assistant.Lines(view, 30, 25);
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      SCOPED_TRACE("step " + std::to_string(s) +
+                   (screen == ProgramScreen::kEdit ? " in edit mode" : " in solve mode"));
+      view.screen = screen;
+      for (const auto& [cell, text] : steps[s].cells) view.cipher[static_cast<std::size_t>(cell)] = text;
+      view.cursor = steps[s].cursor;
+      ++view.cells_generation;
+      assistant.Lines(view, 30, 25);
+      assistant.WaitUntilReady();
+      const auto got = assistant.Lines(view, 30, 25);
+      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+      const SolverKey key = screen == ProgramScreen::kSolve && solution.consistent ? SolverKey(solution.key)
+                                                                                   : std::nullopt;
+      LanguageWords fresh(english);
+      ASSERT_EQ(got, PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key));
+    }
+  }
 }
 
 // After a wrong guess the hint corrects it, for a kept plain text and for the solver alike:

@@ -241,6 +241,19 @@ TEST(Languages, TheDetectionThatRemembersWordsGivesWhatOneFromScratchGives) {
   }
   // The texts again, each word now remembered from the steps above.
   for (const std::string_view plain : texts) same(EncodeText(plain));
+  // Letters typed without a gap, a word growing past every table's longest pattern, and
+  // such a word after a short one: then typed over.
+  std::string run;
+  while (run.size() < 114) run += "qwertyuiopasdfghjklzxcvbnm";
+  for (const std::string& text : {run.substr(0, 114), "the " + run.substr(0, 110)}) {
+    const std::string coded = EncodeText(text);
+    for (std::size_t typed = 1; typed <= coded.size(); typed += 3) same(coded.substr(0, typed));
+    std::string changed = coded;
+    for (std::size_t i = 4; i < changed.size(); i += 29) {
+      changed[i] = static_cast<char>('A' + (changed[i] - 'A' + 1) % 26);
+      same(changed);
+    }
+  }
   // Scores of a language a text of the others' words reads otherwise: the same words in
   // a new order, so that each word stands beside new ones.
   same(EncodeText("tonight children the man die stadt frau und the are"));

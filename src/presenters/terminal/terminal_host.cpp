@@ -611,18 +611,32 @@ void TerminalHost::DrawPanel(const CellRect& rect, bool redraw_all) {
   const auto line_of = [](const std::vector<view::PanelLine>& of, int row) -> const view::PanelLine& {
     return static_cast<std::size_t>(row) < of.size() ? of[static_cast<std::size_t>(row)] : kNoLine;
   };
+  // The lines shown are kept as they are drawn: only those that changed are copied (a
+  // row past the lines shown before starts as the blank line it was).
+  if (panel_lines_.size() < lines.size()) panel_lines_.resize(lines.size());
   for (int row = 0; row < place.rows; ++row) {
     const view::PanelLine& line = line_of(lines, row);
     const view::PanelLine& before = line_of(panel_lines_, row);
     if (panel_known_ && line == before) continue;
-    // Of a line shown before, only the cells that differ from it.
-    for (int column = 0; column < place.columns; ++column) {
-      const TerminalCell cell = PanelCell(line, static_cast<std::size_t>(column));
-      if (panel_known_ && cell == PanelCell(before, static_cast<std::size_t>(column))) continue;
+    // Of a line shown before, only the cells that differ from it; past both lines' texts
+    // the cells are blank in both.
+    const int end = panel_known_ ? std::min<int>(place.columns,
+                                                 static_cast<int>(std::max(line.text.size(), before.text.size())))
+                                 : place.columns;
+    // Where both lines hold text, a cell is as it was while its character and colour are.
+    const std::size_t both = panel_known_ ? std::min(line.text.size(), before.text.size()) : 0;
+    for (int column = 0; column < end; ++column) {
+      const auto at = static_cast<std::size_t>(column);
+      if (at < both && line.text[at] == before.text[at] && line.ColourAt(at) == before.ColourAt(at)) continue;
+      const TerminalCell cell = PanelCell(line, at);
+      if (panel_known_ && cell == PanelCell(before, at)) continue;
       writer_.Put(rect.top + row, rect.left + column, Shown(cell));
     }
+    if (static_cast<std::size_t>(row) < lines.size()) panel_lines_[static_cast<std::size_t>(row)] = line;
   }
-  panel_lines_ = lines;
+  panel_lines_.resize(lines.size());
+  for (auto row = static_cast<std::size_t>(std::max(place.rows, 0)); row < lines.size(); ++row)
+    panel_lines_[row] = lines[row];
   panel_known_ = true;
 }
 
