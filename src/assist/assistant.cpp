@@ -773,6 +773,14 @@ void Assistant::Follow(const view::BoardView& view) {
   if (cells_generation_ == view.cells_generation) return;
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
+  if (pause_asked_) {
+    // The reading waiting for a pause was of the cells as they were: it goes, and with it
+    // its hold on their board, which can then be changed in place.
+    std::lock_guard lock(mutex_);
+    pause_job_.reset();
+    pause_passed_ = false;
+    pause_asked_ = false;
+  }
   bool cipher_changed = first;
   // Cells are short texts, mostly of one character: compared in place, copied only when changed.
   const auto same = [](const std::string& a, const std::string& b) {
