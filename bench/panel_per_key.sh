@@ -6,6 +6,11 @@
 # number of keys, so the dictionary's loading is in both and drops out. The program's
 # thread is counted apart from the assistant's, whose work per key (the solver's reading
 # of the board after a guess) is its own column.
+# In edit mode the solver reads the text once the typing pauses, which the headless run
+# takes to be at each dump (and at its end): the typed run pauses once, at its end. The
+# cost of a pause is the same keys with a dump before the last letter (one pause more),
+# less the typed run, and less the same difference without the panel (the dump's own
+# files); the typing row is the keys between pauses, that pause taken out.
 #   bench/panel_per_key.sh [path/to/wordloom]
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "$0")/../build/default/wordloom}")"
@@ -49,8 +54,12 @@ for options in "--no-assist" ""; do
   read -r base_solve base_solve_other <<<"$(count "$options" "x$cryptogram<Enter>")"
   read -r solved solved_other <<<"$(count "$options" "x$cryptogram<Enter>$guesses")"
   read -r moved moved_other <<<"$(count "$options" "x$cryptogram<Enter>$moves")"
-  results+=("$(( (typed - base_edit) / 120 )) $(( (solved - moved) / 26 )) $(( (moved - base_solve) / move_count ))")
-  others+=("$(( (typed_other - base_edit_other) / 120 )) $(( (solved_other - moved_other) / 26 )) $(( (moved_other - base_solve_other) / move_count ))")
+  read -r paused paused_other <<<"$(count "$options" "x${cryptogram:0:119}<dump>${cryptogram:119}")"
+  pauses+=("$((paused - typed)) $((paused_other - typed_other))")
+  read -r pause_main pause_other <<<"${pauses[-1]}"
+  if [ -n "$options" ]; then pause_main=0 pause_other=0; else read -r dump_main _ <<<"${pauses[0]}"; pause_main=$((pause_main - dump_main)); fi
+  results+=("$(( (typed - base_edit - pause_main) / 120 )) $(( (solved - moved) / 26 )) $(( (moved - base_solve) / move_count ))")
+  others+=("$(( (typed_other - base_edit_other - pause_other) / 120 )) $(( (solved_other - moved_other) / 26 )) $(( (moved_other - base_solve_other) / move_count ))")
 done
 read -r off_type off_guess off_move <<<"${results[0]}"
 read -r on_type on_guess on_move <<<"${results[1]}"
@@ -61,3 +70,4 @@ row() {
 row "typing a 120-character cryptogram" "$off_type" "$on_type" "$other_type"
 row "solve-mode guess" "$off_guess" "$on_guess" "$other_guess"
 row "solve-mode cursor move" "$off_move" "$on_move" "$other_move"
+printf '%-40s %14s %14d %7s %18d\n' "edit-mode pause (the solver's reading)" "" "$pause_main" "" "$pause_other"

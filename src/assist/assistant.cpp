@@ -394,8 +394,17 @@ void Assistant::Work() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || job_.has_value() || reading_job_.has_value(); });
-      if (stopping_) return;
+      for (;;) {
+        if (stopping_) return;
+        if (job_ || reading_job_ || PauseDue()) break;
+        // A reading waiting for the typing pause wakes the thread when the pause is over;
+        // each key meanwhile wakes it anyway, for its own lists.
+        if (pause_job_ && typing_pause_ && !pause_passed_) {
+          work_.wait_until(lock, pause_due_);
+        } else {
+          work_.wait(lock);
+        }
+      }
     }
     RunOneJob();
   }
@@ -421,51 +430,108 @@ void Assistant::Load() {
   }
 }
 
+bool Assistant::PauseDue() const {
+  if (!pause_job_) return false;
+  return pause_passed_ || (typing_pause_ && std::chrono::steady_clock::now() >= pause_due_);
+}
+
+void Assistant::PassPause() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!pause_job_ || pause_passed_) return;
+    pause_passed_ = true;
+    work_.notify_all();
+  }
+  JudgeWaitingJob();  // without a thread: at once
+}
+
+std::optional<Assistant::Job> Assistant::TakeReadingJob() {
+  std::optional<Job> taken;
+  if (PauseDue() && (!reading_job_ || reading_job_->generation == pause_job_->generation)) {
+    // The reading lists every word: the lists alone asked for the same cells are in it.
+    taken = std::move(pause_job_);
+    pause_job_.reset();
+    pause_passed_ = false;
+  } else if (reading_job_) {
+    taken = std::move(reading_job_);
+  }
+  reading_job_.reset();
+  return taken;
+}
+
+const solver::Language* Assistant::TextLanguage(const Snapshot& board) {
+  if (!detected_ || detected_for_ != board.cipher) {
+    const solver::Detection detection = solver::DetectLanguage(board.reading);
+    detected_ = detection.language ? detection.language : &solver::kLanguages[0];
+    detected_for_ = board.cipher;
+  }
+  const solver::Language* table = Publish(*detected_);
+  if (table) language_.store(table, std::memory_order_release);
+  return table ? table : language();
+}
+
+void Assistant::Read(const Job& job, const solver::Language* language) {
+  SolverKey key;
+  bool dropped = false;
+  if (language && job.solve) {
+    // In the language `wordloom solve` reads the text in (the one asked for, or as the
+    // companion commands detect it), so that the panel's reading is the command's.
+    if (detect_language_) language = TextLanguage(*job.board);
+    {
+      // The cells changed again meanwhile: a reading of them as they were is of no use.
+      std::lock_guard lock(mutex_);
+      dropped = (reading_job_ && reading_job_->generation != job.generation) ||
+                (pause_job_ && pause_job_->generation != job.generation);
+    }
+    if (!dropped) {
+      // The key alone: its doubt is not shown here.
+      const solver::Solution solution = solver::Solve(*language, job.board->reading, true, false);
+      if (solution.consistent) key = solution.key;
+    }
+  }
+  ReadLists lists;
+  if (LanguageWords* words = language && !dropped ? ThreadWords() : nullptr) {
+    const solver::BoardReading& reading = job.board->reading;
+    for (std::size_t w = 0; w < reading.words.size(); ++w) {
+      const std::string& coded = reading.words[w].text;
+      if (lists.contains(coded)) continue;
+      if (!job.solve && static_cast<int>(w) != job.listed_word) continue;
+      ReadList& listed = lists[coded];
+      listed.guesses = reading.guesses;
+      listed.first = key ? ReadingOf(coded, *key) : std::string();
+      listed.limit = MostListed(coded, job.columns, job.rows);
+      listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit,
+                                         listed.first);
+    }
+  }
+  std::unique_lock lock(mutex_);
+  if (!dropped) {
+    // The lists given back by the program's thread are freed here, after the lock.
+    std::swap(read_lists_, lists);
+    solver_key_ = key;
+    read_generation_ = job.generation;
+    read_solved_ = job.solve;
+  }
+  working_ = false;
+  loaded_.notify_all();
+  listed_.notify_all();
+  if (on_ready_) on_ready_(on_ready_context_);
+  lock.unlock();
+  lists.clear();
+}
+
 bool Assistant::RunOneJob() {
   const solver::Language* language = this->language();
   Job job;
   {
     std::unique_lock lock(mutex_);
-    if (!job_ && !reading_job_) return false;
     if (!job_) {
-      // The solver's reading alone: a hint asked for goes first.
-      Job reading_job = std::move(*reading_job_);
-      reading_job_.reset();
+      // The lists or the solver's reading: a hint asked for goes first.
+      std::optional<Job> reading_job = TakeReadingJob();
+      if (!reading_job) return false;
       working_ = true;
       lock.unlock();
-      SolverKey key;
-      if (language && reading_job.solve) {
-        // The key alone: its doubt is not shown here.
-        const solver::Solution solution = solver::Solve(*language, reading_job.board->reading, true, false);
-        if (solution.consistent) key = solution.key;
-      }
-      ReadLists lists;
-      if (LanguageWords* words = language ? ThreadWords() : nullptr) {
-        const solver::BoardReading& reading = reading_job.board->reading;
-        for (std::size_t w = 0; w < reading.words.size(); ++w) {
-          const std::string& coded = reading.words[w].text;
-          if (lists.contains(coded)) continue;
-          if (!reading_job.solve && static_cast<int>(w) != reading_job.listed_word) continue;
-          ReadList& listed = lists[coded];
-          listed.guesses = reading.guesses;
-          listed.first = key ? ReadingOf(coded, *key) : std::string();
-          listed.limit = MostListed(coded, reading_job.columns, reading_job.rows);
-          listed.list = words->FittingBeside(coded, Neighbours(reading, w), reading.guesses, listed.limit,
-                                             listed.first);
-        }
-      }
-      lock.lock();
-      // The lists given back by the program's thread are freed here, after the lock.
-      std::swap(read_lists_, lists);
-      solver_key_ = key;
-      read_generation_ = reading_job.generation;
-      read_solved_ = reading_job.solve;
-      working_ = false;
-      loaded_.notify_all();
-      listed_.notify_all();
-      if (on_ready_) on_ready_(on_ready_context_);
-      lock.unlock();
-      lists.clear();
+      Read(*reading_job, language);
       return true;
     }
     job = std::move(*job_);
@@ -473,10 +539,15 @@ bool Assistant::RunOneJob() {
     working_ = true;
   }
   if (detect_language_ && language) {
-    // The language of the coded text as it now stands; English when no other table is there.
-    const solver::Detection detection = detector_.Detect(job.board->reading);
-    const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
-    if (detected) language_.store(language = detected, std::memory_order_release);
+    if (detected_ && detected_for_ == job.board->cipher) {
+      // The text as the solver's reading found it (its guesses changed since).
+      language = TextLanguage(*job.board);
+    } else {
+      // The language of the coded text as it now stands; English when no other table is there.
+      const solver::Detection detection = detector_.Detect(job.board->reading);
+      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+      if (detected) language_.store(language = detected, std::memory_order_release);
+    }
   }
   if (!job.judge) {
     std::lock_guard done(mutex_);
@@ -526,7 +597,7 @@ void Assistant::JudgeWaitingJob() {
 bool Assistant::Ready() {
   StartLoading();
   std::lock_guard lock(mutex_);
-  return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_;
+  return Idle();
 }
 
 void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
@@ -534,15 +605,14 @@ void Assistant::CallWhenReady(void (*on_ready)(void* context), void* context) {
   std::lock_guard lock(mutex_);
   on_ready_ = on_ready;
   on_ready_context_ = context;
-  if ((language() || missing()) && !job_ && !reading_job_ && !working_ && on_ready) on_ready(context);
+  if (Idle() && on_ready) on_ready(context);
 }
 
 void Assistant::WaitUntilReady() {
   if (!own_thread_) return LoadNow();
   StartLoading();
   std::unique_lock lock(mutex_);
-  loaded_.wait(lock,
-               [this] { return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_; });
+  loaded_.wait(lock, [this] { return Idle(); });
 }
 
 LanguageWords* Assistant::ThreadWords() {
@@ -560,10 +630,28 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
   if (!cells_generation_ || !language()) return std::nullopt;
   {
     std::unique_lock lock(mutex_);
-    if (ReadFor(solve)) return TakeReading(solve);
-    if (!reading_job_ || reading_job_->generation != *cells_generation_ || reading_job_->solve != solve ||
-        reading_job_->listed_word != word) {
-      reading_job_ = Job{*cells_generation_, board_, true, columns, rows, solve, solve ? -1 : word};
+    // Made of these cells in either mode: moving on, or from mode to mode, needs no other.
+    if (ReadFor(true)) return TakeReading();
+    const std::uint64_t generation = *cells_generation_;
+    if (solve) {
+      pause_job_.reset();
+      pause_passed_ = false;
+    } else if (!pause_job_ || pause_job_->generation != generation) {
+      // The pause starts with the cells as they now are; the thread's wait for it is set
+      // when it is woken below.
+      pause_job_ = Job{generation, board_, true, columns, rows, true, -1};
+      pause_asked_ = true;
+      pause_due_ = std::chrono::steady_clock::now() + typing_pause_.value_or(std::chrono::milliseconds{0});
+      pause_passed_ = false;
+      wake_pending_ = true;
+    } else {
+      pause_job_->columns = columns;
+      pause_job_->rows = rows;
+    }
+    if (!solve && ReadFor(false)) return TakeReading();
+    if (!reading_job_ || reading_job_->generation != generation || reading_job_->solve != solve ||
+        reading_job_->listed_word != (solve ? -1 : word)) {
+      reading_job_ = Job{generation, board_, true, columns, rows, solve, solve ? -1 : word};
       work_.notify_all();
       wake_pending_ = false;
     }
@@ -572,24 +660,23 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
       // The lists alone are soon made (the typed word's, in the language just detected):
       // the lines wait a moment for them, rather than make the list here and again there.
       listed_.wait_for(lock, kListsWait, [this] { return ReadFor(false) || stopping_; });
-      return ReadFor(false) ? TakeReading(false) : std::nullopt;
+      return ReadFor(false) ? TakeReading() : std::nullopt;
     }
   }
   // Without a thread: read at once.
   JudgeWaitingJob();
   std::lock_guard lock(mutex_);
-  return ReadFor(solve) ? TakeReading(solve) : std::nullopt;
+  return ReadFor(solve) ? TakeReading() : std::nullopt;
 }
 
-SolverKey Assistant::TakeReading(bool solve) {
+SolverKey Assistant::TakeReading() {
   if (lists_generation_ != cells_generation_ || lists_solved_ != read_solved_) {
     // The lists shown before go back, for the assistant's thread to free.
     std::swap(lists_, read_lists_);
     lists_generation_ = cells_generation_;
     lists_solved_ = read_solved_;
   }
-  // Edit mode shows no reading, even one made of the same cells in solve mode.
-  return solve ? solver_key_ : std::nullopt;
+  return read_solved_ ? solver_key_ : std::nullopt;
 }
 
 void Assistant::AskJudgement() {
@@ -693,6 +780,14 @@ void Assistant::Follow(const view::BoardView& view) {
   if (cells_generation_ == view.cells_generation) return;
   const bool first = !cells_generation_;
   cells_generation_ = view.cells_generation;
+  if (pause_asked_) {
+    // The reading waiting for a pause was of the cells as they were: it goes, and with it
+    // its hold on their board, which can then be changed in place.
+    std::lock_guard lock(mutex_);
+    pause_job_.reset();
+    pause_passed_ = false;
+    pause_asked_ = false;
+  }
   bool cipher_changed = first;
   // Cells are short texts, mostly of one character: compared in place, copied only when changed.
   const auto same = [](const std::string& a, const std::string& b) {
@@ -814,22 +909,28 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
     UpdateVerdict();
   }
   UpdateHint();
-  // The solver's reading of the board, for the words listed in solve mode; asked for once
-  // per change of the cells, and shown once there. Edit mode lists words without it: every
-  // key typed there changes the coded text, and a solve of a text half typed takes longer
-  // than the keys come. There the assistant's thread lists the followed word's words, once
-  // it has found the language of the text as typed.
+  // The solver's reading of the board, for the words listed; asked for once per change of
+  // the cells, and shown once there. In edit mode every key typed changes the coded text,
+  // and a solve takes longer than the keys come: there it is asked for once the text has
+  // stood for the typing pause, and until then the assistant's thread lists the followed
+  // word's words alone, once it has found the language of the text as typed.
   const bool solving = view.screen == view::ProgramScreen::kSolve;
   const int followed = working ? FollowedWordIndex(view, reading()) : -1;
   const bool listing = working && words != nullptr && followed >= 0 && !solver::IsPatristocrat(reading());
-  bool reading_known = false;
+  int reading_known = 0;
   SolverKey solver_key;
   if (listing) {
     solver_key = CurrentReading(columns, rows, solving, followed);
-    std::lock_guard lock(mutex_);
-    reading_known = ReadFor(solving);
+    // What the lines are made with, as taken (a reading that came since is taken next time).
+    reading_known = lists_generation_ == cells_generation_ ? (lists_solved_ ? 2 : 1) : 0;
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
+  } else if (pause_asked_) {
+    // No words listed (another screen): the reading waits until they are again.
+    std::lock_guard lock(mutex_);
+    pause_job_.reset();
+    pause_passed_ = false;
+    pause_asked_ = false;
   }
   WakeIfPending();
   const Verdict verdict = working ? verdict_ : Verdict{};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <tuple>
@@ -35,11 +36,20 @@ struct ReadList {
 };
 using ReadLists = std::map<std::string, ReadList>;
 
+// How long the coded text stands unchanged in edit mode before the solver reads it for the
+// panel. A steady typist's keys come some 150 to 300 ms apart, within a word and between
+// words alike, so a text still being typed is not read at every key (a reading costs about
+// a hundred keys' work); past that a person has stopped to look, and a reading that takes
+// a few milliseconds more is there as they do.
+inline constexpr std::chrono::milliseconds kTypingPause{400};
+
 // The board is judged (judge::Judge) on the assistant's own thread, once per change of its
 // cells, when the panel needs it: for the hint once asked for, and for "Solved!" once every
 // coded letter has a guess. The solver reads it there too (solver::Solve, the guesses as
-// locks), once per change of its cells while the panel lists words in solve mode, for its
-// reading of the followed word. Until that judgement or reading is there the assistant is not Ready().
+// locks, in the language the companion commands find), once per change of its cells while
+// the panel lists words, for its reading of the followed word: in solve mode at once, in
+// edit mode once the coded text has stood for the typing pause. Until that judgement or
+// reading is there (or the pause has passed) the assistant is not Ready().
 class Assistant final : public view::PanelSource {
  public:
   // `load` gives the language, or null when there is none; it runs on the assistant's
@@ -60,6 +70,11 @@ class Assistant final : public view::PanelSource {
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
   // without one (the headless run, whose dumps must repeat) it says nothing of time.
   void SetClock(Clock clock) { clock_ = clock; }
+  // With a pause (kTypingPause for the live presenters), edit mode's reading is made once
+  // the cells have stood that long, and the assistant is not Ready() until it is there;
+  // without one (the headless run, tests) only once PassPause() says so. Before the panel
+  // is first shown.
+  void SetTypingPause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
   // Without a thread of its own (a build without threads, where the assistant runs on a
   // worker of its own): the language is loaded when LoadNow() is called, the lines say
   // "loading" until then, and each judgement is made where it is asked for.
@@ -71,6 +86,7 @@ class Assistant final : public view::PanelSource {
 
   const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
   void Prepare(const view::BoardView& view, int columns, int rows) override;
+  void PassPause() override;
   void AskHint() override;
   bool Ready() override;
   void CallWhenReady(void (*on_ready)(void* context), void* context) override;
@@ -81,7 +97,8 @@ class Assistant final : public view::PanelSource {
   void Work();
   // Loads the language (on the assistant's thread, or in LoadNow()).
   void Load();
-  // Takes the job waiting (a judgement first, then the solver's reading) and does it;
+  // Takes the job waiting (a judgement first, then the lists or the solver's reading,
+  // then the reading that waited for the typing pause, once it has passed) and does it;
   // false when none waits.
   bool RunOneJob();
   // Without a thread: does the jobs waiting, once the language is there.
@@ -89,18 +106,19 @@ class Assistant final : public view::PanelSource {
   const solver::Language* language() const { return language_.load(std::memory_order_acquire); }
   // Asks for the judgement of the board as now read, unless it is there or asked for.
   void AskJudgement();
-  // Asks for the solver's reading of the board as now read, unless it is there or asked
-  // for; gives it once made. Without `solve`, only the lists of word `word` (edit mode:
-  // its words with no reading to put first).
+  // Gives the solver's reading of the board as now read once it is made; else asks for
+  // it, unless asked for: in solve mode (`solve`) at once, in edit mode once the typing
+  // pause has passed, and meanwhile the lists of word `word` alone (its words with no
+  // reading to put first).
   SolverKey CurrentReading(int columns, int rows, bool solve, int word);
   // Under mutex_: whether the lists (with `solve`, and the solver's reading) are there for
   // the cells as now read.
   bool ReadFor(bool solve) const {
     return cells_generation_ && read_generation_ == cells_generation_ && (read_solved_ || !solve);
   }
-  // Under mutex_, with the reading made of the cells as now read: the solver's key, and
-  // the lists made with it taken for the program's thread.
-  SolverKey TakeReading(bool solve);
+  // Under mutex_, with the lists made of the cells as now read: the solver's key where it
+  // read them, and the lists taken for the program's thread.
+  SolverKey TakeReading();
   // On the assistant's thread: its own words of the language published.
   LanguageWords* ThreadWords();
   // The judgement of the board as now read, once the assistant's thread has made it.
@@ -142,7 +160,33 @@ class Assistant final : public view::PanelSource {
     int listed_word = -1;  // without the solve: the one word whose list is made
   };
   std::optional<Job> job_;
-  std::optional<Job> reading_job_;  // the solver's reading asked for
+  std::optional<Job> reading_job_;  // the lists, or the solver's reading, asked for now
+  // Edit mode's reading, asked for once the cells have stood for typing_pause_ since
+  // pause_due_ was set (or once PassPause() passed it); replaced as the cells change.
+  std::optional<Job> pause_job_;
+  std::chrono::steady_clock::time_point pause_due_;
+  bool pause_passed_ = false;
+  bool pause_asked_ = false;  // on the program's thread: a pause job may be waiting
+  std::optional<std::chrono::milliseconds> typing_pause_;
+  // On the assistant's thread: the language the companion commands find for the coded text
+  // last read (solver::DetectLanguage), and that text.
+  const solver::Language* TextLanguage(const Snapshot& board);
+  std::optional<puzzles::TextCells> detected_for_;
+  const solver::LanguageName* detected_ = nullptr;
+  // Under mutex_: the reading job to do now, taken; none when none is due.
+  std::optional<Job> TakeReadingJob();
+  // Does a reading job: with `solve`, the language found as the companion commands find
+  // it, the solver's key in it, and every coded word's list with its reading first;
+  // without, the one word's list.
+  void Read(const Job& job, const solver::Language* language);
+  // Under mutex_: whether the reading that waits for the typing pause is due now, and
+  // whether it waits at all (timed, or told to pass).
+  bool PauseDue() const;
+  bool PauseWaits() const { return pause_job_ && (pause_passed_ || (typing_pause_ && own_thread_)); }
+  // Under mutex_: nothing loading, asked for or being done.
+  bool Idle() const {
+    return (language() != nullptr || missing()) && !job_ && !reading_job_ && !working_ && !PauseWaits();
+  }
   bool working_ = false;
   std::optional<std::uint64_t> read_generation_;  // the cells the solver's reading is of
   bool read_solved_ = false;                      // and whether the solver read them (else lists alone)
@@ -206,7 +250,7 @@ class Assistant final : public view::PanelSource {
     char hint_replaced = 0;
     Verdict verdict;
     std::optional<GroupsReading> groups;
-    bool reading_known = false;
+    int reading_known = 0;  // 1: the lists made on the assistant's thread; 2: with the solver's reading
     const WordSource* words = nullptr;  // the language's words the lines were made with
     bool missing = false;
     int columns = 0;

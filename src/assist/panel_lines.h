@@ -1,7 +1,7 @@
 // The assistant's panel as lines of text: the letter counts with their guesses, the word
-// at the cursor with the dictionary words that fit it (in solve mode the solver's reading
-// of it first), the owner of a refused duplicate, the progress and the hint line. Never a
-// letter of the solution by itself: a hint only once asked for.
+// at the cursor with the dictionary words that fit it (the solver's reading of it first),
+// the owner of a refused duplicate, the progress and the hint line. Never a letter of the
+// solution by itself: a hint only once asked for.
 #pragma once
 
 #include <map>

@@ -110,8 +110,12 @@ int RunOnPresenter(const CommandLine& line, const app::RunOptions& options, cons
   // presenter shows it where it has room.
   assist::Assistant assistant;
   assistant.FollowLanguage(line.language);
-  // Live presenters show how long a solve took; headless dumps stay the same every run.
-  if (plan.first != Presenter::kHeadless) assistant.SetClock(SteadySeconds);
+  // Live presenters show how long a solve took, and read a text typed once the keys pause;
+  // headless dumps stay the same every run (each dump is taken after a pause).
+  if (plan.first != Presenter::kHeadless) {
+    assistant.SetClock(SteadySeconds);
+    assistant.SetTypingPause(assist::kTypingPause);
+  }
   view::PanelSource* panel = line.assist == AssistRequest::kOff ? nullptr : &assistant;
   switch (plan.first) {
     case Presenter::kNone:

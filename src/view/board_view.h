@@ -71,6 +71,12 @@ class PanelSource {
     (void)rows;
   }
 
+  // Takes the keys as having paused now, for the work that waits for a pause in typing
+  // (the solver's reading of a text being typed): it is asked for at once. For a run whose
+  // pictures must not depend on timing (the headless dumps), which says where a person
+  // would have looked up.
+  virtual void PassPause() {}
+
   // A click on the hint line: the next Lines() for the same view shows one hint.
   virtual void AskHint() = 0;
 

@@ -528,7 +528,7 @@ std::string HintAfterClick(Assistant& assistant, const BoardView& view) {
 
 // In solve mode the followed word's list starts with the solver's reading of the board
 // (with the guesses as locks), in its own colour, once that reading has been made; edit
-// mode lists the words without it.
+// mode over the same cells shows the same reading.
 TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
   Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
   assistant.WaitUntilReady();
@@ -553,13 +553,164 @@ TEST(Assistant, ListsTheSolversReadingFirstInSolveMode) {
     for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(first.ColourAt(i), kReadingColour) << plain;
     EXPECT_EQ(first.ColourAt(plain.size() + 1), kTextColour) << plain;
   }
+  // Edit mode over the same cells: the text has stood since the reading was made.
   BoardView edit = view;
   edit.screen = ProgramScreen::kEdit;
-  assistant.Lines(edit, 30, 25);
+  edit.cursor = static_cast<int>(kPlain.find("tomorrow")) + 1;
+  const auto lines = assistant.Lines(edit, 30, 25);
+  EXPECT_TRUE(assistant.Ready()) << "nothing more asked for";
+  LanguageWords fresh(solver::EnglishLanguage());
+  EXPECT_EQ(lines, PanelLines(edit, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, solution.key));
+}
+
+// The panel of `view` made afresh, with the solver's key `key` or without one.
+std::vector<view::PanelLine> FreshLines(const BoardView& view, const SolverKey& key,
+                                        const solver::Language& language = solver::EnglishLanguage()) {
+  LanguageWords fresh(language);
+  return PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key);
+}
+
+bool ShowsAReading(const std::vector<view::PanelLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const view::PanelLine& line) {
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+      if (line.ColourAt(i) == kReadingColour) return true;
+    }
+    return false;
+  });
+}
+
+// kPlain coded in edit mode, the cursor on `plain` (its first letter), cells of a new generation.
+BoardView EditView(std::string_view plain) {
+  BoardView view = GuessedView("");
+  view.screen = ProgramScreen::kEdit;
+  view.cursor = static_cast<int>(kPlain.find(plain)) + 1;
+  return view;
+}
+
+// In edit mode the solver reads the board once the coded text has stood for the typing
+// pause (here passed by PassPause(), as a dump of the headless run does): until then the
+// words come without its reading, then with it first as in solve mode. Moving from word to
+// word uses the same reading, asking for nothing; a letter typed over takes it away until
+// the pause has passed again, and then it is the new text's.
+TEST(Assistant, ListsTheSolversReadingFirstInEditModeOnceTheTextHasStood) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
   assistant.WaitUntilReady();
-  for (const auto& line : assistant.Lines(edit, 30, 25)) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) EXPECT_NE(line.ColourAt(i), kReadingColour) << line.text;
+  const BoardView view = EditView("tomorrow");
+  assistant.Lines(view, 30, 25);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, std::nullopt)) << "before the pause";
+  const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+  ASSERT_TRUE(solution.consistent);
+  const std::string coded = Shifted(kPlain);
+  for (const std::string plain : {"never", "tomorrow", "today", "what"}) {
+    ASSERT_EQ(ReadingOf(coded.substr(kPlain.find(plain), plain.size()), solution.key), plain)
+        << "the solver reads the text right";
   }
+  assistant.PassPause();
+  assistant.WaitUntilReady();
+  const auto read = assistant.Lines(view, 30, 25);
+  EXPECT_EQ(read, FreshLines(view, solution.key));
+  const auto heading = std::find_if(read.begin(), read.end(), [&](const auto& line) {
+    return line.text.starts_with(coded.substr(kPlain.find("tomorrow"), 8) + " (");
+  });
+  ASSERT_TRUE(heading != read.end() && heading + 1 != read.end());
+  EXPECT_TRUE((heading + 1)->text.starts_with("tomorrow ")) << (heading + 1)->text;
+  EXPECT_EQ((heading + 1)->ColourAt(0), kReadingColour);
+  for (const std::string_view plain : {"never", "today", "what", "tomorrow"}) {
+    BoardView moved = view;
+    moved.cursor = static_cast<int>(kPlain.find(plain)) + 1;
+    EXPECT_EQ(assistant.Lines(moved, 30, 25), FreshLines(moved, solution.key)) << plain;
+    EXPECT_TRUE(assistant.Ready()) << "moved onto " << plain << ": nothing asked for";
+  }
+  BoardView typed = view;
+  typed.cipher[0] = "Q";
+  typed.cells_generation = GuessedView("").cells_generation;
+  assistant.Lines(typed, 30, 25);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, std::nullopt)) << "no reading of the text as it was";
+  assistant.PassPause();
+  assistant.WaitUntilReady();
+  const solver::Solution again = solver::Solve(english, solver::ReadBoard(CellsOf(typed)), true, false);
+  ASSERT_TRUE(again.consistent);
+  EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, again.key));
+}
+
+// A reading asked for is never shown for other cells: the pause is passed, and a letter is
+// typed over (the same letter or another) at once, while the solver reads the text as it
+// was, or once it has read it. Each panel of cells whose pause has not passed has no reading
+// in it, before the assistant's thread is done with them and after.
+TEST(Assistant, AReadingOfTheTextAsItWasIsNeverShownForTheTextAsItIs) {
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  BoardView view = EditView("tomorrow");
+  const std::string coded = Shifted(kPlain);
+  for (int step = 0; step < 12; ++step) {
+    assistant.Lines(view, 30, 25);
+    assistant.PassPause();  // the solver reads these cells on the assistant's thread
+    if (step % 4 >= 2) {
+      assistant.WaitUntilReady();
+      ASSERT_TRUE(ShowsAReading(assistant.Lines(view, 30, 25))) << step;
+    }
+    BoardView next = view;
+    next.cipher[0] = step % 2 == 0 ? "Q" : coded.substr(0, 1);
+    next.cells_generation = GuessedView("").cells_generation;
+    EXPECT_FALSE(ShowsAReading(assistant.Lines(next, 30, 25))) << step;
+    assistant.WaitUntilReady();
+    EXPECT_EQ(assistant.Lines(next, 30, 25), FreshLines(next, std::nullopt)) << step;
+    view = next;
+  }
+  // The last text's own reading, once its pause has passed.
+  assistant.PassPause();
+  assistant.WaitUntilReady();
+  const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
+                                                  true, false);
+  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
+}
+
+// With a typing pause of its own (the live presenters'), the reading comes once the cells
+// have stood that long, unasked, and the assistant is not Ready() until it is there (so that
+// a presenter knows to look again). A pause of no length: the test waits for no time.
+TEST(Assistant, WithATypingPauseReadsOnceTheCellsHaveStoodThatLong) {
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.SetTypingPause(std::chrono::milliseconds{0});
+  std::atomic<int> calls{0};
+  assistant.CallWhenReady(CountCall, &calls);
+  assistant.WaitUntilReady();
+  const BoardView view = EditView("tomorrow");
+  assistant.Lines(view, 30, 25);
+  assistant.WaitUntilReady();
+  const int before = calls.load();
+  const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
+                                                  true, false);
+  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
+  EXPECT_TRUE(assistant.Ready());
+  EXPECT_EQ(calls.load(), before) << "nothing more done";
+}
+
+// After the pause the text is read in the language the companion commands find for it
+// (solver::DetectLanguage): a German text's reading, and its words, are German.
+TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
+  const std::string plain = "der mann und die frau gehen heute abend mit den kindern in die stadt.";
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.FollowLanguage("");
+  BoardView view = SolveView(Shifted(plain), 1);
+  view.screen = ProgramScreen::kEdit;
+  view.cursor = static_cast<int>(plain.find("kindern")) + 1;
+  view.cells_generation = 1;
+  assistant.WaitUntilReady();
+  assistant.Lines(view, 30, 25);
+  assistant.PassPause();
+  assistant.WaitUntilReady();
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  const solver::Detection detection = solver::DetectLanguage(reading);
+  ASSERT_NE(detection.language, nullptr);
+  ASSERT_EQ(detection.language->code, "de");
+  const solver::Language* german = solver::FindLanguage(*detection.language);
+  ASSERT_NE(german, nullptr);
+  const solver::Solution solution = solver::Solve(*german, reading, true, false);
+  ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern");
+  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key, *german));
 }
 
 // The lists the assistant's thread makes with the solver's reading stand for the program's

@@ -45,6 +45,22 @@ TEST(AssistHeadless, EachDumpGetsThePanelAsText) {
             "Hint: click here\n");
 }
 
+// A dump is taken where a person has stopped typing: in edit mode the followed word's
+// words start with the solver's reading of the text typed ("never put off till tomorrow
+// what you can do today" shifted by 7, the cursor after "today"), where its commonest word
+// would head them otherwise.
+TEST(AssistHeadless, ADumpInEditModeListsTheSolversReadingFirst) {
+  ScratchDirectory dir;
+  ASSERT_EQ(RunProgram("--headless --keys 'xULCLY WBA VMM APSS AVTVYYVD DOHA FVB JHU KV AVKHF<dump>' --dump shot",
+                       dir.path())
+                .status,
+            0);
+  const std::string panel = dir.Read("shot-1.panel.txt");
+  const std::size_t heading = panel.find("\nAVKHF (ABCDE)\n");
+  ASSERT_NE(heading, std::string::npos) << panel;
+  EXPECT_EQ(panel.substr(heading + 15, 6), "today ") << panel;
+}
+
 TEST(AssistHeadless, TheTitleSaysWhereThePanelWorks) {
   ScratchDirectory dir;
   ASSERT_EQ(RunProgram("--headless --keys '' --dump title", dir.path()).status, 0);

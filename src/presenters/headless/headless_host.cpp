@@ -39,8 +39,23 @@ void HeadlessHost::AwaitKey(const platform::Screen& screen, platform::TypeAheadB
   Feed(screen, keys);
 }
 
+// A dump is where a person looks at the screen: the keys have paused there, and the panel
+// shows what it shows once they have (the solver's reading of a text typed). Elsewhere the
+// keys come faster than the pause, whatever the time they took.
+void HeadlessHost::PanelAfterPause() {
+  if (!panel_ || !view_) return;
+  panel_->PassPause();
+  panel_->WaitUntilReady();
+  panel_lines_ = &panel_->Lines(*view_, view::kLeastPanelColumns, kPanelRows);
+  if (!panel_->Ready()) {
+    panel_->WaitUntilReady();
+    panel_lines_ = &panel_->Lines(*view_, view::kLeastPanelColumns, kPanelRows);
+  }
+}
+
 void HeadlessHost::Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys) {
   quiet_.Reset();
+  if (next_ < steps_.size() && std::holds_alternative<ScriptDump>(steps_[next_])) PanelAfterPause();
   while (next_ < steps_.size() && std::holds_alternative<ScriptDump>(steps_[next_])) {
     ++dumps_written_;
     WriteDump(screen, dump_prefix_.empty() ? "" : dump_prefix_ + "-" + std::to_string(dumps_written_));
@@ -87,6 +102,7 @@ void HeadlessHost::WriteDump(const platform::Screen& screen, const std::string& 
 
 void HeadlessHost::Finish(const platform::Screen& screen) {
   final_screen_ = screen;
+  if (!dump_prefix_.empty()) PanelAfterPause();
   WriteDump(screen, dump_prefix_);
 }
 

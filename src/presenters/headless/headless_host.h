@@ -44,6 +44,8 @@ class HeadlessHost : public view::Presenter {
   // typed ahead of it; ends the run when the script is used up.
   void Feed(const platform::Screen& screen, platform::TypeAheadBuffer& keys);
   void WriteDump(const platform::Screen& screen, const std::string& prefix);
+  // Before a dump: the panel's lines once the keys have paused.
+  void PanelAfterPause();
 
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;

@@ -2,7 +2,8 @@
 # The assistant's panel in the terminal: wordloom --terminal in a tmux pane of 120 x 30
 # shows the picture at the left, cell for cell as in a pane of 80 x 25, and the panel in
 # the 40 columns beside it; a click on its hint line shows a hint there and nowhere in
-# the picture; --no-assist shows no panel; a click on a board cell moves the cursor there,
+# the picture; a text typed in edit mode gets the solver's reading first once the typing
+# has paused; --no-assist shows no panel; a click on a board cell moves the cursor there,
 # with the panel and without it. Screens are read back with capture-pane -e
 # through terminal_capture_grid.
 #
@@ -221,6 +222,32 @@ click_cell_9() {
   [ "$(text_at $((top + 5)) $((left + 21)) 13)" = "E E E E E E E" ] || fail "the guess went onto the Qs"
 }
 click_cell_9
+
+# ---- 120 x 30, a text typed in edit mode, then no key ----
+# "never put off till tomorrow what you can do today" shifted by 7, the cursor after
+# "today": once the typing has paused the solver's reading of it heads its words, drawn
+# with no key to wake the program (without the reading "their" would).
+start reading 120 30 || exit 1
+press x
+wait_text $((top + 2)) $((left + 1)) "                  E D I T / E N T E R     C R Y P T O G R A M"
+type_text "ULCLY WBA VMM APSS AVTVYYVD DOHA FVB JHU KV AVKHF"
+read_first=""
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  for r in $(seq 1 29); do
+    if [ "$(text_at "$r" 83)" = "AVKHF (ABCDE)" ]; then
+      read_first="$(text_at $((r + 1)) 83)"
+      break
+    fi
+  done
+  [[ "$read_first" == "today "* ]] && break
+  sleep 0.05
+done
+if [[ "$read_first" == "today "* ]]; then
+  echo "ok: idle after typing, the panel lists the solver's reading first: [$read_first]"
+else
+  fail "idle after typing, the words of AVKHF are [$read_first], not the solver's today first"
+fi
 
 # ---- 120 x 30 with --no-assist: no panel ----
 start plain 120 30 --no-assist || exit 1

@@ -2,7 +2,8 @@
 # The assistant's panel in the window: wordloom runs in its own Xvfb with a window manager,
 # keys go in through xdotool, and screenshots show the picture, beside the panel, as the
 # headless picture of the same keys; a click on the panel's hint line changes the panel
-# and not the picture; an idle window with its panel sleeps.
+# and not the picture; an idle window with its panel sleeps; a text typed in edit mode
+# gets the solver's reading in the panel once the typing has paused.
 #
 #     window_panel_e2e.sh path/to/wordloom
 #
@@ -74,6 +75,30 @@ stop_window
 
 start_window --square-pixels || exit 1
 play square-panel
+stop_window
+
+# ---- 4. a text typed in edit mode, then no key: the solver's reading comes ----
+# "never put off till tomorrow what you can do today" shifted by 7: once the typing has
+# paused, the reading of the followed word (today) heads its words in light magenta (PC
+# colour 13, which nothing else in the panel uses), drawn with no key to wake the window.
+coded="ULCLY WBA VMM APSS AVTVYYVD DOHA FVB JHU KV AVKHF"
+start_window || exit 1
+walk editing pc-panel 'x|key x'
+xdotool type --delay 40 "$coded"
+reference typed "x$coded"
+expect_picture typed pc-panel
+magenta=0
+for _ in $(seq 240); do
+  xwd -silent -id "$window_id" >"$work/panel.xwd" 2>/dev/null &&
+    magenta="$(python3 "$picture" colour "$work/panel.xwd" 320 200 pc-panel 13)"
+  [ "${magenta:-0}" -gt 0 ] && break
+  sleep 0.25
+done
+if [ "${magenta:-0}" -gt 0 ]; then
+  echo "ok: idle after typing, the panel shows the solver's reading ($magenta light magenta pixels)"
+else
+  fail "idle after typing, the panel shows no reading in light magenta"
+fi
 stop_window
 
 if [ "$failures" -ne 0 ]; then

@@ -5,6 +5,7 @@
     window_picture.py topng SHOT.xwd OUT.png
     window_picture.py panel SHOT.xwd WIDTH HEIGHT SHAPE ROW
     window_picture.py cell SHOT.xwd SHAPE ROW COLUMN
+    window_picture.py colour SHOT.xwd WIDTH HEIGHT SHAPE NUMBER
 
 SHAPE is "pc" (the picture fills the largest 4:3 rectangle of the window) or "square"
 (the largest whole enlargement of the picture); "pc-panel" and "square-panel" are the
@@ -12,7 +13,8 @@ same in the share of the window that the assistant's panel leaves, the pair cent
 bars then are only those left of the panel). "panel" prints how many pixels right of a
 picture of WIDTH x HEIGHT are lit, and the window pixel at the middle of the panel's
 line ROW (0-based), for a click. "cell" prints the window pixel at the middle of text cell
-ROW, COLUMN (1-based, 8 x 8 PC pixels) of a 320 x 200 picture, for a click. Scaling may blend neighbouring PC
+ROW, COLUMN (1-based, 8 x 8 PC pixels) of a 320 x 200 picture, for a click. "colour"
+prints how many pixels right of a picture of WIDTH x HEIGHT show PC colour NUMBER. Scaling may blend neighbouring PC
 pixels only where a window pixel straddles their border: every window pixel that lies
 wholly inside one PC pixel must show the standard colour of that pixel's number in the
 headless PNG (number 0: the background colour from the text dump). The bars beside the
@@ -234,6 +236,15 @@ def panel(shot_path, picture_width, picture_height, shape, row):
     return 0
 
 
+def colour(shot_path, picture_width, picture_height, shape, number):
+    shot = read_xwd(shot_path)
+    (left, _, rect_width, _), _, _, _ = panel_layout(picture_width, picture_height, shot.width, shot.height, shape)
+    wanted = PC_COLOURS[number]
+    print(sum(1 for y in range(shot.height) for x in range(left + rect_width, shot.width)
+              if close(shot.at(x, y), wanted)))
+    return 0
+
+
 def cell(shot_path, shape, row, column):
     shot = read_xwd(shot_path)
     left, top, width, height = picture_rect(320, 200, shot.width, shot.height, shape)
@@ -246,6 +257,8 @@ def main(argv):
         return compare(argv[1], argv[2], argv[3], argv[4], argv[5] if len(argv) > 5 else None)
     if len(argv) == 6 and argv[0] == "panel":
         return panel(argv[1], int(argv[2]), int(argv[3]), argv[4], int(argv[5]))
+    if len(argv) == 6 and argv[0] == "colour":
+        return colour(argv[1], int(argv[2]), int(argv[3]), argv[4], int(argv[5]))
     if len(argv) == 5 and argv[0] == "cell":
         return cell(argv[1], argv[2], int(argv[3]), int(argv[4]))
     if len(argv) == 3 and argv[0] == "topng":
