@@ -18,9 +18,14 @@
 # the machine's load does not move.
 # The board history is on, in the run's scratch folder; with HISTORY=0 its folder cannot
 # be made (its parent is missing), so that the program keeps none: the terminal's own cost.
-# After the last key of a pass the script waits SETTLE seconds (0.5 unless told) before
-# its last readings: what the program does in that pause (the history's last autosave, and
-# any work the program starts once typing has paused) is in the figures.
+# After the last key of a pass the script waits SETTLE seconds (0.3 unless told) before
+# its last readings: what the program does in that pause (the history's last autosave) is
+# in the figures. The program reads the coded text with the solver once typing has paused
+# for 400 ms: SETTLE is below that, and between the windows (after a pass's last readings,
+# before the next pass or perf) the script waits until the program is idle (its threads'
+# CPU still for 0.2 s), so that such a solve falls outside the figures; the CPU of that wait
+# after the first measured pass (the solve of the text typed, with the pause) is printed
+# apart. A SETTLE of 0.4 s or more puts the solve into the figures.
 # Two workloads (WORKLOAD): "runon" (the default) types `keys` letters a to z round and
 # round without a gap, one run-on word that soon fills the board and is typed over;
 # "words" types real typing: an English quotation of 110 characters (92 letters in 19
@@ -107,7 +112,7 @@ measure() {
   first="$(cpu_ns "$pid")"
   if [ "$type" != keys ]; then
     tmux_ send-keys -t bench Escape
-    echo "$name $((first / 1000)) 0 0 0 0 0 0"
+    echo "$name $((first / 1000)) 0 0 0 0 0 0 0"
     return
   fi
   if [ -n "${1:-}" ]; then
@@ -125,7 +130,21 @@ measure() {
       sleep 0.01
       [ -n "${1:-}" ] && thread_ns "$pid" last
     done
-    sleep "${SETTLE:-0.5}"
+    sleep "${SETTLE:-0.3}"
+  }
+  # wait_idle: waits (10 s at most) until the program's threads use no CPU for 0.2 s; prints
+  # the CPU they used meanwhile, in microseconds.
+  wait_idle() {
+    local from_ now_ then_
+    from_="$(cpu_ns "$pid")"
+    then_="$from_"
+    for _ in $(seq 50); do
+      sleep 0.2
+      now_="$(cpu_ns "$pid")"
+      [ $((now_ - then_)) -lt 1000000 ] && break
+      then_="$now_"
+    done
+    echo $(((now_ - from_) / 1000))
   }
   # empty_board: with real typing, the program's board emptied (Delete) before a pass and
   # given time to settle, outside the figures; the anchor has nothing to empty.
@@ -140,6 +159,7 @@ measure() {
   if [ "$workload" = words ] && [ "$name" = wordloom ]; then
     empty_board
     type_keys
+    wait_idle >/dev/null
   fi
   coded="$coded_first"
   empty_board
@@ -155,6 +175,8 @@ measure() {
     [ -n "${start[$tid]:-}" ] || came=$((came + 1))
   done
   for tid in "${!start[@]}"; do [ -n "${end[$tid]:-}" ] || went=$((went + 1)); done
+  local pause_us
+  pause_us="$(wait_idle)"
   # The instructions in a second pass of as many keys: perf attached adds to the CPU time.
   local instructions=0
   if [ "$counters" = yes ]; then
@@ -171,12 +193,13 @@ measure() {
   tmux_ send-keys -t bench Escape
   awk -v n="$name" -v f="$first" -v b="$before" -v a="$after" -v k="$keys" -v i="$instructions" -v all="$all" \
     -v t="${#end[@]}" -v c="$came" -v w="$went" \
-    'BEGIN { printf "%s %.1f %.1f %.0f %.1f %d %d %d\n", n, f / 1000, all / k / 1000, i / k, (a - b) / k / 1000, t, c, w }'
+    -v p="$pause_us" 'BEGIN { printf "%s %.1f %.1f %.0f %.1f %d %d %d %d\n", n, f / 1000, all / k / 1000, i / k, (a - b) / k / 1000, t, c, w, p }'
 }
 
 echo "hardware counters: $counters; workload: $workload, $keys keys a pass"
 echo "CPU per key: every thread's; (main) the main thread's alone; threads: at the end, +came -went"
-echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)     (main)  threads  instructions per key: wordloom / anchor"
+echo "CPU of the pause after the first measured pass (the solve once typing has paused), apart, in ms"
+echo "round  size     panel  first frame: wordloom / anchor (us)  CPU per key: wordloom / anchor (us)     (main)  threads  pause (ms)  instructions per key: wordloom / anchor"
 for round in $(seq "$rounds"); do
   for setting in "80x25 --no-assist" "120x30 --no-assist" "120x30 "; do
     size="${setting%% *}"
@@ -187,7 +210,7 @@ for round in $(seq "$rounds"); do
     measure anchor-screen "$size" "'$work/anchor' screen" "─" first >"$work/as"
     measure anchor-keys "$size" "'$work/anchor' keys" "─" keys >"$work/ak"
     w="$(cat "$work/w")"; a_screen="$(cat "$work/as")"; a_keys="$(cat "$work/ak")"
-    read -r _ w_first w_key w_instructions w_main w_threads w_came w_went <<<"$w"
+    read -r _ w_first w_key w_instructions w_main w_threads w_came w_went w_pause <<<"$w"
     read -r _ a_first _ _ _ _ _ _ <<<"$a_screen"
     read -r _ _ a_key a_instructions _ a_threads _ _ <<<"$a_keys"
     [ "$a_threads" = 1 ] || echo "the anchor ran $a_threads threads" >&2
@@ -195,8 +218,8 @@ for round in $(seq "$rounds"); do
     [ -n "$options" ] && panel=no
     awk -v r="$round" -v s="$size" -v p="$panel" -v wf="$w_first" -v af="$a_first" -v wk="$w_key" -v ak="$a_key" \
       -v wi="$w_instructions" -v ai="$a_instructions" -v wm="$w_main" -v wt="$w_threads" -v wc="$w_came" \
-      -v ww="$w_went" 'BEGIN {
-      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f  (%6.1f)  %d +%d -%d", r, s, p, wf, af, wf / af, wk, ak, wk / ak, wm, wt, wc, ww
+      -v ww="$w_went" -v wp="$w_pause" 'BEGIN {
+      printf "%5d  %-7s  %-5s  %8.0f / %-8.0f = %.2f         %7.1f / %-7.1f = %.2f  (%6.1f)  %d +%d -%d  %9.1f", r, s, p, wf, af, wf / af, wk, ak, wk / ak, wm, wt, wc, ww, wp / 1000
       if (ai > 0) printf "    %8.0f / %-8.0f = %.2f", wi, ai, wi / ai
       printf "\n"
     }'
