@@ -320,13 +320,13 @@ class LanguageWords final : public WordSource {
                   const std::vector<solver::WordId>& near, const std::array<char, 26>& guesses, Ids& ids);
   // A neighbour's words as a word beside it needs them: each one's plain letters on the
   // places it shares (five bits each, the first twelve), with the set of plain letters its
-  // other open places take, sorted and each pair once. It depends only on the neighbour,
+  // other open places take, sorted or laid out by key. It depends only on the neighbour,
   // the guesses and which of its places are shared, so that it serves every word typed
   // beside it until the guesses change.
   struct Grouping {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;  // by key, then mask
-    std::vector<std::uint32_t> starts;                          // or, for keys below kDirectKeys, where each begins
-    std::vector<std::uint32_t> masks;                           // in `masks`, laid out by key
+    std::vector<std::uint32_t> starts;  // or, for keys below kDirectKeys, where each begins
+    std::vector<std::uint32_t> masks;   // in `masks`, laid out by key
   };
   static constexpr std::size_t kDirectKeys = 1024;
   std::map<std::tuple<std::string, std::vector<std::size_t>, std::vector<std::size_t>>, Grouping> groupings_;
