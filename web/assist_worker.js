@@ -14,6 +14,11 @@ const kColumns = 30;
 const kRows = 25;
 // The screens whose panel needs the words: edit (4) and solve (5).
 const kWorkingScreens = new Set(['4', '5']);
+const kEditScreen = '4';
+// Edit mode's solver reading waits until the coded text has stood this long, as the
+// program's own presenters wait: a solve per typed key would be wasted.
+const kTypingPauseMs = 400;
+let pauseTimer = null;
 
 let ready = false;
 let lastView = null;
@@ -32,6 +37,7 @@ self.Module = {
     api = {
       lines: Module.cwrap('wordloom_panel_lines', 'string', ['string', 'number', 'number']),
       hint: Module.cwrap('wordloom_panel_hint', null, []),
+      pause: Module.cwrap('wordloom_panel_pause', null, []),
       loaded: Module.cwrap('wordloom_table_loaded', 'number', ['string']),
       solve: Module.cwrap('wordloom_solve', 'string', ['string']),
     };
@@ -51,7 +57,16 @@ function answer() {
 function viewArrived() {
   if (!ready || lastView === null) return;
   answer();
+  if (pauseTimer !== null) clearTimeout(pauseTimer);
+  pauseTimer = kEditScreen === lastView.split('\n', 1)[0] ? setTimeout(typingPaused, kTypingPauseMs) : null;
   if (!tableAsked && kWorkingScreens.has(lastView.split('\n', 1)[0])) fetchTable();
+}
+
+// No view came for the pause: the reading of the latest one is made, and its lines sent.
+function typingPaused() {
+  pauseTimer = null;
+  api.pause();
+  answer();
 }
 
 async function fetchTable() {
@@ -90,6 +105,8 @@ async function fetchTable() {
   tableDone = true;
   self.postMessage({ tableDone: true, error });
   answer();
+  // The text typed while the dictionary came has stood long enough.
+  if (pauseTimer === null && lastView !== null && kEditScreen === lastView.split('\n', 1)[0]) typingPaused();
   if (solveAsked) solve(solveAsked);
 }
 

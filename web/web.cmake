@@ -82,7 +82,7 @@ target_link_options(wordloom_assist_worker PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=['_wordloom_table_loaded','_wordloom_panel_lines','_wordloom_panel_hint','_wordloom_solve']"
+  "-sEXPORTED_FUNCTIONS=['_wordloom_table_loaded','_wordloom_panel_lines','_wordloom_panel_hint','_wordloom_panel_pause','_wordloom_solve']"
   "-sEXPORTED_RUNTIME_METHODS=['cwrap','FS']")
 
 # The English table, the file the worker fetches when the panel first needs it: made as

@@ -151,6 +151,9 @@ const char* wordloom_panel_lines(const char* view_text, int columns, int rows) {
 
 void wordloom_panel_hint() { TheAssistant().AskHint(); }
 
+// The typing has paused (the worker times it): edit mode's reading is made now.
+void wordloom_panel_pause() { TheAssistant().PassPause(); }
+
 // `wordloom solve --apply` on the board of the view, in English, as a file of the
 // worker's own folder: what the command prints, its status, and the answer cells its
 // --apply filled (none when it would write nothing: guesses that fit no key, or suspect

@@ -373,6 +373,15 @@ async function main() {
     await press(page, 'x');
     await type(page, 'HELLO WORLD');
     samePicture(await canvasPicture(page), headless('xHELLO WORLD'), 'edit screen after typing');
+    // Once the typing has paused, edit mode's list puts the solver's reading first, as the
+    // headless run (each of whose dumps comes after a pause) shows it.
+    const pausedPanel = headless('xHELLO WORLD', {}, { panel: true }).panel;
+    await page.waitForFunction((expected) => {
+      const shown = Array.from(document.querySelectorAll('#panel-lines div'), (div) => div.textContent);
+      return shown.length === expected.length && shown.every((line, i) => line === expected[i]);
+    }, pausedPanel, { timeout: 60000 }).catch(() => {});
+    sameLines(await page.evaluate(() => Array.from(document.querySelectorAll('#panel-lines div'), (div) => div.textContent)),
+              pausedPanel, 'after a pause in typing the panel lists edit mode\'s words with the solver\'s reading first');
     await press(page, 'Enter', 'ArrowRight', 'q');
     samePicture(await canvasPicture(page), headless('xHELLO WORLD<Enter><Right>q'), 'solve screen with a guess');
 
