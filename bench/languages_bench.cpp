@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   }
   std::string line;
   int puzzles = 0, solved = 0, long_puzzles = 0, long_detected = 0, detected = 0, solved_as_detected = 0;
+  // Of the puzzles not fully solved: those whose true key scores higher than the key found
+  // (the search missed it), the rest being the model's (it prefers the wrong reading).
+  int search_failures = 0;
   long letters = 0, right = 0;
   while (std::getline(std::cin, line)) {
     if (line.size() < 20 || line.size() > 120) continue;
@@ -86,6 +89,15 @@ int main(int argc, char** argv) {
       if (got == plain_of_cell[i]) ++cell_right;
     }
     const bool detected_right = detection.language == name;
+    // The true key, plain letter per coded letter (0 for a letter not in the text).
+    solver::PlainKey true_key{};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int coded = solver::LetterIndex(cells.cipher[i].size() == 1 ? cells.cipher[i][0] : ' ');
+      if (coded >= 0 && plain_of_cell[i] != ' ') true_key[static_cast<std::size_t>(coded)] = plain_of_cell[i];
+    }
+    const double true_score = solver::ScoreKey(*language, reading, true_key);
+    const double found_score = solver::ScoreKey(*language, reading, solution.key);
+    if (cell_right != cell_letters && true_score > found_score) ++search_failures;
     ++puzzles;
     letters += cell_letters;
     right += cell_right;
@@ -113,6 +125,10 @@ int main(int argc, char** argv) {
       std::printf("%s %3d/%3d %s %2.0f%% %s\n    %s\n", cell_right == cell_letters ? "ok  " : "FAIL", cell_right,
                   cell_letters, detection.language ? std::string(detection.language->code).c_str() : "--",
                   detection.sureness * 100, line.c_str(), decoded.c_str());
+      if (cell_right != cell_letters) {
+        std::printf("    true key %+.2f against the key found: %s\n", true_score - found_score,
+                    true_score > found_score ? "search" : "model");
+      }
       if (common.verbose) {
         std::printf("   ");
         for (const auto& score : detection.scores) {
@@ -126,10 +142,11 @@ int main(int argc, char** argv) {
   if (puzzles == 0) return 1;
   std::printf(
       "%s: puzzles %d solved %d (%.1f %%) letters right %.2f %% detected %.1f %% (with 60 letters or more: "
-      "%d of %d, %.1f %%) solved in the language detected %.1f %%\n",
+      "%d of %d, %.1f %%) solved in the language detected %.1f %%; of the %d not solved, %d the search's (the true "
+      "key scores higher)\n",
       std::string(name->name).c_str(), puzzles, solved, 100.0 * solved / puzzles,
       100.0 * static_cast<double>(right) / static_cast<double>(letters), 100.0 * detected / puzzles, long_detected,
       long_puzzles, long_puzzles ? 100.0 * long_detected / long_puzzles : 0.0,
-      100.0 * solved_as_detected / puzzles);
+      100.0 * solved_as_detected / puzzles, puzzles - solved, search_failures);
   return 0;
 }

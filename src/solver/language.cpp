@@ -12,19 +12,21 @@ namespace wordloom::solver {
 
 namespace {
 
-// Version 7: a header of the generator's and packages' versions with the body's checksum, a
+// Version 8: a header of the generator's and packages' versions with the body's checksum, a
 // flag byte per word (bit 0: a word a person would accept), then the words' spellings with
-// accents, the letters' shares and the held-out quotations at the end of the body.
-constexpr std::uint32_t kVersion = 7;
+// accents, the letters' shares and the held-out quotations at the end of the body; the
+// width of the pairs' word ids given by each table.
+constexpr std::uint32_t kVersion = 8;
 // The header ("WLNG", version, body offset, text) is small; a larger offset is damage.
 constexpr std::uint32_t kMostHeaderBytes = 1 << 16;
 constexpr std::size_t kQuadgrams = 27 * 27 * 27 * 27;
 constexpr int kGap = 26;
-// A pair entry: the second word's id above its bonus, coded as (bonus + 12) * 512 (bonuses
-// outside -12 to 20 are cut to it).
-constexpr int kPairIdBits = 18;
-constexpr int kPairCodeBits = 14;
-constexpr double kPairScale = 512;
+// A pair entry: the second word's id in the table's id bits (18 for English, whose 14 bits
+// left code a bonus to 1/512 of a nat; 19 for a table of more words), above its bonus, coded
+// as (bonus + 12) * 2^code_bits / 32 (bonuses outside -12 to 20 are cut to it).
+constexpr std::uint32_t kFewestPairIdBits = 16;
+constexpr std::uint32_t kMostPairIdBits = 20;
+constexpr double kPairBonusRange = 32;
 constexpr double kPairOffset = 12;
 constexpr double kTripleScale = 1024;
 
@@ -120,16 +122,23 @@ std::optional<Language> Language::FromBytes(std::span<const std::byte> bytes, st
     return std::nullopt;
   }
   TableReader reader(bytes.subspan(body_offset));
-  const std::uint32_t* header = reader.Take<std::uint32_t>(4);
+  const std::uint32_t* header = reader.Take<std::uint32_t>(5);
   if (!header) {
     error = "language table is cut short";
     return std::nullopt;
   }
-  if (header[0] > (1u << kPairIdBits)) {
+  const std::uint32_t pair_id_bits = header[4];
+  if (pair_id_bits < kFewestPairIdBits || pair_id_bits > kMostPairIdBits) {
+    error = "language table is damaged";
+    return std::nullopt;
+  }
+  if (header[0] > (1u << pair_id_bits)) {
     error = "language table has too many words";
     return std::nullopt;
   }
   Language language;
+  language.pair_code_bits_ = static_cast<int>(32 - pair_id_bits);
+  language.pair_scale_ = static_cast<double>(1u << language.pair_code_bits_) / kPairBonusRange;
   language.word_count_ = header[0];
   const std::uint32_t pool_bytes = header[1];
   language.pair_count_ = header[2];
@@ -262,9 +271,9 @@ std::span<const std::uint32_t> Language::WordsWithPattern(std::string_view patte
 double Language::PairBonus(WordId first, WordId second) const {
   const std::uint32_t* begin = pair_entries_ + pair_start_[first];
   const std::uint32_t* end = pair_entries_ + pair_start_[first + 1];
-  const std::uint32_t* found = std::lower_bound(begin, end, second << kPairCodeBits);
-  if (found != end && (*found >> kPairCodeBits) == second) {
-    return static_cast<double>(*found & ((1u << kPairCodeBits) - 1)) / kPairScale - kPairOffset;
+  const std::uint32_t* found = std::lower_bound(begin, end, second << pair_code_bits_);
+  if (found != end && (*found >> pair_code_bits_) == second) {
+    return static_cast<double>(*found & ((1u << pair_code_bits_) - 1)) / pair_scale_ - kPairOffset;
   }
   return pair_miss_[first];
 }

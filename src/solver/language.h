@@ -82,6 +82,9 @@ class Language {
 
   std::uint32_t word_count_ = 0;
   std::uint32_t pair_count_ = 0;
+  // A pair entry's low bits code its bonus, in steps of 1 / pair_scale_ of a nat.
+  int pair_code_bits_ = 0;
+  double pair_scale_ = 0;
   const std::uint32_t* word_offsets_ = nullptr;
   const float* word_logp_ = nullptr;
   const float* name_logp_ = nullptr;

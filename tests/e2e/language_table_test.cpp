@@ -120,7 +120,7 @@ TEST(ProgramLanguageTable, ATableOfAnotherVersionIsSaidToBeUnusable) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "wordloom words: the language table " +
                          (copy.folder() / "share" / "wordloom" / "english.wlng").string() +
-                         " is unusable (not a language table of version 7); rebuild or reinstall\n");
+                         " is unusable (not a language table of version 8); rebuild or reinstall\n");
 }
 
 TEST(ProgramLanguageTable, WithoutItTheProgramRunsAndThePanelSaysSo) {

@@ -23,7 +23,7 @@ class Header(unittest.TestCase):
         data = make_language.table(BODY, VERSIONS, GENERATOR)
         self.assertEqual(data[:4], b"WLNG")
         version, body_offset = struct.unpack_from("<II", data, 4)
-        self.assertEqual(version, 7)
+        self.assertEqual(version, 8)
         self.assertEqual(body_offset % 8, 0)
         self.assertEqual(data[body_offset:], BODY)
         text = data[12:body_offset].rstrip(b"\0").decode("ascii")
@@ -41,6 +41,7 @@ class Header(unittest.TestCase):
             "another magic": b"WLNX" + good[4:],
             "version 4": good[:4] + struct.pack("<I", 4) + good[8:],
             "version 5": good[:4] + struct.pack("<I", 5) + good[8:],
+            "version 7": good[:4] + struct.pack("<I", 7) + good[8:],
             "an offset out of line": good[:8] + struct.pack("<I", body_offset + 4) + good[12:],
             "an offset past the end": good[:8] + struct.pack("<I", len(good) + 8) + good[12:],
             "no checksum line": good.replace(b"checksum sha256", b"checksum md5555"),
@@ -49,6 +50,21 @@ class Header(unittest.TestCase):
         for name, data in cases.items():
             with self.subTest(name):
                 self.assertIsNone(make_language.read_header(data))
+
+
+class PairEntries(unittest.TestCase):
+    def test_code_a_bonus_below_the_second_id_in_the_width_given(self):
+        # (bonus + 12) * 2^code_bits / 32, code_bits = 32 - id bits; cut to -12 and 20 nats.
+        cases = [(18, 1.5, 5 << 14 | 6912), (19, 1.5, 5 << 13 | 3456), (20, 1.5, 5 << 12 | 1728),
+                 (18, -30.0, 5 << 14), (19, 25.0, 5 << 13 | 8191), (19, -11.998, 5 << 13 | 1)]
+        for bits, bonus, entry in cases:
+            with self.subTest(bits=bits, bonus=bonus):
+                self.assertEqual(make_language.pair_entry(5, bonus, bits), entry)
+
+    def test_spanish_and_portuguese_take_wider_ids_and_english_keeps_its_own(self):
+        self.assertEqual(make_language.PAIR_ID_BITS, 18)
+        widths = {code: language.pair_id_bits for code, language in make_language.FOREIGN.items()}
+        self.assertEqual(widths, {"de": 18, "es": 19, "it": 18, "pt": 19})
 
 
 class Staleness(unittest.TestCase):
@@ -88,7 +104,7 @@ class Staleness(unittest.TestCase):
     def test_a_missing_file_or_an_old_table(self):
         with open(self.path, "wb") as f:
             f.write(b"WLNG" + struct.pack("<IIIII", 4, 0, 0, 0, 0))
-        self.assertEqual(self.reasons(), ["it is no language table of version 7"])
+        self.assertEqual(self.reasons(), ["it is no language table of version 8"])
         os.remove(self.path)
         self.assertEqual(self.reasons(), ["it is missing"])
 

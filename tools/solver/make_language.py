@@ -33,13 +33,14 @@ The file is little-endian, 4-byte aligned; see src/solver/language.cpp for the r
                                          PACKAGES as dpkg-query gave them, "checksum sha256 HEX"
                                          (of the body)
     the body:
-    u32 word_count, u32 pool_bytes, u32 pair_count, u32 triple_count
+    u32 word_count, u32 pool_bytes, u32 pair_count, u32 triple_count, u32 pair_id_bits (18 to 20)
     u32 word_offsets[word_count + 1]     into the pool, words sorted by bytes
     f32 word_logp[word_count]            natural log of the word's probability
     f32 name_logp[word_count]            the same among the names of attributions ("-- Mark Twain")
     u32 by_pattern[word_count]           word ids sorted by pattern, most likely first
     u32 pair_start[word_count + 1]       where the pairs of each first word begin in pair_entries
-    u32 pair_entries[pair_count]         second id << 14 | (bonus + 12) * 512, sorted within a first
+    u32 pair_entries[pair_count]         second id << c | (bonus + 12) * 2^c / 32, c = 32 - pair_id_bits
+                                         (English: 18, c = 14, 1/512 of a nat), sorted within a first
                                          word; bonus: log of the pair model's gain over the unigram
     f32 pair_miss[word_count]            the same for a pair with this first word that neither the
                                          texts nor the model hold
@@ -116,8 +117,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # The cache that every build of the checkout shares (build/PRESET/ beside it).
 OUTPUT = os.path.join(ROOT, "build", "language", "english.wlng")
 # 7: the words' spellings with accents, the letters' shares and the held-out quotations of
-# the other languages at the end of the body.
-VERSION = 7
+# the other languages at the end of the body; 8: the width of the word ids in the pairs'
+# entries chosen per table and recorded in the body's counts.
+VERSION = 8
 # What the table is made from: the Debian packages whose files the script reads
 # (fortunes-min holds some of the fortunes, bible-kjv-text the text that `bible` prints).
 PACKAGES = ["wamerican-small", "wamerican", "wamerican-large", "wamerican-huge", "fortunes", "fortunes-min",
@@ -170,10 +172,11 @@ SPOKEN_WORD_PRIOR = 0.003
 SPOKEN_NAME_PRIOR = 0.1
 # Triples whose gain over the pair is smaller change little and cost room.
 TRIPLE_MIN_GAIN = 0.5
-# A pair entry: the second word's id above a 14-bit bonus code, (bonus + 12) * 512.
+# A pair entry: the second word's id in its top PAIR_ID_BITS bits, above a bonus code of
+# the other bits, (bonus + 12) * 2^code_bits / 32 (bonuses of -12 to 20 nats): English's
+# 18-bit ids leave 14 bits, 1/512 of a nat; a table of more words takes 19 (1/256).
 PAIR_ID_BITS = 18
-PAIR_CODE_BITS = 14
-PAIR_SCALE = 512
+PAIR_BONUS_RANGE = 32
 PAIR_OFFSET = 12
 TRIPLE_SCALE = 1024
 # The words' patterns ("ABCA" for "that") in running text, for telling the languages apart
@@ -414,9 +417,12 @@ def collect():
     return counts, pairs, grams, edges
 
 
-def pair_code(bonus):
-    limit = (1 << PAIR_CODE_BITS) - 1
-    return max(0, min(limit, int(round((bonus + PAIR_OFFSET) * PAIR_SCALE))))
+def pair_entry(second, bonus, id_bits):
+    """A pair's 32-bit entry: the second word's id above its bonus's code."""
+    code_bits = 32 - id_bits
+    limit = (1 << code_bits) - 1
+    code = max(0, min(limit, int(round((bonus + PAIR_OFFSET) * (1 << code_bits) / PAIR_BONUS_RANGE))))
+    return second << code_bits | code
 
 
 def triple_hash(a, b, c):
@@ -538,7 +544,7 @@ def build():
     out = bytearray()  # the body; the header goes before it (table())
     if len(words) > 1 << PAIR_ID_BITS:
         raise SystemExit("too many words for the pairs' entries")
-    out += struct.pack("<IIII", len(words), len(pool), len(pair_list), len(triple_list))
+    out += struct.pack("<IIIII", len(words), len(pool), len(pair_list), len(triple_list), PAIR_ID_BITS)
     out += struct.pack("<%dI" % len(offsets), *offsets)
     out += struct.pack("<%df" % len(logp), *logp)
     out += struct.pack("<%df" % len(name_logp), *name_logp)
@@ -549,7 +555,7 @@ def build():
     for i in range(len(words)):
         pair_start[i + 1] += pair_start[i]
     out += struct.pack("<%dI" % len(pair_start), *pair_start)
-    out += struct.pack("<%dI" % len(pair_list), *((key & 0xFFFFFFFF) << PAIR_CODE_BITS | pair_code(b) for key, b in pair_list))
+    out += struct.pack("<%dI" % len(pair_list), *(pair_entry(key & 0xFFFFFFFF, b, PAIR_ID_BITS) for key, b in pair_list))
     out += struct.pack("<%df" % len(pair_miss), *pair_miss)
     out += struct.pack("<%dI" % len(triple_list), *(h for h, _ in triple_list))
     out += struct.pack("<%dH" % len(triple_list), *(min(65535, int(round(g * TRIPLE_SCALE))) for _, g in triple_list))
@@ -676,8 +682,12 @@ FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
 
 class Foreign:
     def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=(),
-                 forms=()):
+                 forms=(), pair_id_bits=PAIR_ID_BITS):
         self.code, self.name, self.file = code, name, file
+        # The width of a word id in the pairs' entries: the table holds up to 2^bits words,
+        # less FOREIGN_ROOM_KEPT, and its pair bonuses are kept to 2^(bits - 27) of a nat.
+        self.pair_id_bits = pair_id_bits
+        self.most_words = (1 << pair_id_bits) - FOREIGN_ROOM_KEPT
         self.lists = lists                        # word lists, every entry a word
         self.forms = list(forms)                  # spelling dictionaries: their words' forms fill the room left
         self.fortune_packages = fortune_packages  # the texts (and the benchmark's quotations)
@@ -758,18 +768,22 @@ class Manual:
 # the texts): a tenth of a listed word's, as most of them (a verb's every person with its
 # pronouns) are rare.
 FOREIGN_FORM_PRIOR = 0.1
+# The ids a table leaves free below its width's limit.
+FOREIGN_ROOM_KEPT = 2048
+# Spanish and Portuguese take 19-bit ids: their lists and forms hold 450,000 to 520,000
+# words, which 18 bits would cut to 260,000.
 FOREIGN = {f.code: f for f in [
     Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
     Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True,
-            [SwordBible("sword-text-sparv", 0.2, 0.2)], [SpellingForms("hunspell-es", "es_ES", FOREIGN_FORM_PRIOR)]),
+            [SwordBible("sword-text-sparv", 0.2, 0.2)], [SpellingForms("hunspell-es", "es_ES", FOREIGN_FORM_PRIOR)],
+            pair_id_bits=19),
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
-            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)]),
+            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19),
 ]}
 # The count a word of the list gets beside its count in the texts.
 FOREIGN_LIST_PRIOR = 1.0
-FOREIGN_MOST_WORDS = (1 << PAIR_ID_BITS) - 2048
 FOREIGN_NAME_WORD_PRIOR = 0.003
 FOREIGN_NAME_PRIOR = 0.3
 MANUAL_WORD_SHARE = 0.8
@@ -932,7 +946,7 @@ def build_foreign(language):
             w = fold(entry)
             if w not in prior and len(w) > 1 and WORD_RE.fullmatch(w):
                 forms.setdefault(w, set()).add(entry.lower())
-        room = max(0, FOREIGN_MOST_WORDS - len(prior))
+        room = max(0, language.most_words - len(prior))
         for w in sorted(forms, key=lambda w: (counts[w] == 0, len(w), w))[:room]:
             prior[w] = source.prior
             listed[w] |= forms[w]
@@ -941,11 +955,11 @@ def build_foreign(language):
     for c in "abcdefghijklmnopqrstuvwxyz":
         if c not in language.one_letter_words:
             prior.pop(c, None)
-    # The pairs' entries hold 2^18 ids: past that, the longest of the words the texts never
+    # The pairs' entries hold 2^pair_id_bits ids: past that, the longest of the words the texts never
     # use go (German's compounds; a word outside the table is still read by its letters),
     # but never a name that signs a fortune.
     unused = sorted((w for w in prior if counts[w] == 0 and names[w] == 0), key=lambda w: (-len(w), w))
-    for w in unused[:max(0, len(prior) - FOREIGN_MOST_WORDS)]:
+    for w in unused[:max(0, len(prior) - language.most_words)]:
         del prior[w]
     mass = {w: counts[w] + p for w, p in prior.items()}
     total = sum(mass.values())
@@ -994,9 +1008,9 @@ def build_foreign(language):
         pool += w.encode()
     offsets.append(len(pool))
     out = bytearray()
-    if len(words) > 1 << PAIR_ID_BITS:
+    if len(words) > 1 << language.pair_id_bits:
         raise SystemExit("too many words for the pairs' entries")
-    out += struct.pack("<IIII", len(words), len(pool), len(pair_list), 0)
+    out += struct.pack("<IIIII", len(words), len(pool), len(pair_list), 0, language.pair_id_bits)
     out += struct.pack("<%dI" % len(offsets), *offsets)
     out += struct.pack("<%df" % len(logp), *logp)
     out += struct.pack("<%df" % len(name_logp), *name_logp)
@@ -1007,7 +1021,8 @@ def build_foreign(language):
     for i in range(len(words)):
         pair_start[i + 1] += pair_start[i]
     out += struct.pack("<%dI" % len(pair_start), *pair_start)
-    out += struct.pack("<%dI" % len(pair_list), *((key & 0xFFFFFFFF) << PAIR_CODE_BITS | pair_code(b) for key, b in pair_list))
+    out += struct.pack("<%dI" % len(pair_list),
+                       *(pair_entry(key & 0xFFFFFFFF, b, language.pair_id_bits) for key, b in pair_list))
     out += struct.pack("<%df" % len(pair_miss), *pair_miss)
     out += struct.pack("<%df" % len(start_bonus), *start_bonus)
     out += struct.pack("<%df" % len(end_bonus), *end_bonus)
