@@ -675,6 +675,8 @@ def trailing_sections(start, words, accents, letter_logp, quotations, counts, pa
 
 # ---- the other languages: German, Spanish, Italian, Portuguese ----
 
+# Every language's fortunes.
+FOREIGN_FORTUNE_PACKAGES = ["fortunes-de", "fortunes-es", "fortunes-it", "fortunes-br"]
 # The English list whose capitalised entries are names, and their counts as words and as
 # names (a name of the language's own list counts 1).
 FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
@@ -682,11 +684,15 @@ FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
 
 class Foreign:
     def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=(),
-                 forms=(), pair_id_bits=PAIR_ID_BITS):
+                 forms=(), pair_id_bits=PAIR_ID_BITS, english_words=0, spoken_names=0):
         self.code, self.name, self.file = code, name, file
         # The width of a word id in the pairs' entries: the table holds up to 2^bits words,
         # less FOREIGN_ROOM_KEPT, and its pair bonuses are kept to 2^(bits - 27) of a nat.
         self.pair_id_bits = pair_id_bits
+        # The count each of the English fortunes' commoner words gets (0: none taken).
+        self.english_words = english_words
+        # The count as a name of each surname of the English pronouncing dictionary (0: none).
+        self.spoken_names = spoken_names
         self.most_words = (1 << pair_id_bits) - FOREIGN_ROOM_KEPT
         self.lists = lists                        # word lists, every entry a word
         self.forms = list(forms)                  # spelling dictionaries: their words' forms fill the room left
@@ -695,6 +701,9 @@ class Foreign:
         self.packages = [package for package, _ in lists] + fortune_packages + [FOREIGN_NAMES[0]]
         self.packages += [package for text in self.texts for package in text.packages if package not in self.packages]
         self.packages += [package for forms in self.forms for package in forms.packages if package not in self.packages]
+        # The names that sign the other languages' fortunes.
+        self.packages += [package for package in ENGLISH_FORTUNE_PACKAGES + FOREIGN_FORTUNE_PACKAGES
+                          if package not in self.packages]
         self.one_letter_words = one_letter_words  # the lists hold every letter; these are words
         self.names_capitalised = names_capitalised  # a capital in the lists marks a name (not in German)
 
@@ -776,16 +785,23 @@ FOREIGN = {f.code: f for f in [
     Foreign("de", "German", "german.wlng", [("wngerman", "/usr/share/dict/ngerman")], ["fortunes-de"], "", False),
     Foreign("es", "Spanish", "spanish.wlng", [("wspanish", "/usr/share/dict/spanish")], ["fortunes-es"], "aeouy", True,
             [SwordBible("sword-text-sparv", 0.2, 0.2)], [SpellingForms("hunspell-es", "es_ES", FOREIGN_FORM_PRIOR)],
-            pair_id_bits=19),
+            pair_id_bits=19, spoken_names=0.3),
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
-            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19),
+            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19,
+            english_words=0.3, spoken_names=0.3),
 ]}
 # The count a word of the list gets beside its count in the texts.
 FOREIGN_LIST_PRIOR = 1.0
 FOREIGN_NAME_WORD_PRIOR = 0.003
 FOREIGN_NAME_PRIOR = 0.3
+# A name of the language's own attribution lines is a word when it signs this often; one
+# of the other languages' counts this share of a time it signs as a name.
+FOREIGN_NAME_MIN_COUNT = 1
+FOREIGN_SIGNER_SHARE = 0.5
+# The English words a language takes: those its fortunes use this often.
+ENGLISH_WORD_MIN_COUNT = 5
 MANUAL_WORD_SHARE = 0.8
 # Fortune files that hold no prose, and the offensive section of the Spanish package.
 FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
@@ -821,6 +837,35 @@ def foreign_fortunes(language):
                 text = text.strip("%\n")
                 if text.strip():
                     yield os.path.relpath(path, FORTUNES), text
+
+
+def signers_of(texts):
+    """How often each word stands in the attribution lines of `texts` ((file, text) of
+    fortunes), letters folded."""
+    found = collections.Counter()
+    for _, text in texts:
+        m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
+        if m:
+            found.update(WORD_RE.findall(fold(re.split(r"[,(\[]", m.group(1))[0])))
+    return found
+
+
+def english_fortune_words():
+    """How often each word stands in the English fortunes, the held-out quarter left out."""
+    found = collections.Counter()
+    for body, _ in corpus_fortunes():
+        found.update(WORD_RE.findall(body))
+    return found
+
+
+def other_signers(language):
+    """The words of the attribution lines of every other language's fortunes, English's
+    too, the held-out quarter of each left out."""
+    found = signers_of((f, t) for f, t in fortunes() if not held_out(t))
+    for other in FOREIGN.values():
+        if other is not language:
+            found += signers_of((f, t) for f, t in foreign_fortunes(other) if not held_out(t))
+    return found
 
 
 def foreign_quotation(text):
@@ -936,8 +981,35 @@ def build_foreign(language):
         if w not in prior and c >= 3 and len(w) > 1:
             prior[w] = 0.1
     for w, c in names.items():
-        if w not in prior and c >= 2 and len(w) > 1:
+        if w not in prior and c >= FOREIGN_NAME_MIN_COUNT and len(w) > 1:
             prior[w] = 0.1
+    # The names that sign the other languages' fortunes (Bukowski, Kundera, Leopardi sign
+    # fortunes in every language): rare words, and names by how often they sign.
+    signers = other_signers(language)
+    for w, c in signers.items():
+        if len(w) > 1:
+            prior.setdefault(w, FOREIGN_NAME_WORD_PRIOR)
+            name_prior[w] = name_prior.get(w, 0.0) + FOREIGN_SIGNER_SHARE * c
+    # The surnames of the English pronouncing dictionary (its entries that no English list
+    # holds: Farquhar, Rivard, Alfaro), as rare words and likely names, as far as the room
+    # leaves, before the spelling dictionaries' forms.
+    if language.spoken_names:
+        english = set(read_dict(HUGE))
+        spoken = set()
+        with open(SPOKEN_DICTIONARY, encoding="utf-8", errors="replace") as f:
+            for line in f:  # "word pronunciation", a second pronunciation as "word(2) ..."
+                w = line.split(" ", 1)[0].split("(", 1)[0].lower()
+                if len(w) > 1 and w not in prior and w not in english and WORD_RE.fullmatch(w):
+                    spoken.add(w)
+        for w in sorted(spoken, key=lambda w: (len(w), w))[:max(0, language.most_words - len(prior))]:
+            prior[w] = FOREIGN_NAME_WORD_PRIOR
+            name_prior.setdefault(w, language.spoken_names)
+    # English as a language's fortunes use it ("Windows for Workgroups", "friendly"): the
+    # words the English fortunes use often, as rare words.
+    if language.english_words:
+        for w, c in english_fortune_words().items():
+            if c >= ENGLISH_WORD_MIN_COUNT and len(w) > 1:
+                prior.setdefault(w, language.english_words)
     # The forms of the spelling dictionaries that the lists lack, as far as the pairs' ids
     # leave room: those the texts use first, then the shortest.
     for source in language.forms:
@@ -958,7 +1030,8 @@ def build_foreign(language):
     # The pairs' entries hold 2^pair_id_bits ids: past that, the longest of the words the texts never
     # use go (German's compounds; a word outside the table is still read by its letters),
     # but never a name that signs a fortune.
-    unused = sorted((w for w in prior if counts[w] == 0 and names[w] == 0), key=lambda w: (-len(w), w))
+    unused = sorted((w for w in prior if counts[w] == 0 and names[w] == 0 and signers[w] == 0),
+                    key=lambda w: (-len(w), w))
     for w in unused[:max(0, len(prior) - language.most_words)]:
         del prior[w]
     mass = {w: counts[w] + p for w, p in prior.items()}
