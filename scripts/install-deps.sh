@@ -14,10 +14,10 @@ packages+=(python3 wamerican-small wamerican wamerican-large wamerican-huge fort
            dict-jargon dict-foldoc pocketsphinx-en-us)
 # The German, Spanish, Italian and Portuguese tables, from each language's word lists and
 # fortunes, for Spanish a Bible that diatheke prints and the forms its spelling dictionary
-# spells (unmunch), for Portuguese a manual's prose (make_language.py --language; its
-# FOREIGN): about 12 MiB more to download.
+# spells (unmunch), for Portuguese a second package of fortunes and a manual's prose
+# (make_language.py --language; its FOREIGN): about 12 MiB more to download.
 packages+=(wngerman wspanish witalian wportuguese wbrazilian fortunes-de fortunes-es fortunes-it fortunes-br
-           sword-text-sparv diatheke debian-reference-pt-br hunspell-es hunspell-tools)
+           fortunes-mario sword-text-sparv diatheke debian-reference-pt-br hunspell-es hunspell-tools)
 if [ "${1:-}" = "--tests" ]; then
   # The presenters are tested for real: the terminal under tmux, the window under Xvfb;
   # the scripts find the program's process with pgrep and ps. (The quotations of

@@ -753,6 +753,29 @@ class SpellingForms:
                 yield entry
 
 
+class MoreFortunes:
+    """The fortunes of another package in the language, for the statistics alone (never
+    quotations for the benchmark or for new puzzles), the files named in `skipped` left
+    out (ASCII art, anagrams, palindromes); read as the language's own fortunes are, the
+    attribution lines as names."""
+
+    def __init__(self, package, weight, pattern_weight, skipped=()):
+        self.package, self.weight, self.pattern_weight = package, weight, pattern_weight
+        self.skipped = set(skipped)
+        self.packages = [package]
+
+    def read(self):
+        for path in sorted(package_files([self.package])):
+            if (not path.startswith(FORTUNES + "/") or path.endswith((".dat", ".u8")) or
+                    os.path.basename(path) in self.skipped or not os.path.isfile(path)):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for text in f.read().split("\n%\n"):
+                    text = text.strip("%\n")
+                    if text.strip():
+                        yield text
+
+
 class Manual:
     """The prose of a manual's plain-text edition (a .txt.gz of the package): its paragraphs
     of eight words or more of which most (MANUAL_WORD_SHARE) are words of the language's
@@ -789,7 +812,9 @@ FOREIGN = {f.code: f for f in [
     Foreign("it", "Italian", "italian.wlng", [("witalian", "/usr/share/dict/italian")], ["fortunes-it"], "aeio", True),
     Foreign("pt", "Portuguese", "portuguese.wlng",
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
-            ["fortunes-br"], "aeo", True, [Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19,
+            ["fortunes-br"], "aeo", True,
+            [MoreFortunes("fortunes-mario", 1.0, 1.0, ["mario.arteascii", "mario.anagramas", "mario.palindromos"]),
+             Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19,
             english_words=0.3, spoken_names=0.3),
 ]}
 # The count a word of the list gets beside its count in the texts.
@@ -881,10 +906,34 @@ def foreign_held_out_quotations(language):
                   key=lambda q: (zlib.crc32(q.encode()), q))
 
 
+def body_letters(text):
+    """The letters of a fortune or quotation without its attribution, folded: what tells
+    one saying from another whatever its layout and marks."""
+    lines = fold(text).split("\n")
+    if re.match(r"^\s*--", lines[-1]):
+        lines = lines[:-1]
+    body = " ".join(lines).split(" -- ")[0]
+    return "".join(c for c in body if "a" <= c <= "z")
+
+
+SAYING_MIN_LETTERS = 15
+
+
+def same_saying(letters, sayings):
+    """Whether a fortune's saying (body_letters) is one of `sayings`, or holds one or is
+    held in one (of SAYING_MIN_LETTERS letters or more)."""
+    if letters in sayings:
+        return True
+    return any(len(s) >= SAYING_MIN_LETTERS and s in letters or len(letters) >= SAYING_MIN_LETTERS and letters in s
+               for s in sayings)
+
+
 def foreign_texts(language):
     """(weight, weight for the words' shapes, text, whether it is a fortune) of every text
     the language's statistics read: its fortunes but the held-out quarter, then its other
-    texts, less any that reads as a held-out quotation."""
+    texts, less any that reads as a held-out quotation (and, of other fortunes, any whose
+    saying's letters hold a held-out quotation's or are held in one: the same saying
+    laid out or signed otherwise)."""
     benchmark = set()
     for _, text in foreign_fortunes(language):
         if held_out(text):
@@ -892,6 +941,7 @@ def foreign_texts(language):
         else:
             yield 1.0, 1.0, text, True
     benchmark.discard(None)
+    sayings = {body_letters(q) for q in benchmark}
     for source in language.texts:
         if not source.weight and not source.pattern_weight:
             continue
@@ -900,9 +950,11 @@ def foreign_texts(language):
             for _, path in language.lists:
                 with open(path, encoding="utf-8", errors="replace") as f:
                     source.words.update(fold(line.strip()) for line in f)
+        more_fortunes = isinstance(source, MoreFortunes)
         for text in source.read():
-            if foreign_quotation(text) not in benchmark:
-                yield source.weight, source.pattern_weight, text, False
+            if foreign_quotation(text) in benchmark or more_fortunes and same_saying(body_letters(text), sayings):
+                continue
+            yield source.weight, source.pattern_weight, text, more_fortunes
 
 
 def build_foreign(language):
