@@ -84,13 +84,20 @@ their own word lists and fortunes (FOREIGN below), without a word-triple model: 
 come from their texts alone, and they hold no triples. Spanish also reads the Reina-Valera
 Bible of 1909 (sword-text-sparv, printed by diatheke), Portuguese the prose of the Debian
 Reference's Brazilian edition (debian-reference-pt-br), each at a fifth of a fortune's
-weight (the manuals of the other three made them worse); the held-out quarter is of the
-fortunes alone. Spanish's list (wspanish) holds few of its verbs' persons and tenses and of
+weight (the manuals of the other three made them worse), and Portuguese the fortunes of a
+second package (fortunes-mario) as its own, less any that is a held-out quotation's saying;
+the held-out quarter is of the language's fortune packages alone (FOREIGN's
+fortune_packages), so that more texts never change the benchmark's quotations. Spanish's list (wspanish) holds few of its verbs' persons and tenses and of
 its plurals: the forms its hunspell dictionary (hunspell-es, es_ES, expanded by unmunch of
 hunspell-tools) spells fill the table's room for words, those its texts use first, then
 the shortest, each at a tenth of a listed word's count. Every language takes the names that
 wamerican spells with a capital as rare words and likely names (quotations are signed by
-people of every language). Their letters
+people of every language), and the words that sign the other languages' fortunes (English's
+too, each held-out quarter left out); Spanish and Portuguese also the surnames of the
+English pronouncing dictionary (pocketsphinx-en-us) as far as their room leaves, and
+Portuguese the English fortunes' commoner words (its fortunes joke in English about
+computers). Spanish and Portuguese take word ids of 19 bits in their pairs' entries, the
+others 18 (PAIR_ID_BITS, written into the body's counts). Their letters
 with accents are folded to the base letters (ß to ss) before anything is counted, as
 newspapers code them.
 """
@@ -704,6 +711,8 @@ class Foreign:
         # The names that sign the other languages' fortunes.
         self.packages += [package for package in ENGLISH_FORTUNE_PACKAGES + FOREIGN_FORTUNE_PACKAGES
                           if package not in self.packages]
+        if spoken_names:
+            self.packages.append("pocketsphinx-en-us")  # its pronouncing dictionary
         self.one_letter_words = one_letter_words  # the lists hold every letter; these are words
         self.names_capitalised = names_capitalised  # a capital in the lists marks a name (not in German)
 
