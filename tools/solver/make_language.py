@@ -94,9 +94,7 @@ the shortest, each at a tenth of a listed word's count. Every language takes the
 wamerican spells with a capital as rare words and likely names (quotations are signed by
 people of every language), and the words that sign the other languages' fortunes (English's
 too, each held-out quarter left out); Spanish and Portuguese also the surnames of the
-English pronouncing dictionary (pocketsphinx-en-us) as far as their room leaves, and
-Portuguese the English fortunes' commoner words (its fortunes joke in English about
-computers). Spanish and Portuguese take word ids of 19 bits in their pairs' entries, the
+English pronouncing dictionary (pocketsphinx-en-us) as far as their room leaves. Spanish and Portuguese take word ids of 19 bits in their pairs' entries, the
 others 18 (PAIR_ID_BITS, written into the body's counts). Their letters
 with accents are folded to the base letters (ß to ss) before anything is counted, as
 newspapers code them.
@@ -691,13 +689,11 @@ FOREIGN_NAMES = ("wamerican", "/usr/share/dict/american-english")
 
 class Foreign:
     def __init__(self, code, name, file, lists, fortune_packages, one_letter_words, names_capitalised, texts=(),
-                 forms=(), pair_id_bits=PAIR_ID_BITS, english_words=0, spoken_names=0):
+                 forms=(), pair_id_bits=PAIR_ID_BITS, spoken_names=0):
         self.code, self.name, self.file = code, name, file
         # The width of a word id in the pairs' entries: the table holds up to 2^bits words,
         # less FOREIGN_ROOM_KEPT, and its pair bonuses are kept to 2^(bits - 27) of a nat.
         self.pair_id_bits = pair_id_bits
-        # The count each of the English fortunes' commoner words gets (0: none taken).
-        self.english_words = english_words
         # The count as a name of each surname of the English pronouncing dictionary (0: none).
         self.spoken_names = spoken_names
         self.most_words = (1 << pair_id_bits) - FOREIGN_ROOM_KEPT
@@ -765,13 +761,16 @@ class SpellingForms:
 class MoreFortunes:
     """The fortunes of another package in the language, for the statistics alone (never
     quotations for the benchmark or for new puzzles), the files named in `skipped` left
-    out (ASCII art, anagrams, palindromes); read as the language's own fortunes are, the
-    attribution lines as names."""
+    out (ASCII art, anagrams, palindromes), and those of which fewer than most words
+    (MANUAL_WORD_SHARE, the attribution left out) are words of the language's lists: the
+    fortunes in English, which would make English texts read as the language; read as the
+    language's own fortunes are, the attribution lines as names."""
 
     def __init__(self, package, weight, pattern_weight, skipped=()):
         self.package, self.weight, self.pattern_weight = package, weight, pattern_weight
         self.skipped = set(skipped)
         self.packages = [package]
+        self.words = None
 
     def read(self):
         for path in sorted(package_files([self.package])):
@@ -781,7 +780,11 @@ class MoreFortunes:
             with open(path, encoding="utf-8", errors="replace") as f:
                 for text in f.read().split("\n%\n"):
                     text = text.strip("%\n")
-                    if text.strip():
+                    lines = text.split("\n")
+                    if re.match(r"^\s*--", lines[-1]):
+                        lines = lines[:-1]
+                    words = WORD_RE.findall(fold(" ".join(lines)))
+                    if words and sum(w in self.words for w in words) >= MANUAL_WORD_SHARE * len(words):
                         yield text
 
 
@@ -823,8 +826,7 @@ FOREIGN = {f.code: f for f in [
             [("wportuguese", "/usr/share/dict/portuguese"), ("wbrazilian", "/usr/share/dict/brazilian")],
             ["fortunes-br"], "aeo", True,
             [MoreFortunes("fortunes-mario", 1.0, 1.0, ["mario.arteascii", "mario.anagramas", "mario.palindromos"]),
-             Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19,
-            english_words=0.3, spoken_names=0.3),
+             Manual("debian-reference-pt-br", 0.2, 0.2)], pair_id_bits=19, spoken_names=0.3),
 ]}
 # The count a word of the list gets beside its count in the texts.
 FOREIGN_LIST_PRIOR = 1.0
@@ -834,8 +836,6 @@ FOREIGN_NAME_PRIOR = 0.3
 # of the other languages' counts this share of a time it signs as a name.
 FOREIGN_NAME_MIN_COUNT = 1
 FOREIGN_SIGNER_SHARE = 0.5
-# The English words a language takes: those its fortunes use this often.
-ENGLISH_WORD_MIN_COUNT = 5
 MANUAL_WORD_SHARE = 0.8
 # Fortune files that hold no prose, and the offensive section of the Spanish package.
 FOREIGN_SKIPPED = re.compile(r"/(asciiart|banner)$|/off/|-pre$")
@@ -881,14 +881,6 @@ def signers_of(texts):
         m = re.match(r"^\s*--\s*(.+?)\s*$", text.split("\n")[-1])
         if m:
             found.update(WORD_RE.findall(fold(re.split(r"[,(\[]", m.group(1))[0])))
-    return found
-
-
-def english_fortune_words():
-    """How often each word stands in the English fortunes, the held-out quarter left out."""
-    found = collections.Counter()
-    for body, _ in corpus_fortunes():
-        found.update(WORD_RE.findall(body))
     return found
 
 
@@ -954,7 +946,7 @@ def foreign_texts(language):
     for source in language.texts:
         if not source.weight and not source.pattern_weight:
             continue
-        if isinstance(source, Manual):
+        if isinstance(source, (Manual, MoreFortunes)):
             source.words = set()
             for _, path in language.lists:
                 with open(path, encoding="utf-8", errors="replace") as f:
@@ -1065,12 +1057,6 @@ def build_foreign(language):
         for w in sorted(spoken, key=lambda w: (len(w), w))[:max(0, language.most_words - len(prior))]:
             prior[w] = FOREIGN_NAME_WORD_PRIOR
             name_prior.setdefault(w, language.spoken_names)
-    # English as a language's fortunes use it ("Windows for Workgroups", "friendly"): the
-    # words the English fortunes use often, as rare words.
-    if language.english_words:
-        for w, c in english_fortune_words().items():
-            if c >= ENGLISH_WORD_MIN_COUNT and len(w) > 1:
-                prior.setdefault(w, language.english_words)
     # The forms of the spelling dictionaries that the lists lack, as far as the pairs' ids
     # leave room: those the texts use first, then the shortest.
     for source in language.forms:
