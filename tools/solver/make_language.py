@@ -780,12 +780,18 @@ class MoreFortunes:
             with open(path, encoding="utf-8", errors="replace") as f:
                 for text in f.read().split("\n%\n"):
                     text = text.strip("%\n")
-                    lines = text.split("\n")
-                    if re.match(r"^\s*--", lines[-1]):
-                        lines = lines[:-1]
-                    words = WORD_RE.findall(fold(" ".join(lines)))
-                    if words and sum(w in self.words for w in words) >= MANUAL_WORD_SHARE * len(words):
+                    if reads_as_listed(text, self.words):
                         yield text
+
+
+def reads_as_listed(fortune, words):
+    """Whether most words (MANUAL_WORD_SHARE) of a fortune, its attribution line left out,
+    are among `words` (folded)."""
+    lines = fortune.split("\n")
+    if re.match(r"^\s*--", lines[-1]):
+        lines = lines[:-1]
+    found = WORD_RE.findall(fold(" ".join(lines)))
+    return bool(found) and sum(w in words for w in found) >= MANUAL_WORD_SHARE * len(found)
 
 
 class Manual:
