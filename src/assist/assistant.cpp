@@ -626,7 +626,7 @@ LanguageWords* Assistant::ThreadWords() {
   return nullptr;
 }
 
-SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word) {
+SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word, bool defer) {
   if (!cells_generation_ || !language()) return std::nullopt;
   {
     std::unique_lock lock(mutex_);
@@ -649,6 +649,11 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
       pause_job_->rows = rows;
     }
     if (!solve && ReadFor(false)) return TakeReading();
+    if (defer) {
+      // A list of the cells as they were is of no use: the reading lists every word.
+      if (reading_job_ && reading_job_->generation != generation) reading_job_.reset();
+      return std::nullopt;
+    }
     if (!reading_job_ || reading_job_->generation != generation || reading_job_->solve != solve ||
         reading_job_->listed_word != (solve ? -1 : word)) {
       reading_job_ = Job{generation, board_, true, columns, rows, solve, solve ? -1 : word};
@@ -864,6 +869,11 @@ void Assistant::Follow(const view::BoardView& view) {
       JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
+    if (typing_pause_ && own_thread_) {
+      const auto now = std::chrono::steady_clock::now();
+      typing_ = !first && typed_at_ && now - *typed_at_ < *typing_pause_;
+      typed_at_ = now;
+    }
     verdict_ = Verdict{};
   } else {
     own_board();
@@ -918,11 +928,16 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   const int followed = working ? FollowedWordIndex(view, reading()) : -1;
   const bool listing = working && words != nullptr && followed >= 0 && !solver::IsPatristocrat(reading());
   int reading_known = 0;
+  bool typing = false;
   SolverKey solver_key;
   if (listing) {
-    solver_key = CurrentReading(columns, rows, solving, followed);
+    // While the keys come faster than the typing pause the followed word's list is not made
+    // at each key: it comes with the reading, for the word as it then stands.
+    const bool defer = !solving && typing_;
+    solver_key = CurrentReading(columns, rows, solving, followed, defer);
     // What the lines are made with, as taken (a reading that came since is taken next time).
     reading_known = lists_generation_ == cells_generation_ ? (lists_solved_ ? 2 : 1) : 0;
+    typing = defer && reading_known == 0;
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   } else if (pause_asked_) {
@@ -947,17 +962,19 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   verdict,
                   groups,
                   reading_known,
+                  typing,
                   words,
                   missing(),
                   columns,
                   rows};
   if (made_ != made) {
-    const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
+    const NoWords no_words = typing ? NoWords::kTyping : missing() ? NoWords::kMissing : NoWords::kLoading;
     std::optional<ListedWords> listed;
     if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
-    lines_ = working ? PanelLines(view, reading(), columns, rows, listed ? &*listed : words, hint_, verdict,
-                                  no_words, solver_key, groups)
-                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
+    WordSource* source = typing ? nullptr : listed ? &*listed : words;
+    lines_ = working
+                 ? PanelLines(view, reading(), columns, rows, source, hint_, verdict, no_words, solver_key, groups)
+                 : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }
   return lines_;

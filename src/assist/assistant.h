@@ -110,7 +110,9 @@ class Assistant final : public view::PanelSource {
   // it, unless asked for: in solve mode (`solve`) at once, in edit mode once the typing
   // pause has passed, and meanwhile the lists of word `word` alone (its words with no
   // reading to put first).
-  SolverKey CurrentReading(int columns, int rows, bool solve, int word);
+  // With `defer` (edit mode while the keys come faster than the pause) no list is asked
+  // for alone: the word's list comes with the reading once the pause has passed.
+  SolverKey CurrentReading(int columns, int rows, bool solve, int word, bool defer);
   // Under mutex_: whether the lists (with `solve`, and the solver's reading) are there for
   // the cells as now read.
   bool ReadFor(bool solve) const {
@@ -223,6 +225,11 @@ class Assistant final : public view::PanelSource {
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
+  // With a timed pause and a thread of its own: when the coded text last changed, and
+  // whether that change came within the pause of the one before (the keys come faster
+  // than the pause): then the followed word is listed only once the pause has passed.
+  std::optional<std::chrono::steady_clock::time_point> typed_at_;
+  bool typing_ = false;
   Verdict verdict_;
   std::optional<std::uint64_t> verdict_generation_;
   // Made on the loading thread with its index, before the language is published; one for
@@ -251,6 +258,7 @@ class Assistant final : public view::PanelSource {
     Verdict verdict;
     std::optional<GroupsReading> groups;
     int reading_known = 0;  // 1: the lists made on the assistant's thread; 2: with the solver's reading
+    bool typing = false;    // the followed word's list waits for the typing pause
     const WordSource* words = nullptr;  // the language's words the lines were made with
     bool missing = false;
     int columns = 0;

@@ -688,6 +688,68 @@ TEST(Assistant, WithATypingPauseReadsOnceTheCellsHaveStoodThatLong) {
   EXPECT_EQ(calls.load(), before) << "nothing more done";
 }
 
+// While the keys come faster than the typing pause the typed word is not listed at each
+// key: under its heading (the word and its pattern as they now stand) the panel says its
+// words come once the typing pauses, the rest of the panel as for any key. Once the pause
+// has passed the word is listed with the solver's reading first; a key after a pause is
+// listed at once.
+TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
+  const std::string coded = Shifted(kPlain);
+  const std::size_t at = kPlain.find("tomorrow");
+  {
+    // A pause that never passes by itself: PassPause() passes it.
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.SetTypingPause(std::chrono::hours{1});
+    assistant.WaitUntilReady();
+    const BoardView first = EditView("tomorrow");
+    EXPECT_EQ(assistant.Lines(first, 30, 25), FreshLines(first, std::nullopt)) << "the first key is listed";
+    BoardView typed = first;
+    typed.cipher[at] = "Q";  // "tomorrow" coded, its first letter typed over
+    typed.cells_generation = GuessedView("").cells_generation;
+    const auto lines = assistant.Lines(typed, 30, 25);
+    const std::string heading = "Q" + coded.substr(at + 1, 7) + " (ABCBDDBE)";
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [&](const auto& line) { return line.text.starts_with(heading); });
+    ASSERT_TRUE(found != lines.end() && found + 2 < lines.end()) << heading;
+    EXPECT_EQ((found + 1)->text.substr(0, 25), "listed once typing pauses");
+    EXPECT_EQ((found + 1)->text.find_first_not_of(' ', 25), std::string::npos) << (found + 1)->text;
+    EXPECT_EQ((found + 2)->text.find_first_not_of(' '), std::string::npos) << "no words listed";
+    EXPECT_EQ(lines, PanelLines(typed, 30, 25, nullptr, HintLine{}, Verdict{}, NoWords::kTyping))
+        << "the counts and the rest as for any key";
+    BoardView moved = typed;
+    moved.cursor = static_cast<int>(kPlain.find("never")) + 1;
+    EXPECT_EQ(assistant.Lines(moved, 30, 25),
+              PanelLines(moved, 30, 25, nullptr, HintLine{}, Verdict{}, NoWords::kTyping))
+        << "a move before the pause: no list";
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(typed)),
+                                                    true, false);
+    ASSERT_TRUE(solution.consistent);
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, solution.key)) << "after the pause";
+    EXPECT_EQ(assistant.Lines(moved, 30, 25), FreshLines(moved, solution.key)) << "after the pause, moved";
+  }
+  {
+    // A short pause, waited out before the next key.
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.SetTypingPause(std::chrono::milliseconds{20});
+    assistant.WaitUntilReady();
+    const BoardView first = EditView("tomorrow");
+    assistant.Lines(first, 30, 25);
+    std::this_thread::sleep_for(std::chrono::milliseconds{40});
+    assistant.WaitUntilReady();
+    BoardView typed = first;
+    typed.cipher[at] = "Q";
+    typed.cells_generation = GuessedView("").cells_generation;
+    // Listed at once (with the reading too, where the thread was slow and the pause passed).
+    const auto lines = assistant.Lines(typed, 30, 25);
+    const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(typed)),
+                                                    true, false);
+    EXPECT_TRUE(lines == FreshLines(typed, std::nullopt) || lines == FreshLines(typed, solution.key))
+        << "a key after a pause is listed";
+  }
+}
+
 // After the pause the text is read in the language the companion commands find for it
 // (solver::DetectLanguage): a German text's reading, and its words, are German.
 TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
