@@ -855,7 +855,14 @@ void Assistant::Follow(const view::BoardView& view) {
       }
       if (guesses_changed) solver::ReadGuesses(cells_, reading);
     }
-    if (detect_language_) {
+    if (typing_pause_ && own_thread_) {
+      const auto now = std::chrono::steady_clock::now();
+      typing_ = !first && typed_at_ && now - *typed_at_ < *typing_pause_;
+      typed_at_ = now;
+    }
+    // While the keys come faster than the pause no word is listed, and the language is found
+    // with the reading once the pause has passed (or by a judgement asked for meanwhile).
+    if (detect_language_ && !typing_) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
@@ -869,11 +876,6 @@ void Assistant::Follow(const view::BoardView& view) {
       JudgeWaitingJob();  // without a thread: at once
     }
     if (clock_) cipher_changed_at_ = clock_();
-    if (typing_pause_ && own_thread_) {
-      const auto now = std::chrono::steady_clock::now();
-      typing_ = !first && typed_at_ && now - *typed_at_ < *typing_pause_;
-      typed_at_ = now;
-    }
     verdict_ = Verdict{};
   } else {
     own_board();
