@@ -748,6 +748,35 @@ TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
     EXPECT_TRUE(lines == FreshLines(typed, std::nullopt) || lines == FreshLines(typed, solution.key))
         << "a key after a pause is listed";
   }
+  {
+    // The language is not found again at the keys typed fast: the reading finds it, as the
+    // commands do, for the text as it stands.
+    const std::string plain = "der mann und die frau gehen heute abend mit den kindern in die stadt.";
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.FollowLanguage("");
+    assistant.SetTypingPause(std::chrono::hours{1});
+    const auto edit_view = [&](std::string_view text) {
+      BoardView view = SolveView(Shifted(text), 1);
+      view.screen = ProgramScreen::kEdit;
+      view.cursor = static_cast<int>(plain.find("kindern")) + 1;
+      view.cells_generation = GuessedView("").cells_generation;
+      return view;
+    };
+    assistant.WaitUntilReady();
+    assistant.Lines(edit_view(plain.substr(0, plain.find(" in die"))), 30, 25);
+    const BoardView typed = edit_view(plain);
+    assistant.Lines(typed, 30, 25);
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    const solver::BoardReading reading = solver::ReadBoard(CellsOf(typed));
+    const solver::Detection detection = solver::DetectLanguage(reading);
+    ASSERT_NE(detection.language, nullptr);
+    ASSERT_EQ(detection.language->code, "de");
+    const solver::Language* german = solver::FindLanguage(*detection.language);
+    ASSERT_NE(german, nullptr);
+    const solver::Solution solution = solver::Solve(*german, reading, true, false);
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, solution.key, *german));
+  }
 }
 
 // After the pause the text is read in the language the companion commands find for it
