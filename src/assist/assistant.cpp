@@ -807,12 +807,21 @@ void Assistant::Follow(const view::BoardView& view) {
   std::size_t retyped_count = 0;
   bool words_moved = first;
   bool answers_changed = false;
+  // A letter typed onto a blank cell: where it is the only change of the cipher cells it
+  // may extend the board's last word (below).
+  int filled = -1;
+  int other_moves = 0;
   for (std::size_t i = 0; i < cells_.cipher.size(); ++i) {
     if (!same(cells_.cipher[i], view.cipher[i])) {
       const int before = letter_of(cells_.cipher[i]);
       if (before >= 0 && letter_of(view.cipher[i]) >= 0) {
         retyped[retyped_count++] = {static_cast<int>(i), before};
       } else {
+        if (filled < 0 && solver::IsSpacesOnly(cells_.cipher[i]) && letter_of(view.cipher[i]) >= 0) {
+          filled = static_cast<int>(i);
+        } else {
+          ++other_moves;
+        }
         words_moved = true;
       }
       cells_.cipher[i] = view.cipher[i];
@@ -828,8 +837,30 @@ void Assistant::Follow(const view::BoardView& view) {
     if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
   };
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
+  // The letter filled in extends the last word when it stands right after that word's last
+  // letter with only blank cells after it: ReadBoard would read every other word, its
+  // separators, full stops and attribution as they were.
+  const solver::BoardReading& was = board_->reading;
+  const bool extends_last = !first && filled > 0 && other_moves == 0 && retyped_count == 0 && !was.words.empty() &&
+                            was.word_of_cell[static_cast<std::size_t>(filled - 1)] ==
+                                static_cast<int>(was.words.size() - 1) &&
+                            letter_of(cells_.cipher[static_cast<std::size_t>(filled - 1)]) >= 0 &&
+                            std::all_of(cells_.cipher.begin() + filled + 1, cells_.cipher.end(),
+                                        [](const std::string& cell) { return solver::IsSpacesOnly(cell); });
   if (cipher_changed) {
-    if (words_moved) {
+    if (extends_last) {
+      own_board();
+      solver::BoardReading& reading = board_->reading;
+      const auto at = static_cast<std::size_t>(filled);
+      const int letter = letter_of(cells_.cipher[at]);
+      ++reading.counts[static_cast<std::size_t>(letter)];
+      solver::CodedWord& word = reading.words.back();
+      word.text += static_cast<char>('A' + letter);
+      word.cells.push_back(filled);
+      reading.word_of_cell[at] = static_cast<int>(reading.words.size() - 1);
+      board_->cipher[at] = cells_.cipher[at];
+      if (answers_changed || !solver::IsSpacesOnly(cells_.answer[at])) solver::ReadGuesses(cells_, reading);
+    } else if (words_moved) {
       auto board = std::make_shared<Snapshot>();
       board->reading = solver::ReadBoard(cells_);
       board->cipher = cells_.cipher;

@@ -779,6 +779,41 @@ TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
   }
 }
 
+// A text typed key by key onto an empty board (letters extending the last word, gaps,
+// punctuation, an attribution after "--") is read at each key as ReadBoard reads it:
+// every panel is the one made afresh, and at every fifth key the solver's reading, made of
+// the board as the assistant read it, is the one made of the board read whole.
+TEST(Assistant, ATextTypedKeyByKeyIsReadAsAfresh) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  const std::string coded = Shifted("never put off till tomorrow what you can do today -- narvoshi's.");
+  BoardView view = SolveView(coded, 1);
+  view.screen = ProgramScreen::kEdit;
+  for (auto& cell : view.cipher) cell = " ";
+  for (auto& cell : view.answer) cell = " ";
+  view.cursor = 0;
+  ++view.cells_generation;
+  assistant.Lines(view, 30, 25);
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    SCOPED_TRACE("key " + std::to_string(i));
+    view.cipher[i] = std::string(1, coded[i]);
+    view.cursor = static_cast<int>(i) + 1;
+    ++view.cells_generation;
+    assistant.Lines(view, 30, 25);
+    SolverKey key;
+    if (i % 5 == 4) {
+      assistant.PassPause();
+      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+      if (solution.consistent) key = solution.key;
+    }
+    assistant.WaitUntilReady();
+    LanguageWords fresh(english);
+    ASSERT_EQ(assistant.Lines(view, 30, 25),
+              PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key));
+  }
+}
+
 // After the pause the text is read in the language the companion commands find for it
 // (solver::DetectLanguage): a German text's reading, and its words, are German.
 TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
