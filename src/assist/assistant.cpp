@@ -886,11 +886,10 @@ void Assistant::Follow(const view::BoardView& view) {
       }
       if (guesses_changed) solver::ReadGuesses(cells_, reading);
     }
-    if (typing_pause_ && own_thread_) {
-      const auto now = std::chrono::steady_clock::now();
-      typing_ = !first && typed_at_ && now - *typed_at_ < *typing_pause_;
-      typed_at_ = now;
-    }
+    const std::optional<double> now = clock_ ? std::optional<double>(clock_()) : std::nullopt;
+    // The keys come faster than the pause when this change came within it of the one before.
+    typing_ = typing_pause_ && own_thread_ && now && !first && cipher_changed_at_ &&
+              *now - *cipher_changed_at_ < std::chrono::duration<double>(*typing_pause_).count();
     // While the keys come faster than the pause no word is listed, and the language is found
     // with the reading once the pause has passed (or by a judgement asked for meanwhile).
     if (detect_language_ && !typing_) {
@@ -906,7 +905,7 @@ void Assistant::Follow(const view::BoardView& view) {
       }
       JudgeWaitingJob();  // without a thread: at once
     }
-    if (clock_) cipher_changed_at_ = clock_();
+    if (now) cipher_changed_at_ = now;
     verdict_ = Verdict{};
   } else {
     own_board();

@@ -68,12 +68,15 @@ class Assistant final : public view::PanelSource {
   // constructor is then left unused.
   void FollowLanguage(std::string_view code);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
-  // without one (the headless run, whose dumps must repeat) it says nothing of time.
+  // without one (the headless run, whose dumps must repeat) it says nothing of time. With
+  // a typing pause too, it tells the keys that come faster than the pause (below).
   void SetClock(Clock clock) { clock_ = clock; }
   // With a pause (kTypingPause for the live presenters), edit mode's reading is made once
   // the cells have stood that long, and the assistant is not Ready() until it is there;
-  // without one (the headless run, tests) only once PassPause() says so. Before the panel
-  // is first shown.
+  // without one (the headless run, tests) only once PassPause() says so. With a clock and
+  // a thread of its own, a coded text changed within the pause of its change before (by
+  // the clock) lists no word until the pause has passed: the followed word's list comes
+  // with the reading. Before the panel is first shown.
   void SetTypingPause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
   // Without a thread of its own (a build without threads, where the assistant runs on a
   // worker of its own): the language is loaded when LoadNow() is called, the lines say
@@ -85,6 +88,8 @@ class Assistant final : public view::PanelSource {
   Assistant& operator=(const Assistant&) = delete;
 
   const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
+  // The board as the panel last read it (the cells of the last view in edit or solve mode).
+  const solver::BoardReading& BoardAsRead() const { return board_->reading; }
   void Prepare(const view::BoardView& view, int columns, int rows) override;
   void PassPause() override;
   void AskHint() override;
@@ -225,10 +230,9 @@ class Assistant final : public view::PanelSource {
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
-  // With a timed pause and a thread of its own: when the coded text last changed, and
-  // whether that change came within the pause of the one before (the keys come faster
-  // than the pause): then the followed word is listed only once the pause has passed.
-  std::optional<std::chrono::steady_clock::time_point> typed_at_;
+  // With a timed pause, a clock and a thread of its own: whether the last change of the
+  // coded text came within the pause of the one before (the keys come faster than the
+  // pause): then the followed word is listed only once the pause has passed.
   bool typing_ = false;
   Verdict verdict_;
   std::optional<std::uint64_t> verdict_generation_;
