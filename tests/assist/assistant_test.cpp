@@ -873,6 +873,7 @@ TEST(Assistant, TheBoardTypedKeyByKeyIsReadAsReadBoardReadsIt) {
       {"don't look-alike x-ray 'tis rock'n'roll -- a. b. smith", true, true},
       {"in 1984 we met at 10:30 -- orwell, mostly.", false, true},
       {"we -- they -- you", true, false},
+      {"so it goes --", false, false},
       {filling, true, false},
       {filling, false, true},
   };
@@ -910,9 +911,21 @@ TEST(Assistant, TheBoardTypedKeyByKeyIsReadAsReadBoardReadsIt) {
     const std::size_t n = coded.size();
     const std::size_t last = n - 1;
     type(last, " ");
-    ASSERT_NO_FATAL_FAILURE(check("the last letter deleted"));
+    ASSERT_NO_FATAL_FAILURE(check("the last cell deleted"));
     type(last, std::string(1, coded[last]));
     ASSERT_NO_FATAL_FAILURE(check("and typed back"));
+    // Before a full stop or an attribution's last separator, where the text ends in one.
+    const std::size_t last_letter = c.plain.find_last_of("abcdefghijklmnopqrstuvwxyz");
+    type(last_letter, " ");
+    ASSERT_NO_FATAL_FAILURE(check("the last letter deleted"));
+    type(last_letter, std::string(1, coded[last_letter]));
+    type(0, "J");
+    ASSERT_NO_FATAL_FAILURE(check("and typed back, the first letter typed over at once"));
+    type(last_letter, " ");
+    ASSERT_NO_FATAL_FAILURE(check("the last letter deleted again"));
+    type(last_letter, std::string(1, coded[last_letter]));
+    type(0, " ");
+    ASSERT_NO_FATAL_FAILURE(check("and typed back, the first letter deleted at once"));
     if (n + 6 <= kBoardCells) {
       type(n, "K");
       type(n + 1, "L");
