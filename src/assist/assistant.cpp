@@ -459,10 +459,23 @@ std::optional<Assistant::Job> Assistant::TakeReadingJob() {
   return taken;
 }
 
+const std::optional<puzzles::TrueKey>& Assistant::KeptKeyOf(const Snapshot& board) {
+  if (kept_for_ != board.cipher) {
+    kept_ = kept_key_ ? kept_key_(board.cipher) : std::nullopt;
+    kept_for_ = board.cipher;
+  }
+  return kept_;
+}
+
+std::string_view Assistant::KeptLanguage(const Snapshot& board) {
+  const std::optional<puzzles::TrueKey>& kept = KeptKeyOf(board);
+  return kept ? std::string_view(kept->language) : std::string_view();
+}
+
 const solver::Language* Assistant::TextLanguage(const Snapshot& board) {
   if (!detected_ || detected_for_ != board.cipher) {
-    const solver::Detection detection = solver::DetectLanguage(board.reading);
-    detected_ = detection.language ? detection.language : &solver::kLanguages[0];
+    detected_ = &solver::ReadingLanguage({}, KeptLanguage(board),
+                                         [&board] { return solver::DetectLanguage(board.reading); });
     detected_for_ = board.cipher;
   }
   const solver::Language* table = Publish(*detected_);
@@ -543,9 +556,10 @@ bool Assistant::RunOneJob() {
       // The text as the solver's reading found it (its guesses changed since).
       language = TextLanguage(*job.board);
     } else {
-      // The language of the coded text as it now stands; English when no other table is there.
-      const solver::Detection detection = detector_.Detect(job.board->reading);
-      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+      // The language of the coded text as it now stands, by its shapes alone (the reading
+      // finds it as the commands do); English when no other table is there.
+      const solver::Language* detected = Publish(solver::ReadingLanguage(
+          {}, KeptLanguage(*job.board), [this, &job] { return detector_.Detect(job.board->reading); }));
       if (detected) language_.store(language = detected, std::memory_order_release);
     }
   }
@@ -556,10 +570,7 @@ bool Assistant::RunOneJob() {
     if (on_ready_) on_ready_(on_ready_context_);
     return true;
   }
-  if (kept_for_ != job.board->cipher) {
-    kept_ = kept_key_ ? kept_key_(job.board->cipher) : std::nullopt;
-    kept_for_ = job.board->cipher;
-  }
+  KeptKeyOf(*job.board);
   std::optional<judge::Judgement> judgement;
   if (kept_) {
     judgement = judge::JudgeByKept(job.board->reading, *kept_);

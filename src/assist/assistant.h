@@ -57,8 +57,10 @@ class Assistant final : public view::PanelSource {
   using LanguageLoader = const solver::Language* (*)();
   // Seconds on a steady clock, for the time a solve took.
   using Clock = double (*)();
-  // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
-  // default looks in the state folder.
+  // `kept_key` finds a board's kept plain text and the language kept with it (run on the
+  // assistant's thread); the default looks in the state folder. A board whose kept text
+  // has a language is read in that language unless FollowLanguage() names one, as the
+  // companion commands read it (solver::ReadingLanguage).
   using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage,
                      KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
@@ -210,9 +212,12 @@ class Assistant final : public view::PanelSource {
   std::map<const LanguageWords*, std::unique_ptr<LanguageWords>> twins_;
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
-  // On the assistant's thread only: the kept key of the coded text last looked up.
+  // On the assistant's thread only: the kept key of the coded text last looked up, and
+  // the key of `board` (looked up when its coded text is another) and its kept language.
   std::optional<puzzles::TextCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
+  const std::optional<puzzles::TrueKey>& KeptKeyOf(const Snapshot& board);
+  std::string_view KeptLanguage(const Snapshot& board);
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
   // A board in groups was judged without a letter table (there was none).

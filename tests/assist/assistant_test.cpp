@@ -986,6 +986,49 @@ TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key, *german));
 }
 
+// kPlain's true key, kept with the language of a puzzle made in German.
+std::optional<puzzles::TrueKey> KeptShiftedKeyInGerman(const puzzles::TextCells& cipher) {
+  std::optional<puzzles::TrueKey> key = KeptShiftedKey(cipher);
+  key->language = "de";
+  return key;
+}
+
+// A board whose plain text was kept with a language is read in that language, at a key and
+// after the pause, as the companion commands read it, though its coded text alone reads as
+// another (kPlain, English); a language asked for (--language) goes first.
+TEST(Assistant, ReadsABoardInTheLanguageKeptWithItsPlainText) {
+  const solver::Language* german = solver::FindLanguage(*solver::FindLanguageName("de"));
+  ASSERT_NE(german, nullptr);
+  const BoardView view = EditView("tomorrow");
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  ASSERT_EQ(solver::DetectLanguage(reading).language->code, "en") << "its coded text alone";
+  const auto lines_of = [&](Assistant& assistant, std::string_view asked) {
+    assistant.FollowLanguage(asked);
+    assistant.WaitUntilReady();
+    assistant.Lines(view, 30, 25);
+    assistant.WaitUntilReady();
+    std::vector<std::vector<view::PanelLine>> lines{assistant.Lines(view, 30, 25)};
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    lines.push_back(assistant.Lines(view, 30, 25));
+    return lines;
+  };
+  const auto fresh = [&](const solver::Language& language) {
+    const solver::Solution solution = solver::Solve(language, reading, true, false);
+    return std::vector{FreshLines(view, std::nullopt, language),
+                       FreshLines(view, solution.consistent ? SolverKey(solution.key) : std::nullopt, language)};
+  };
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKeyInGerman);
+  const auto in_german = fresh(*german);
+  EXPECT_EQ(lines_of(kept, ""), in_german) << "at the key, and after the pause";
+  Assistant detected(&solver::FindEnglishLanguage, &NoKeptKey);
+  const auto in_english = fresh(solver::EnglishLanguage());
+  EXPECT_EQ(lines_of(detected, ""), in_english) << "nothing kept: detected";
+  EXPECT_NE(in_english, in_german) << "the two readings tell the languages apart";
+  Assistant asked(&solver::FindEnglishLanguage, &KeptShiftedKeyInGerman);
+  EXPECT_EQ(lines_of(asked, "en"), in_english) << "asked for";
+}
+
 // The lists the assistant's thread makes with the solver's reading stand for the program's
 // own only for the board they were made of: across guesses added, changed and taken back,
 // moves from word to word and panels of other sizes, every panel is the one made afresh
