@@ -896,8 +896,9 @@ TEST(Assistant, TheBoardTypedKeyByKeyIsReadAsReadBoardReadsIt) {
       view.cells_generation = ++generation;
       assistant.Lines(view, 30, 25);
       const solver::BoardReading want = solver::ReadBoard(CellsOf(view));
-      ASSERT_TRUE(assistant.BoardAsRead() == want)
-          << what << "\nread:\n" << Described(assistant.BoardAsRead()) << "\nReadBoard:\n" << Described(want);
+      ASSERT_TRUE(assistant.BoardAsRead() == want) << what << "\nread:\n"
+                                                   << Described(assistant.BoardAsRead()) << "\nReadBoard:\n"
+                                                   << Described(want);
     };
     const auto type = [&](std::size_t cell, std::string text) {
       view.cipher[cell] = std::move(text);
