@@ -571,6 +571,20 @@ std::vector<view::PanelLine> FreshLines(const BoardView& view, const SolverKey& 
   return PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key);
 }
 
+// The panel of `view`, a German text coded, made afresh in the language the commands find
+// for it (German: checked), with the solver's key in that language.
+void FreshLinesInGerman(const BoardView& view, std::vector<view::PanelLine>& lines) {
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  const solver::Detection detection = solver::DetectLanguage(reading);
+  ASSERT_NE(detection.language, nullptr);
+  ASSERT_EQ(detection.language->code, "de");
+  const solver::Language* german = solver::FindLanguage(*detection.language);
+  ASSERT_NE(german, nullptr);
+  const solver::Solution solution = solver::Solve(*german, reading, true, false);
+  ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern") << "the German text it is";
+  lines = FreshLines(view, solution.key, *german);
+}
+
 bool ShowsAReading(const std::vector<view::PanelLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const view::PanelLine& line) {
     for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -786,14 +800,9 @@ TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
     assistant.Lines(typed, 30, 25);
     assistant.PassPause();
     assistant.WaitUntilReady();
-    const solver::BoardReading reading = solver::ReadBoard(CellsOf(typed));
-    const solver::Detection detection = solver::DetectLanguage(reading);
-    ASSERT_NE(detection.language, nullptr);
-    ASSERT_EQ(detection.language->code, "de");
-    const solver::Language* german = solver::FindLanguage(*detection.language);
-    ASSERT_NE(german, nullptr);
-    const solver::Solution solution = solver::Solve(*german, reading, true, false);
-    EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, solution.key, *german));
+    std::vector<view::PanelLine> in_german;
+    ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(typed, in_german));
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), in_german);
   }
 }
 
@@ -976,15 +985,9 @@ TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
   assistant.Lines(view, 30, 25);
   assistant.PassPause();
   assistant.WaitUntilReady();
-  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
-  const solver::Detection detection = solver::DetectLanguage(reading);
-  ASSERT_NE(detection.language, nullptr);
-  ASSERT_EQ(detection.language->code, "de");
-  const solver::Language* german = solver::FindLanguage(*detection.language);
-  ASSERT_NE(german, nullptr);
-  const solver::Solution solution = solver::Solve(*german, reading, true, false);
-  ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern");
-  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key, *german));
+  std::vector<view::PanelLine> in_german;
+  ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(view, in_german));
+  EXPECT_EQ(assistant.Lines(view, 30, 25), in_german);
 }
 
 // kPlain's true key, kept with the language of a puzzle made in German.
