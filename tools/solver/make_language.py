@@ -87,17 +87,18 @@ Reference's Brazilian edition (debian-reference-pt-br), each at a fifth of a for
 weight (the manuals of the other three made them worse), and Portuguese the fortunes of a
 second package (fortunes-mario) as its own, less any that is a held-out quotation's saying;
 the held-out quarter is of the language's fortune packages alone (FOREIGN's
-fortune_packages), so that more texts never change the benchmark's quotations. Spanish's list (wspanish) holds few of its verbs' persons and tenses and of
-its plurals: the forms its hunspell dictionary (hunspell-es, es_ES, expanded by unmunch of
-hunspell-tools) spells fill the table's room for words, those its texts use first, then
-the shortest, each at a tenth of a listed word's count. Every language takes the names that
-wamerican spells with a capital as rare words and likely names (quotations are signed by
-people of every language), and the words that sign the other languages' fortunes (English's
-too, each held-out quarter left out); Spanish and Portuguese also the surnames of the
-English pronouncing dictionary (pocketsphinx-en-us) as far as their room leaves. Spanish and Portuguese take word ids of 19 bits in their pairs' entries, the
-others 18 (PAIR_ID_BITS, written into the body's counts). Their letters
-with accents are folded to the base letters (ß to ss) before anything is counted, as
-newspapers code them.
+fortune_packages), so that more texts never change the benchmark's quotations. Spanish's
+list (wspanish) holds few of its verbs' persons and tenses and of its plurals: the forms
+its hunspell dictionary (hunspell-es, es_ES, expanded by unmunch of hunspell-tools) spells
+fill the table's room for words, those its texts use first, then the shortest, each at a
+tenth of a listed word's count. Every language takes the names that wamerican spells with a
+capital as rare words and likely names (quotations are signed by people of every language),
+and the words that sign the other languages' fortunes (English's too, each held-out quarter
+left out); Spanish and Portuguese also the surnames of the English pronouncing dictionary
+(pocketsphinx-en-us) as far as their room leaves. Spanish and Portuguese take word ids of
+19 bits in their pairs' entries, the others 18 (PAIR_ID_BITS, written into the body's
+counts). Their letters with accents are folded to the base letters (ß to ss) before
+anything is counted, as newspapers code them.
 """
 import argparse
 import collections
