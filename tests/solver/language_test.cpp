@@ -19,8 +19,9 @@ namespace {
 // item size, the pool). With a pair entry, the table holds the pair "a a" with that entry.
 class TinyTable {
  public:
-  explicit TinyTable(std::string text = kGoodText, std::uint32_t quotation_count = 1, std::uint32_t pair_id_bits = 18,
-                     std::optional<std::uint32_t> pair_entry = std::nullopt, std::uint32_t word_count = 1)
+  explicit TinyTable(std::string text = kGoodText, std::uint32_t quotation_count = 1,
+                     std::uint32_t pair_id_bits = 18, std::optional<std::uint32_t> pair_entry = std::nullopt,
+                     std::uint32_t word_count = 1)
       : text_(std::move(text)),
         quotation_count_(quotation_count),
         pair_id_bits_(pair_id_bits),
@@ -59,11 +60,11 @@ class TinyTable {
     // words, pool bytes, pairs, triples, the pairs' id bits
     for (std::uint32_t count : {word_count_, 1u, pairs, 0u, pair_id_bits_}) Append(body, count);
     Append<std::uint32_t>(body, 0);
-    Append<std::uint32_t>(body, 1);     // word offsets
-    Append<float>(body, -1.0f);         // word log p
-    Append<float>(body, -2.0f);         // name log p
-    Append<std::uint32_t>(body, 0);     // by pattern
-    Append<std::uint32_t>(body, 0);     // pair starts
+    Append<std::uint32_t>(body, 1);  // word offsets
+    Append<float>(body, -1.0f);      // word log p
+    Append<float>(body, -2.0f);      // name log p
+    Append<std::uint32_t>(body, 0);  // by pattern
+    Append<std::uint32_t>(body, 0);  // pair starts
     Append<std::uint32_t>(body, pairs);
     if (pair_entry_) Append<std::uint32_t>(body, *pair_entry_);
     Append<float>(body, -0.5f);                           // pair miss

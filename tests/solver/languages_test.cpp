@@ -117,7 +117,7 @@ TEST(Languages, TheLanguageOfACodedTextIsDetectedFromItsShapeAlone) {
       {"pt", "nao tenho tempo hoje porque preciso ir para a cidade com a minha mae e o meu irmao."},
       // Two whose words' shapes read as Portuguese more likely: solved, they read best in
       // their own language.
-      {"es", "la paciencia es amarga, pero su fruto es dulce como la miel de las abejas."},
+      {"es", "mas vale pajaro en mano que ciento volando, dice mi abuela cada dia."},
       {"it", "chi parla molto fa poco, e chi parla poco sa ascoltare gli altri."},
   };
   for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST(Languages, TheShapesAloneNeverSolveAndSolvingSettlesTheCloseLanguages) {
   const struct {
     std::string_view code, plain;
   } cases[] = {
-      {"es", "la paciencia es amarga, pero su fruto es dulce como la miel de las abejas."},
+      {"es", "mas vale pajaro en mano que ciento volando, dice mi abuela cada dia."},
       {"it", "chi parla molto fa poco, e chi parla poco sa ascoltare gli altri."},
   };
   for (const auto& c : cases) {
