@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "judge/judgement.h"
 #include "solver/board_cells.h"
 #include "support/shift_code.h"
 
@@ -214,6 +215,35 @@ TEST(Doubt, RareWordsAndNonsenseMakeALetterUnsureAtTheSameMargin) {
   EXPECT_GT(ConfidenceOf(evidence(8, -5, 0, 0)), ConfidenceOf(evidence(4, -5, 0, 0)));
   EXPECT_GT(ConfidenceOf(evidence(4, -5, 0, 0)), ConfidenceOf(evidence(1, -5, 0, 0)));
   EXPECT_EQ(ConfidenceOf(evidence(kNoRival, -5, 0, 1)), 1.0);
+}
+
+// A text whose beam goes astray: one of the doubt's climbs, a letter held at another
+// reading, reaches a key more likely than the search's. That key is the solution, so no
+// letter has a rival, and no other reading of the solve, more likely than it.
+TEST(Doubt, NoKeyTheSolveMetIsMoreLikelyThanTheSolution) {
+  const std::string coded = Shifted("\"The jig's up, Elman.\" \"Which jig?\" -- Jeff Elman");
+  const BoardReading reading = ReadBoard(CellsFromText(coded));
+  const Solution solution = Solve(EnglishLanguage(), reading);
+  ASSERT_TRUE(solution.consistent);
+  const double score = ScoreKey(EnglishLanguage(), reading, solution.key);
+  int rivals = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0 || solution.doubt.margin[c] >= kNoRival) continue;
+    ++rivals;
+    EXPECT_GE(solution.doubt.margin[c], 0.0) << c;
+    EXPECT_LE(ScoreKey(EnglishLanguage(), reading, solution.doubt.rival[c]), score) << c;
+  }
+  EXPECT_GT(rivals, 0);
+  for (const PlainKey& other : solution.alternatives) EXPECT_LE(ScoreKey(EnglishLanguage(), reading, other), score);
+  // The commands and the panel judge the board by a solve without its doubt and the doubt
+  // of that key: they come to the same key.
+  const judge::Judgement judgement = judge::Judge(EnglishLanguage(), reading, std::nullopt);
+  EXPECT_EQ(judgement.reading.key, solution.key);
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] > 0) {
+      EXPECT_GE(judgement.reading.doubt.margin[c], 0.0) << c;
+    }
+  }
 }
 
 TEST(Doubt, AnOtherReadingCountsOnlyWhenTheDictionaryHasIt) {
