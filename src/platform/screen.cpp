@@ -66,7 +66,7 @@ void Screen::CellChangedNow(int row, int column) {
 
 void Screen::RowChangedNow(int row) {
   row_changed_[static_cast<std::size_t>(row - 1)] = generation_;
-  cell_changed_[static_cast<std::size_t>(row - 1)].fill(generation_);
+  whole_row_changed_[static_cast<std::size_t>(row - 1)] = generation_;
 }
 
 std::uint8_t* Screen::SlotPixels(int slot) const {

@@ -6,6 +6,7 @@
 // show; only the cost differs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -105,7 +106,8 @@ class Screen {
   std::uint64_t lineage() const { return lineage_.id; }
   std::uint64_t RowChanged(int row) const { return row_changed_[static_cast<std::size_t>(row - 1)]; }
   std::uint64_t CellChanged(int row, int column) const {
-    return cell_changed_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    const auto r = static_cast<std::size_t>(row - 1);
+    return std::max(cell_changed_[r][static_cast<std::size_t>(column - 1)], whole_row_changed_[r]);
   }
 
  private:
@@ -155,6 +157,9 @@ class Screen {
   // By row, not slot: the generation of each row's and each cell's last change.
   std::array<std::uint64_t, kTextRows> row_changed_{};
   std::array<std::array<std::uint64_t, kMaxTextColumns>, kTextRows> cell_changed_{};
+  // A change of a whole row (a scroll, a clear) is kept once for the row rather than in
+  // each of its cells: a long text scrolls the rows many times a frame.
+  std::array<std::uint64_t, kTextRows> whole_row_changed_{};
 };
 
 }  // namespace wordloom::platform
