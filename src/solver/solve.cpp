@@ -42,8 +42,8 @@ PlainKey ToPlain(const Key& key) {
 // from, with the letter held, for a rival that differs in more letters.
 constexpr std::size_t kClimbedRivals = 2;
 // Only for a letter sure by the keys one step away and the solve's other readings, by less
-// than this margin: farther ones rarely climbed to a rival within the unsure margin on the
-// benchmark.
+// than this margin (but a letter of a word read as nonsense): farther ones rarely climbed
+// to a rival within the unsure margin on the benchmark.
 constexpr double kClimbedWithin = 15.0;
 
 // The dictionary word a unit reads as, a possessive's stem counting.
@@ -163,8 +163,13 @@ LetterDoubt Doubt(const Language& language, const solving::Text& text, solving::
                         [](const auto& a, const auto& b) { return a.second > b.second; });
       for (std::size_t n = 0; n < near.size(); ++n) look(near[n].first, near[n].second);
       for (const auto& [other, other_score] : rivals) look(other, other_score);
-      // A letter unsure already needs no farther rival.
-      const auto worth_climbing = [&] { return score - best >= kUnsureMargin && score - best < kClimbedWithin; };
+      // A letter unsure already needs no farther rival. A letter of a word the key reads as
+      // no dictionary word, in a text (the attribution aside, whose names often are none)
+      // that holds such a word, is climbed from however sure: there the search may have gone
+      // astray, and the climb may reach a more likely key (which then becomes the solution).
+      const LetterEvidence& e = doubt.evidence[i];
+      const double within = e.outside > 0 && e.text_outside > 0 ? kNoRival : kClimbedWithin;
+      const auto worth_climbing = [&] { return score - best >= kUnsureMargin && score - best < within; };
       for (std::size_t n = 0; n < climbed && worth_climbing(); ++n) {
         Key held = locks;
         held[i] = near[n].first[i];
