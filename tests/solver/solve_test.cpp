@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The word "don't" runs from the first board row into the second.
         WholeText{"an_apostrophe_across_the_row_end", std::string(17, ' ') + "don't give up the ship."},
         // "n." is neither "a" nor "I": the dictionary's style of definition, read whole.
-        WholeText{"a_lone_letter_before_a_full_stop", "reliable source, n.: the guy you just met."}),
+        WholeText{"a_lone_letter_before_a_full_stop", "reliable source, n.: the guy you just met."},
+        // The beam reads "gui ask than a move lord todd cu? ...", half of it no words; a climb
+        // from a letter of those words, however sure, reaches the true reading.
+        WholeText{"a_search_gone_astray_put_right_by_the_doubt",
+                  "you ask what a nice girl will do? she won't give an inch, but she won't say no. -- marcus valerius "
+                  "martialis"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Guesses stand as locks, a wrong one or one of a letter for itself too, and the solver
