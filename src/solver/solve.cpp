@@ -219,7 +219,8 @@ Key NoLocks() {
 Key GuessLocks(const BoardReading& reading) {
   Key locks = NoLocks();
   for (std::size_t c = 0; c < 26; ++c) {
-    if (reading.guesses[c] != 0 && reading.counts[c] > 0) locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
+    if (reading.guesses[c] != 0 && reading.counts[c] > 0)
+      locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
   }
   return locks;
 }

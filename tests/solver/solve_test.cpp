@@ -239,7 +239,8 @@ TEST(Doubt, NoKeyTheSolveMetIsMoreLikelyThanTheSolution) {
     EXPECT_LE(ScoreKey(EnglishLanguage(), reading, solution.doubt.rival[c]), score) << c;
   }
   EXPECT_GT(rivals, 0);
-  for (const PlainKey& other : solution.alternatives) EXPECT_LE(ScoreKey(EnglishLanguage(), reading, other), score);
+  for (const PlainKey& other : solution.alternatives)
+    EXPECT_LE(ScoreKey(EnglishLanguage(), reading, other), score);
   // The commands and the panel judge the board by a solve without its doubt and the doubt
   // of that key: they come to the same key.
   const judge::Judgement judgement = judge::Judge(EnglishLanguage(), reading, std::nullopt);
