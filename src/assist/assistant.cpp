@@ -459,10 +459,23 @@ std::optional<Assistant::Job> Assistant::TakeReadingJob() {
   return taken;
 }
 
+const std::optional<puzzles::TrueKey>& Assistant::KeptKeyOf(const Snapshot& board) {
+  if (kept_for_ != board.cipher) {
+    kept_ = kept_key_ ? kept_key_(board.cipher) : std::nullopt;
+    kept_for_ = board.cipher;
+  }
+  return kept_;
+}
+
+std::string_view Assistant::KeptLanguage(const Snapshot& board) {
+  const std::optional<puzzles::TrueKey>& kept = KeptKeyOf(board);
+  return kept ? std::string_view(kept->language) : std::string_view();
+}
+
 const solver::Language* Assistant::TextLanguage(const Snapshot& board) {
   if (!detected_ || detected_for_ != board.cipher) {
-    const solver::Detection detection = solver::DetectLanguage(board.reading);
-    detected_ = detection.language ? detection.language : &solver::kLanguages[0];
+    detected_ = &solver::ReadingLanguage({}, KeptLanguage(board),
+                                         [&board] { return solver::DetectLanguage(board.reading); });
     detected_for_ = board.cipher;
   }
   const solver::Language* table = Publish(*detected_);
@@ -543,9 +556,10 @@ bool Assistant::RunOneJob() {
       // The text as the solver's reading found it (its guesses changed since).
       language = TextLanguage(*job.board);
     } else {
-      // The language of the coded text as it now stands; English when no other table is there.
-      const solver::Detection detection = detector_.Detect(job.board->reading);
-      const solver::Language* detected = Publish(detection.language ? *detection.language : solver::kLanguages[0]);
+      // The language of the coded text as it now stands, by its shapes alone (the reading
+      // finds it as the commands do); English when no other table is there.
+      const solver::Language* detected = Publish(solver::ReadingLanguage(
+          {}, KeptLanguage(*job.board), [this, &job] { return detector_.Detect(job.board->reading); }));
       if (detected) language_.store(language = detected, std::memory_order_release);
     }
   }
@@ -556,10 +570,7 @@ bool Assistant::RunOneJob() {
     if (on_ready_) on_ready_(on_ready_context_);
     return true;
   }
-  if (kept_for_ != job.board->cipher) {
-    kept_ = kept_key_ ? kept_key_(job.board->cipher) : std::nullopt;
-    kept_for_ = job.board->cipher;
-  }
+  KeptKeyOf(*job.board);
   std::optional<judge::Judgement> judgement;
   if (kept_) {
     judgement = judge::JudgeByKept(job.board->reading, *kept_);
@@ -626,7 +637,7 @@ LanguageWords* Assistant::ThreadWords() {
   return nullptr;
 }
 
-SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word) {
+SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word, bool defer) {
   if (!cells_generation_ || !language()) return std::nullopt;
   {
     std::unique_lock lock(mutex_);
@@ -649,6 +660,11 @@ SolverKey Assistant::CurrentReading(int columns, int rows, bool solve, int word)
       pause_job_->rows = rows;
     }
     if (!solve && ReadFor(false)) return TakeReading();
+    if (defer) {
+      // A list of the cells as they were is of no use: the reading lists every word.
+      if (reading_job_ && reading_job_->generation != generation) reading_job_.reset();
+      return std::nullopt;
+    }
     if (!reading_job_ || reading_job_->generation != generation || reading_job_->solve != solve ||
         reading_job_->listed_word != (solve ? -1 : word)) {
       reading_job_ = Job{generation, board_, true, columns, rows, solve, solve ? -1 : word};
@@ -802,12 +818,21 @@ void Assistant::Follow(const view::BoardView& view) {
   std::size_t retyped_count = 0;
   bool words_moved = first;
   bool answers_changed = false;
+  // A letter typed onto a blank cell: where it is the only change of the cipher cells it
+  // may extend the board's last word (below).
+  int filled = -1;
+  int other_moves = 0;
   for (std::size_t i = 0; i < cells_.cipher.size(); ++i) {
     if (!same(cells_.cipher[i], view.cipher[i])) {
       const int before = letter_of(cells_.cipher[i]);
       if (before >= 0 && letter_of(view.cipher[i]) >= 0) {
         retyped[retyped_count++] = {static_cast<int>(i), before};
       } else {
+        if (filled < 0 && solver::IsSpacesOnly(cells_.cipher[i]) && letter_of(view.cipher[i]) >= 0) {
+          filled = static_cast<int>(i);
+        } else {
+          ++other_moves;
+        }
         words_moved = true;
       }
       cells_.cipher[i] = view.cipher[i];
@@ -823,8 +848,30 @@ void Assistant::Follow(const view::BoardView& view) {
     if (board_.use_count() > 1) board_ = std::make_shared<Snapshot>(*board_);
   };
   // A guess in solve mode changes answer cells only: the words stay, the guesses are read again.
+  // The letter filled in extends the last word when it stands right after that word's last
+  // letter with only blank cells after it: ReadBoard would read every other word, its
+  // separators, full stops and attribution as they were.
+  const solver::BoardReading& was = board_->reading;
+  const bool extends_last = !first && filled > 0 && other_moves == 0 && retyped_count == 0 && !was.words.empty() &&
+                            was.word_of_cell[static_cast<std::size_t>(filled - 1)] ==
+                                static_cast<int>(was.words.size() - 1) &&
+                            letter_of(cells_.cipher[static_cast<std::size_t>(filled - 1)]) >= 0 &&
+                            std::all_of(cells_.cipher.begin() + filled + 1, cells_.cipher.end(),
+                                        [](const std::string& cell) { return solver::IsSpacesOnly(cell); });
   if (cipher_changed) {
-    if (words_moved) {
+    if (extends_last) {
+      own_board();
+      solver::BoardReading& reading = board_->reading;
+      const auto at = static_cast<std::size_t>(filled);
+      const int letter = letter_of(cells_.cipher[at]);
+      ++reading.counts[static_cast<std::size_t>(letter)];
+      solver::CodedWord& word = reading.words.back();
+      word.text += static_cast<char>('A' + letter);
+      word.cells.push_back(filled);
+      reading.word_of_cell[at] = static_cast<int>(reading.words.size() - 1);
+      board_->cipher[at] = cells_.cipher[at];
+      if (answers_changed || !solver::IsSpacesOnly(cells_.answer[at])) solver::ReadGuesses(cells_, reading);
+    } else if (words_moved) {
       auto board = std::make_shared<Snapshot>();
       board->reading = solver::ReadBoard(cells_);
       board->cipher = cells_.cipher;
@@ -850,7 +897,13 @@ void Assistant::Follow(const view::BoardView& view) {
       }
       if (guesses_changed) solver::ReadGuesses(cells_, reading);
     }
-    if (detect_language_) {
+    const std::optional<double> now = clock_ ? std::optional<double>(clock_()) : std::nullopt;
+    // The keys come faster than the pause when this change came within it of the one before.
+    typing_ = typing_pause_ && own_thread_ && now && !first && cipher_changed_at_ &&
+              *now - *cipher_changed_at_ < std::chrono::duration<double>(*typing_pause_).count();
+    // While the keys come faster than the pause no word is listed, and the language is found
+    // with the reading once the pause has passed (or by a judgement asked for meanwhile).
+    if (detect_language_ && !typing_) {
       // The language is found again on the assistant's thread (a judgement of the board as
       // it was is of no use now); a judgement asked for meanwhile replaces this job and finds
       // it too.
@@ -863,7 +916,7 @@ void Assistant::Follow(const view::BoardView& view) {
       }
       JudgeWaitingJob();  // without a thread: at once
     }
-    if (clock_) cipher_changed_at_ = clock_();
+    if (now) cipher_changed_at_ = now;
     verdict_ = Verdict{};
   } else {
     own_board();
@@ -918,11 +971,16 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
   const int followed = working ? FollowedWordIndex(view, reading()) : -1;
   const bool listing = working && words != nullptr && followed >= 0 && !solver::IsPatristocrat(reading());
   int reading_known = 0;
+  bool typing = false;
   SolverKey solver_key;
   if (listing) {
-    solver_key = CurrentReading(columns, rows, solving, followed);
+    // While the keys come faster than the typing pause the followed word's list is not made
+    // at each key: it comes with the reading, for the word as it then stands.
+    const bool defer = !solving && typing_;
+    solver_key = CurrentReading(columns, rows, solving, followed, defer);
     // What the lines are made with, as taken (a reading that came since is taken next time).
     reading_known = lists_generation_ == cells_generation_ ? (lists_solved_ ? 2 : 1) : 0;
+    typing = defer && reading_known == 0;
     // The language may have changed meanwhile (the text's, found again).
     words = language() ? words_.load(std::memory_order_acquire) : nullptr;
   } else if (pause_asked_) {
@@ -947,17 +1005,19 @@ const std::vector<view::PanelLine>& Assistant::Lines(const view::BoardView& view
                   verdict,
                   groups,
                   reading_known,
+                  typing,
                   words,
                   missing(),
                   columns,
                   rows};
   if (made_ != made) {
-    const NoWords no_words = missing() ? NoWords::kMissing : NoWords::kLoading;
+    const NoWords no_words = typing ? NoWords::kTyping : missing() ? NoWords::kMissing : NoWords::kLoading;
     std::optional<ListedWords> listed;
     if (words && listing && lists_generation_ == cells_generation_) listed.emplace(*words, lists_);
-    lines_ = working ? PanelLines(view, reading(), columns, rows, listed ? &*listed : words, hint_, verdict,
-                                  no_words, solver_key, groups)
-                     : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
+    WordSource* source = typing ? nullptr : listed ? &*listed : words;
+    lines_ = working
+                 ? PanelLines(view, reading(), columns, rows, source, hint_, verdict, no_words, solver_key, groups)
+                 : PanelLines(view, solver::BoardReading{}, columns, rows, words, hint_, {}, no_words);
     made_ = made;
   }
   return lines_;

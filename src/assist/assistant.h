@@ -57,8 +57,10 @@ class Assistant final : public view::PanelSource {
   using LanguageLoader = const solver::Language* (*)();
   // Seconds on a steady clock, for the time a solve took.
   using Clock = double (*)();
-  // `kept_key` finds a board's kept plain text (run on the assistant's thread); the
-  // default looks in the state folder.
+  // `kept_key` finds a board's kept plain text and the language kept with it (run on the
+  // assistant's thread); the default looks in the state folder. A board whose kept text
+  // has a language is read in that language unless FollowLanguage() names one, as the
+  // companion commands read it (solver::ReadingLanguage).
   using KeptKeyFinder = std::optional<puzzles::TrueKey> (*)(const puzzles::TextCells& cipher);
   explicit Assistant(LanguageLoader load = &solver::FindEnglishLanguage,
                      KeptKeyFinder kept_key = &puzzles::KeptTrueKey);
@@ -68,12 +70,15 @@ class Assistant final : public view::PanelSource {
   // constructor is then left unused.
   void FollowLanguage(std::string_view code);
   // With a clock, "Solved!" says how long the coded text stood before it was solved;
-  // without one (the headless run, whose dumps must repeat) it says nothing of time.
+  // without one (the headless run, whose dumps must repeat) it says nothing of time. With
+  // a typing pause too, it tells the keys that come faster than the pause (below).
   void SetClock(Clock clock) { clock_ = clock; }
   // With a pause (kTypingPause for the live presenters), edit mode's reading is made once
   // the cells have stood that long, and the assistant is not Ready() until it is there;
-  // without one (the headless run, tests) only once PassPause() says so. Before the panel
-  // is first shown.
+  // without one (the headless run, tests) only once PassPause() says so. With a clock and
+  // a thread of its own, a coded text changed within the pause of its change before (by
+  // the clock) lists no word until the pause has passed: the followed word's list comes
+  // with the reading. Before the panel is first shown.
   void SetTypingPause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
   // Without a thread of its own (a build without threads, where the assistant runs on a
   // worker of its own): the language is loaded when LoadNow() is called, the lines say
@@ -85,6 +90,8 @@ class Assistant final : public view::PanelSource {
   Assistant& operator=(const Assistant&) = delete;
 
   const std::vector<view::PanelLine>& Lines(const view::BoardView& view, int columns, int rows) override;
+  // The board as the panel last read it (the cells of the last view in edit or solve mode).
+  const solver::BoardReading& BoardAsRead() const { return board_->reading; }
   void Prepare(const view::BoardView& view, int columns, int rows) override;
   void PassPause() override;
   void AskHint() override;
@@ -110,7 +117,9 @@ class Assistant final : public view::PanelSource {
   // it, unless asked for: in solve mode (`solve`) at once, in edit mode once the typing
   // pause has passed, and meanwhile the lists of word `word` alone (its words with no
   // reading to put first).
-  SolverKey CurrentReading(int columns, int rows, bool solve, int word);
+  // With `defer` (edit mode while the keys come faster than the pause) no list is asked
+  // for alone: the word's list comes with the reading once the pause has passed.
+  SolverKey CurrentReading(int columns, int rows, bool solve, int word, bool defer);
   // Under mutex_: whether the lists (with `solve`, and the solver's reading) are there for
   // the cells as now read.
   bool ReadFor(bool solve) const {
@@ -203,9 +212,12 @@ class Assistant final : public view::PanelSource {
   std::map<const LanguageWords*, std::unique_ptr<LanguageWords>> twins_;
   std::optional<std::uint64_t> judged_generation_;
   std::optional<judge::Judgement> judgement_;  // none: no language to judge by
-  // On the assistant's thread only: the kept key of the coded text last looked up.
+  // On the assistant's thread only: the kept key of the coded text last looked up, and
+  // the key of `board` (looked up when its coded text is another) and its kept language.
   std::optional<puzzles::TextCells> kept_for_;
   std::optional<puzzles::TrueKey> kept_;
+  const std::optional<puzzles::TrueKey>& KeptKeyOf(const Snapshot& board);
+  std::string_view KeptLanguage(const Snapshot& board);
   std::atomic<const solver::Language*> language_{nullptr};
   std::atomic<bool> missing_{false};  // the loader gave no language
   // A board in groups was judged without a letter table (there was none).
@@ -223,6 +235,10 @@ class Assistant final : public view::PanelSource {
   std::optional<std::uint64_t> hint_generation_;  // the cells the hint was asked for
   HintLine hint_;
   std::optional<double> cipher_changed_at_;  // by clock_, when the coded text last changed
+  // With a timed pause, a clock and a thread of its own: whether the last change of the
+  // coded text came within the pause of the one before (the keys come faster than the
+  // pause): then the followed word is listed only once the pause has passed.
+  bool typing_ = false;
   Verdict verdict_;
   std::optional<std::uint64_t> verdict_generation_;
   // Made on the loading thread with its index, before the language is published; one for
@@ -251,6 +267,7 @@ class Assistant final : public view::PanelSource {
     Verdict verdict;
     std::optional<GroupsReading> groups;
     int reading_known = 0;  // 1: the lists made on the assistant's thread; 2: with the solver's reading
+    bool typing = false;    // the followed word's list waits for the typing pause
     const WordSource* words = nullptr;  // the language's words the lines were made with
     bool missing = false;
     int columns = 0;

@@ -368,6 +368,8 @@ std::vector<PanelLine> PanelLines(const view::BoardView& view, const solver::Boa
     }
     if (!words && no_words == NoWords::kMissing) {
       lines.push_back(Line("the dictionary is missing", kWarningColour, columns));
+    } else if (!words && no_words == NoWords::kTyping) {
+      lines.push_back(Line(std::string(kTypingText), kTextColour, columns));
     } else if (!words) {
       lines.push_back(Line("loading the dictionary", kTextColour, columns));
     } else {

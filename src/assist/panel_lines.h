@@ -82,8 +82,11 @@ class WordSource {
 int FollowedWordIndex(const view::BoardView& view, const solver::BoardReading& reading);
 
 // Why there are no dictionary words to show: it is loading, or missing (the English
-// table is not there); the panel says which in their place.
-enum class NoWords { kLoading, kMissing };
+// table is not there), or the word is being typed (its words come once the typing
+// pauses); the panel says which in their place.
+enum class NoWords { kLoading, kMissing, kTyping };
+// What the panel shows under a word being typed in place of its words.
+inline constexpr std::string_view kTypingText = "listed once typing pauses";
 
 // On a board in groups of five letters (a text without word divisions) the word and its
 // candidates would mislead: the panel shows how the letter-statistics reading stands.

@@ -95,12 +95,9 @@ const solver::Language* TableOf(std::string_view command, const solver::Language
 // The language a puzzle is read in: `code` (--language) when given, else the one kept with
 // a puzzle the program coded itself, else the one its coded text is detected to be in.
 const solver::LanguageName& LanguageOf(const Puzzle& puzzle, std::string_view code) {
-  if (const auto* named = solver::FindLanguageName(code)) return *named;
-  if (const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle.cells.cipher))) {
-    if (const auto* named = solver::FindLanguageName(kept->language)) return *named;
-  }
-  const solver::Detection detection = solver::DetectLanguage(puzzle.reading);
-  return detection.language ? *detection.language : solver::kLanguages[0];
+  const auto kept = puzzles::KeptEntryOf(puzzles::TextOfCells(puzzle.cells.cipher));
+  return solver::ReadingLanguage(code, kept ? std::string_view(kept->language) : std::string_view(),
+                                 [&puzzle] { return solver::DetectLanguage(puzzle.reading); });
 }
 
 // The board judged as the panel judges it: by the kept plain text, else by the solver;

@@ -119,9 +119,11 @@ std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view 
 
 std::optional<TrueKey> KeptTrueKey(const TextCells& cipher) {
   const std::string coded_text = TextOfCells(cipher);
-  const auto plain_text = KeptPlainText(coded_text);
-  if (!plain_text) return std::nullopt;
-  return KeyOfTexts(coded_text, *plain_text);
+  const auto kept = KeptEntryOf(coded_text);
+  if (!kept) return std::nullopt;
+  auto key = KeyOfTexts(coded_text, kept->plain_text);
+  if (key) key->language = std::move(kept->language);
+  return key;
 }
 
 }  // namespace wordloom::puzzles

@@ -31,9 +31,11 @@ struct KeptEntry {
 std::optional<KeptEntry> KeptEntryOf(std::string_view coded_text);
 
 // The true plain letter ('a'..'z') of each coded letter A..Z of a board, 0 for a letter
-// that is not in its text.
+// that is not in its text; and the code of the language its plain text is in, where that
+// was kept with it ("de"; empty otherwise).
 struct TrueKey {
   std::array<char, 26> plain{};
+  std::string language;
 };
 
 // The true key of `coded_text` from `plain_text`: nothing unless the two texts are alike
@@ -41,7 +43,7 @@ struct TrueKey {
 std::optional<TrueKey> KeyOfTexts(std::string_view coded_text, std::string_view plain_text);
 
 // The true key of a board whose cipher cells the program coded itself, from the kept
-// plain text; nothing for any other board.
+// plain text, with the language kept beside it; nothing for any other board.
 std::optional<TrueKey> KeptTrueKey(const TextCells& cipher);
 
 }  // namespace wordloom::puzzles

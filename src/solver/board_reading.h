@@ -32,6 +32,7 @@ struct CodedWord {
   // A full stop stands right after the word: a lone letter so is likely an abbreviation
   // ("n.", "A.M.") or an initial.
   bool before_full_stop = false;
+  friend bool operator==(const CodedWord&, const CodedWord&) = default;
 };
 
 struct BoardReading {
@@ -43,6 +44,7 @@ struct BoardReading {
 
   // Index in `words` of the word holding 0-based `cell`, or -1.
   int WordAt(int cell) const;
+  friend bool operator==(const BoardReading&, const BoardReading&) = default;
 };
 
 // Reads the board: a cell holding one letter is a coded letter (either case); a blank,

@@ -64,6 +64,14 @@ const LanguageName* FindLanguageName(std::string_view code) {
   return nullptr;
 }
 
+const LanguageName& ReadingLanguage(std::string_view asked, std::string_view kept,
+                                    const std::function<Detection()>& detect) {
+  if (const LanguageName* named = FindLanguageName(asked)) return *named;
+  if (const LanguageName* named = FindLanguageName(kept)) return *named;
+  const Detection detection = detect();
+  return detection.language ? *detection.language : kLanguages[0];
+}
+
 std::string LanguageCodes() {
   std::string codes;
   for (const LanguageName& language : kLanguages)

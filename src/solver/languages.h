@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,13 @@ struct Detection {
 // whatever thread (the last text's solves are kept, so asking again about an unchanged coded
 // text costs the shapes alone). Thread-safe.
 Detection DetectLanguage(const BoardReading& reading);
+
+// The language a coded text is read in, by the companion commands and the panel alike: the
+// one asked for (`asked`, a code, where it names one), else the one kept with the puzzle's
+// plain text (`kept`, the code kept with a puzzle the program coded, where it names one),
+// else the one `detect` finds, English where it finds none. `detect` is called only then.
+const LanguageName& ReadingLanguage(std::string_view asked, std::string_view kept,
+                                    const std::function<Detection()>& detect);
 
 // The first stage alone: no solve, never a score with solved_log_likelihood.
 Detection DetectLanguageByShapes(const BoardReading& reading);

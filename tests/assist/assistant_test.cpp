@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <future>
 #include <map>
 #include <memory>
@@ -570,6 +571,20 @@ std::vector<view::PanelLine> FreshLines(const BoardView& view, const SolverKey& 
   return PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key);
 }
 
+// The panel of `view`, a German text coded, made afresh in the language the commands find
+// for it (German: checked), with the solver's key in that language.
+void FreshLinesInGerman(const BoardView& view, std::vector<view::PanelLine>& lines) {
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  const solver::Detection detection = solver::DetectLanguage(reading);
+  ASSERT_NE(detection.language, nullptr);
+  ASSERT_EQ(detection.language->code, "de");
+  const solver::Language* german = solver::FindLanguage(*detection.language);
+  ASSERT_NE(german, nullptr);
+  const solver::Solution solution = solver::Solve(*german, reading, true, false);
+  ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern") << "the German text it is";
+  lines = FreshLines(view, solution.key, *german);
+}
+
 bool ShowsAReading(const std::vector<view::PanelLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const view::PanelLine& line) {
     for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -688,6 +703,274 @@ TEST(Assistant, WithATypingPauseReadsOnceTheCellsHaveStoodThatLong) {
   EXPECT_EQ(calls.load(), before) << "nothing more done";
 }
 
+// A clock moved on by hand (seconds), for the keys that come faster than the pause.
+double hand_seconds = 0;
+double HandSeconds() { return hand_seconds; }
+// A pause that never passes by itself (PassPause() passes it), and times within it and
+// past it on the hand clock.
+constexpr std::chrono::hours kLongPause{1};
+constexpr double kWithinThePause = 0.5 * 3600;
+constexpr double kPastThePause = 2 * 3600;
+
+// While the keys come faster than the typing pause the typed word is not listed at each
+// key: under its heading (the word and its pattern as they now stand) the panel says its
+// words come once the typing pauses, the rest of the panel as for any key. Once the pause
+// has passed the word is listed with the solver's reading first; a key that comes after a
+// pause is listed at once, and so is every key where there is no clock.
+TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
+  const std::string coded = Shifted(kPlain);
+  const std::size_t at = kPlain.find("tomorrow");
+  const auto typed_over = [&](const BoardView& view, std::size_t cell) {
+    BoardView typed = view;
+    typed.cipher[cell] = "Q";
+    typed.cells_generation = GuessedView("").cells_generation;
+    return typed;
+  };
+  {
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.SetTypingPause(kLongPause);
+    assistant.SetClock(&HandSeconds);
+    assistant.WaitUntilReady();
+    const BoardView first = EditView("tomorrow");
+    EXPECT_EQ(assistant.Lines(first, 30, 25), FreshLines(first, std::nullopt)) << "the first key is listed";
+    hand_seconds += kWithinThePause;
+    const BoardView typed = typed_over(first, at);  // "tomorrow" coded, its first letter typed over
+    const auto lines = assistant.Lines(typed, 30, 25);
+    const std::string heading = "Q" + coded.substr(at + 1, 7) + " (ABCBDDBE)";
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [&](const auto& line) { return line.text.starts_with(heading); });
+    ASSERT_TRUE(found != lines.end() && found + 2 < lines.end()) << heading;
+    EXPECT_EQ((found + 1)->text.substr(0, 25), "listed once typing pauses");
+    EXPECT_EQ((found + 1)->text.find_first_not_of(' ', 25), std::string::npos) << (found + 1)->text;
+    EXPECT_EQ((found + 2)->text.find_first_not_of(' '), std::string::npos) << "no words listed";
+    EXPECT_EQ(lines, PanelLines(typed, 30, 25, nullptr, HintLine{}, Verdict{}, NoWords::kTyping))
+        << "the counts and the rest as for any key";
+    BoardView moved = typed;
+    moved.cursor = static_cast<int>(kPlain.find("never")) + 1;
+    hand_seconds += kPastThePause;
+    EXPECT_EQ(assistant.Lines(moved, 30, 25),
+              PanelLines(moved, 30, 25, nullptr, HintLine{}, Verdict{}, NoWords::kTyping))
+        << "a move before the pause has passed: no list";
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(typed)),
+                                                    true, false);
+    ASSERT_TRUE(solution.consistent);
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, solution.key)) << "after the pause";
+    EXPECT_EQ(assistant.Lines(moved, 30, 25), FreshLines(moved, solution.key)) << "after the pause, moved";
+    // The next key, past the pause by the clock, is listed at once; the one after it,
+    // within the pause again, waits.
+    const BoardView later = typed_over(typed, at + 2);
+    EXPECT_EQ(assistant.Lines(later, 30, 25), FreshLines(later, std::nullopt)) << "a key after a pause";
+    hand_seconds += kWithinThePause;
+    const BoardView fast = typed_over(later, at + 3);
+    EXPECT_EQ(assistant.Lines(fast, 30, 25),
+              PanelLines(fast, 30, 25, nullptr, HintLine{}, Verdict{}, NoWords::kTyping))
+        << "a key within the pause";
+  }
+  {
+    // Without a clock no key is judged fast: each is listed at once.
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.SetTypingPause(kLongPause);
+    assistant.WaitUntilReady();
+    const BoardView first = EditView("tomorrow");
+    assistant.Lines(first, 30, 25);
+    const BoardView typed = typed_over(first, at);
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, std::nullopt));
+  }
+  {
+    // The language is not found again at the keys typed fast: the reading finds it, as the
+    // commands do, for the text as it stands.
+    const std::string plain = "der mann und die frau gehen heute abend mit den kindern in die stadt.";
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.FollowLanguage("");
+    assistant.SetTypingPause(kLongPause);
+    assistant.SetClock(&HandSeconds);
+    const auto edit_view = [&](std::string_view text) {
+      BoardView view = SolveView(Shifted(text), 1);
+      view.screen = ProgramScreen::kEdit;
+      view.cursor = static_cast<int>(plain.find("kindern")) + 1;
+      view.cells_generation = GuessedView("").cells_generation;
+      return view;
+    };
+    assistant.WaitUntilReady();
+    assistant.Lines(edit_view(plain.substr(0, plain.find(" in die"))), 30, 25);
+    hand_seconds += kWithinThePause;
+    const BoardView typed = edit_view(plain);
+    assistant.Lines(typed, 30, 25);
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    std::vector<view::PanelLine> in_german;
+    ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(typed, in_german));
+    EXPECT_EQ(assistant.Lines(typed, 30, 25), in_german);
+  }
+}
+
+// A text typed key by key onto an empty board (letters extending the last word, gaps,
+// punctuation, an attribution after "--") is read at each key as ReadBoard reads it:
+// every panel is the one made afresh, and at every fifth key the solver's reading, made of
+// the board as the assistant read it, is the one made of the board read whole.
+TEST(Assistant, ATextTypedKeyByKeyIsReadAsAfresh) {
+  const solver::Language& english = solver::EnglishLanguage();
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  const std::string coded = Shifted("never put off till tomorrow what you can do today -- narvoshi's.");
+  BoardView view = SolveView(coded, 1);
+  view.screen = ProgramScreen::kEdit;
+  for (auto& cell : view.cipher) cell = " ";
+  for (auto& cell : view.answer) cell = " ";
+  view.cursor = 0;
+  ++view.cells_generation;
+  assistant.Lines(view, 30, 25);
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    SCOPED_TRACE("key " + std::to_string(i));
+    view.cipher[i] = std::string(1, coded[i]);
+    view.cursor = static_cast<int>(i) + 1;
+    ++view.cells_generation;
+    assistant.Lines(view, 30, 25);
+    SolverKey key;
+    if (i % 5 == 4) {
+      assistant.PassPause();
+      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+      if (solution.consistent) key = solution.key;
+    }
+    assistant.WaitUntilReady();
+    LanguageWords fresh(english);
+    ASSERT_EQ(assistant.Lines(view, 30, 25),
+              PanelLines(view, 30, 25, &fresh, HintLine{}, Verdict{}, NoWords::kLoading, key));
+  }
+}
+
+// Every part of a board's reading, for a failure's message.
+std::string Described(const solver::BoardReading& reading) {
+  std::string text;
+  for (const solver::CodedWord& word : reading.words) {
+    text += word.text + "@";
+    for (const int cell : word.cells) text += std::to_string(cell) + ",";
+    text += std::string(word.after_break ? " break" : "") + (word.in_attribution ? " attribution" : "") +
+            (word.before_full_stop ? " stop" : "") + "\n";
+  }
+  text += "counts";
+  for (const int count : reading.counts) text += " " + std::to_string(count);
+  text += "\nguesses ";
+  for (const char guess : reading.guesses) text += guess ? guess : '.';
+  text += "\nunclear " + std::string(reading.unclear.begin(), reading.unclear.end()) + "\ncells";
+  for (const int word : reading.word_of_cell) text += " " + std::to_string(word);
+  return text;
+}
+
+// The board as the assistant reads it, key by key (the words it extends or patches in
+// place, or reads again), is at every key the board ReadBoard reads from the same cells:
+// texts typed letter by letter onto an empty board (with and without guesses in their
+// answer cells, in both cases of letters, with full stops, joiners, digits, an attribution,
+// words across rows and one in the last cell), then the edits after them: the last letter
+// deleted and typed back, letters pasted at once, a word after a gap and a gap filled, a
+// separator typed over, the cursor moved back into the text and a letter typed there.
+TEST(Assistant, TheBoardTypedKeyByKeyIsReadAsReadBoardReadsIt) {
+  std::string filling = "a stitch in time saves nine, and a penny saved is a penny earned; so waste not, want not";
+  while (filling.size() < kBoardCells) filling += " ever";
+  filling.resize(kBoardCells);
+  filling.replace(kBoardCells - 3, 3, " xy");  // a word ending in the last cell
+  const struct {
+    std::string plain;
+    bool guessed;    // the answer cells hold their plain letters (one of them guessed wrong)
+    bool lowercase;  // the coded letters typed in lower case
+  } cases[] = {
+      {std::string(kPlain), false, false},
+      {std::string(kPlain), true, false},
+      {"never put off till tomorrow what you can do today. -- narvoshi", false, false},
+      {"don't look-alike x-ray 'tis rock'n'roll -- a. b. smith", true, true},
+      {"in 1984 we met at 10:30 -- orwell, mostly.", false, true},
+      {"we -- they -- you", true, false},
+      {"so it goes --", false, false},
+      {filling, true, false},
+      {filling, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain + (c.guessed ? ", guessed" : "") + (c.lowercase ? ", in lower case" : ""));
+    Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+    assistant.WaitUntilReady();
+    std::string coded = Shifted(c.plain);
+    if (c.lowercase) {
+      for (char& letter : coded) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    }
+    BoardView view = SolveView("", 1);
+    view.screen = ProgramScreen::kEdit;
+    if (c.guessed) {
+      for (std::size_t i = 0; i < c.plain.size(); ++i) view.answer[i] = std::string(1, c.plain[i]);
+      view.answer[c.plain.find('e')] = "q";  // e guessed two ways: unclear
+    }
+    std::uint64_t generation = 1;
+    const auto check = [&](const std::string& what) {
+      view.cells_generation = ++generation;
+      assistant.Lines(view, 30, 25);
+      const solver::BoardReading want = solver::ReadBoard(CellsOf(view));
+      ASSERT_TRUE(assistant.BoardAsRead() == want) << what << "\nread:\n"
+                                                   << Described(assistant.BoardAsRead()) << "\nReadBoard:\n"
+                                                   << Described(want);
+    };
+    const auto type = [&](std::size_t cell, std::string text) {
+      view.cipher[cell] = std::move(text);
+      view.cursor = static_cast<int>(std::min<std::size_t>(cell + 1, kBoardCells - 1)) + 1;
+    };
+    check("the empty board");
+    for (std::size_t i = 0; i < coded.size(); ++i) {
+      type(i, std::string(1, coded[i]));
+      ASSERT_NO_FATAL_FAILURE(check("typed " + std::to_string(i)));
+    }
+    const std::size_t n = coded.size();
+    const std::size_t last = n - 1;
+    type(last, " ");
+    ASSERT_NO_FATAL_FAILURE(check("the last cell deleted"));
+    type(last, std::string(1, coded[last]));
+    ASSERT_NO_FATAL_FAILURE(check("and typed back"));
+    // Before a full stop or an attribution's last separator, where the text ends in one.
+    const std::size_t last_letter = c.plain.find_last_of("abcdefghijklmnopqrstuvwxyz");
+    type(last_letter, " ");
+    ASSERT_NO_FATAL_FAILURE(check("the last letter deleted"));
+    type(last_letter, std::string(1, coded[last_letter]));
+    type(0, "J");
+    ASSERT_NO_FATAL_FAILURE(check("and typed back, the first letter typed over at once"));
+    type(last_letter, " ");
+    ASSERT_NO_FATAL_FAILURE(check("the last letter deleted again"));
+    type(last_letter, std::string(1, coded[last_letter]));
+    type(0, " ");
+    ASSERT_NO_FATAL_FAILURE(check("and typed back, the first letter deleted at once"));
+    if (n + 6 <= kBoardCells) {
+      type(n, "K");
+      type(n + 1, "L");
+      type(n + 2, "M");
+      ASSERT_NO_FATAL_FAILURE(check("three letters pasted after the last"));
+      type(n + 4, "Z");
+      ASSERT_NO_FATAL_FAILURE(check("a word after a gap"));
+      type(n + 5, "z");
+      ASSERT_NO_FATAL_FAILURE(check("a letter after it"));
+      type(n + 3, "Q");
+      ASSERT_NO_FATAL_FAILURE(check("the gap filled"));
+      type(n + 5, " ");
+      ASSERT_NO_FATAL_FAILURE(check("a letter before the last cell deleted"));
+    }
+    const std::size_t separator = c.plain.find_first_of(".,;:-'0123456789");
+    if (separator != std::string::npos) {
+      type(separator, "K");
+      ASSERT_NO_FATAL_FAILURE(check("a separator typed over"));
+      type(separator, "12");
+      ASSERT_NO_FATAL_FAILURE(check("a long cell typed over it"));
+    }
+    const std::size_t gap = c.plain.find(' ');
+    view.cursor = static_cast<int>(gap) + 1;
+    ASSERT_NO_FATAL_FAILURE(check("the cursor moved back"));
+    type(gap, "W");
+    ASSERT_NO_FATAL_FAILURE(check("a gap inside the text typed over"));
+    if (view.cipher[kBoardCells - 1] == " ") {
+      type(kBoardCells - 1, "X");
+      ASSERT_NO_FATAL_FAILURE(check("a letter in the last cell"));
+      type(kBoardCells - 2, "Y");
+      ASSERT_NO_FATAL_FAILURE(check("and one before it"));
+    }
+  }
+}
+
 // After the pause the text is read in the language the companion commands find for it
 // (solver::DetectLanguage): a German text's reading, and its words, are German.
 TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
@@ -702,15 +985,52 @@ TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
   assistant.Lines(view, 30, 25);
   assistant.PassPause();
   assistant.WaitUntilReady();
-  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
-  const solver::Detection detection = solver::DetectLanguage(reading);
-  ASSERT_NE(detection.language, nullptr);
-  ASSERT_EQ(detection.language->code, "de");
-  const solver::Language* german = solver::FindLanguage(*detection.language);
+  std::vector<view::PanelLine> in_german;
+  ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(view, in_german));
+  EXPECT_EQ(assistant.Lines(view, 30, 25), in_german);
+}
+
+// kPlain's true key, kept with the language of a puzzle made in German.
+std::optional<puzzles::TrueKey> KeptShiftedKeyInGerman(const puzzles::TextCells& cipher) {
+  std::optional<puzzles::TrueKey> key = KeptShiftedKey(cipher);
+  key->language = "de";
+  return key;
+}
+
+// A board whose plain text was kept with a language is read in that language, at a key and
+// after the pause, as the companion commands read it, though its coded text alone reads as
+// another (kPlain, English); a language asked for (--language) goes first.
+TEST(Assistant, ReadsABoardInTheLanguageKeptWithItsPlainText) {
+  const solver::Language* german = solver::FindLanguage(*solver::FindLanguageName("de"));
   ASSERT_NE(german, nullptr);
-  const solver::Solution solution = solver::Solve(*german, reading, true, false);
-  ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern");
-  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key, *german));
+  const BoardView view = EditView("tomorrow");
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  ASSERT_EQ(solver::DetectLanguage(reading).language->code, "en") << "its coded text alone";
+  const auto lines_of = [&](Assistant& assistant, std::string_view asked) {
+    assistant.FollowLanguage(asked);
+    assistant.WaitUntilReady();
+    assistant.Lines(view, 30, 25);
+    assistant.WaitUntilReady();
+    std::vector<std::vector<view::PanelLine>> lines{assistant.Lines(view, 30, 25)};
+    assistant.PassPause();
+    assistant.WaitUntilReady();
+    lines.push_back(assistant.Lines(view, 30, 25));
+    return lines;
+  };
+  const auto fresh = [&](const solver::Language& language) {
+    const solver::Solution solution = solver::Solve(language, reading, true, false);
+    return std::vector{FreshLines(view, std::nullopt, language),
+                       FreshLines(view, solution.consistent ? SolverKey(solution.key) : std::nullopt, language)};
+  };
+  Assistant kept(&solver::FindEnglishLanguage, &KeptShiftedKeyInGerman);
+  const auto in_german = fresh(*german);
+  EXPECT_EQ(lines_of(kept, ""), in_german) << "at the key, and after the pause";
+  Assistant detected(&solver::FindEnglishLanguage, &NoKeptKey);
+  const auto in_english = fresh(solver::EnglishLanguage());
+  EXPECT_EQ(lines_of(detected, ""), in_english) << "nothing kept: detected";
+  EXPECT_NE(in_english, in_german) << "the two readings tell the languages apart";
+  Assistant asked(&solver::FindEnglishLanguage, &KeptShiftedKeyInGerman);
+  EXPECT_EQ(lines_of(asked, "en"), in_english) << "asked for";
 }
 
 // The lists the assistant's thread makes with the solver's reading stand for the program's

@@ -198,6 +198,18 @@ TEST(KeptTrueKey, FromTheBoardsCipherCells) {
   EXPECT_EQ(key->plain['X' - 'A'], 'a');
   EXPECT_EQ(key->plain['A' - 'A'], 0);
   EXPECT_FALSE(KeptTrueKey(Cells("QEB ZXR")));
+  EXPECT_EQ(key->language, "") << "none kept";
+}
+
+TEST(KeptTrueKey, WithTheLanguageKeptBesideIt) {
+  testing::ScratchStateHome home;
+  std::string error;
+  const TextCells coded = Cells("QEB ZXQ");
+  ASSERT_TRUE(KeepPlainText(TextOfCells(coded), "die tod", error, "de")) << error;
+  const auto key = KeptTrueKey(coded);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->plain['Z' - 'A'], 't');
+  EXPECT_EQ(key->language, "de");
 }
 
 }  // namespace

@@ -36,6 +36,31 @@ TEST(Languages, TheCodesNameTheirLanguagesAndNothingElse) {
 }
 
 // Short, clear sentences of each language, accents folded, solved in that language.
+// The language a text is read in: the one asked for, else the one kept with its plain text,
+// else the one detected (only then looked for), English where none is; a code that names
+// no language counts as none given.
+TEST(Languages, ATextIsReadInTheLanguageAskedForElseTheOneKeptElseTheOneDetected) {
+  const Detection italian{.language = FindLanguageName("it"), .sureness = 1, .scores = {}};
+  const struct {
+    std::string_view asked, kept;
+    Detection detected;
+    std::string_view read;
+    bool detects;
+  } cases[] = {
+      {"de", "pt", italian, "de", false}, {"", "pt", italian, "pt", false}, {"", "", italian, "it", true},
+      {"xx", "pt", italian, "pt", false}, {"", "xx", italian, "it", true},  {"", "", Detection{}, "en", true},
+  };
+  for (const auto& c : cases) {
+    int detections = 0;
+    const LanguageName& read = ReadingLanguage(c.asked, c.kept, [&] {
+      ++detections;
+      return c.detected;
+    });
+    EXPECT_EQ(read.code, c.read) << c.asked << " " << c.kept;
+    EXPECT_EQ(detections, c.detects ? 1 : 0) << c.asked << " " << c.kept;
+  }
+}
+
 TEST(Languages, APuzzleInEachLanguageIsSolvedWithItsTable) {
   const struct {
     std::string_view code, plain;
