@@ -7,10 +7,12 @@
 // --language solves with another table file of tools/solver/make_language.py than the
 // program's own (build/language/english.wlng, found as the program finds it);
 // --margins writes each coded letter of each puzzle as a line "PUZZLE RIGHT MARGIN COUNT
-// OUTSIDE ATTRIBUTION_ONLY COMMONEST TEXT_OUTSIDE OVER_TRUE Xp NEAR_TIE_WORDS" (the puzzle's
-// number from 0; RIGHT 1 or 0; the evidence of its doubt, solver::LetterEvidence; how much
-// more likely the key found is than the true key; the coded letter and its plain letter;
-// then the rest of its evidence), for fitting the doubt's model.
+// OUTSIDE ATTRIBUTION_ONLY COMMONEST TEXT_OUTSIDE OVER_TRUE Xp NEAR_TIE_WORDS UNSURE LETTERS"
+// (the puzzle's number from 0; RIGHT 1 or 0; the evidence of its doubt,
+// solver::LetterEvidence; how much more likely the key found is than the true key; the
+// coded letter and its plain letter; then the rest of its evidence, whether the doubt marks
+// it unsure, 1 or 0, and the letters of the puzzle's text), for fitting the doubt's model
+// (bench/doubt_fit.py).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
         margins << puzzles << ' ' << (letter_right ? 1 : 0) << ' ' << e.margin << ' ' << e.count << ' '
                 << e.outside << ' ' << (e.attribution_only ? 1 : 0) << ' ' << e.commonest << ' ' << e.text_outside
                 << ' ' << found_over_true << ' ' << static_cast<char>('A' + c) << solution.key[c] << ' '
-                << e.near_tie_words << '\n';
+                << e.near_tie_words << ' ' << (unsure ? 1 : 0) << ' ' << cell_letters << '\n';
       }
     }
     if (every_wrong_marked) ++solved_or_marked;

@@ -9,6 +9,9 @@ namespace wordloom::judge {
 
 namespace {
 
+// How many times at most a more likely key the doubt finds replaces the reading.
+constexpr int kHigherKeyRounds = 3;
+
 bool IsUnclear(const solver::BoardReading& reading, std::size_t coded) {
   return std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + coded)) !=
          reading.unclear.end();
@@ -107,6 +110,15 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
   judgement.reading.doubt = groups ? solver::PatristocratDoubt(*groups, reading, judgement.reading.key, rivals,
                                                                &language)
                                    : solver::DoubtOf(language, reading, judgement.reading.key, rivals);
+  // The doubt may come upon a key more likely than the solve's (the search went astray):
+  // that key is the reading, as Solve() with its doubt has it.
+  for (int round = 0; !groups && round < kHigherKeyRounds; ++round) {
+    const auto higher = solver::HigherKey(language, reading, judgement.reading.key, judgement.reading.doubt);
+    if (!higher) break;
+    rivals.insert(rivals.begin(), judgement.reading.key);
+    judgement.reading.key = *higher;
+    judgement.reading.doubt = solver::DoubtOf(language, reading, judgement.reading.key, rivals);
+  }
 
   // Solved: every letter guessed, nothing suspect, and no letter of the guesses unsure.
   if (letters > 0 && judgement.to_go == 0 && judgement.wrong_count == 0) {

@@ -23,6 +23,8 @@ using solving::Key;
 
 // How many of the beam's best keys (completed) are refined by hill climbing.
 constexpr std::size_t kRefinedKeys = 4;
+// How many times at most a key the doubt finds more likely replaces the solution.
+constexpr int kHigherKeyRounds = 3;
 
 Key ToKey(const std::array<char, 26>& letters) {
   Key key;
@@ -40,8 +42,8 @@ PlainKey ToPlain(const Key& key) {
 // from, with the letter held, for a rival that differs in more letters.
 constexpr std::size_t kClimbedRivals = 2;
 // Only for a letter sure by the keys one step away and the solve's other readings, by less
-// than this margin: farther ones rarely climbed to a rival within the unsure margin on the
-// benchmark.
+// than this margin (but a letter of a word read as nonsense): farther ones rarely climbed
+// to a rival within the unsure margin on the benchmark.
 constexpr double kClimbedWithin = 15.0;
 
 // The dictionary word a unit reads as, a possessive's stem counting.
@@ -161,8 +163,13 @@ LetterDoubt Doubt(const Language& language, const solving::Text& text, solving::
                         [](const auto& a, const auto& b) { return a.second > b.second; });
       for (std::size_t n = 0; n < near.size(); ++n) look(near[n].first, near[n].second);
       for (const auto& [other, other_score] : rivals) look(other, other_score);
-      // A letter unsure already needs no farther rival.
-      const auto worth_climbing = [&] { return score - best >= kUnsureMargin && score - best < kClimbedWithin; };
+      // A letter unsure already needs no farther rival. A letter of a word the key reads as
+      // no dictionary word, in a text (the attribution aside, whose names often are none)
+      // that holds such a word, is climbed from however sure: there the search may have gone
+      // astray, and the climb may reach a more likely key (which then becomes the solution).
+      const LetterEvidence& e = doubt.evidence[i];
+      const double within = e.outside > 0 && e.text_outside > 0 ? kNoRival : kClimbedWithin;
+      const auto worth_climbing = [&] { return score - best >= kUnsureMargin && score - best < within; };
       for (std::size_t n = 0; n < climbed && worth_climbing(); ++n) {
         Key held = locks;
         held[i] = near[n].first[i];
@@ -183,9 +190,38 @@ LetterDoubt Doubt(const Language& language, const solving::Text& text, solving::
   return doubt;
 }
 
+// A key more likely than `key` (scoring `score`), where the doubt found one: the rival of
+// the letter with the most negative margin that keeps `locks`, climbed with them held.
+std::optional<std::pair<Key, double>> Higher(const solving::Text& text, solving::Scorer& scorer, const Key& locks,
+                                             const Key& key, double score, const LetterDoubt& doubt) {
+  std::optional<std::size_t> beaten;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (!(text.letters & solving::Bit(static_cast<int>(c))) || key[c] < 0 || doubt.margin[c] >= 0) continue;
+    if (beaten && doubt.margin[c] >= doubt.margin[*beaten]) continue;
+    const Key rival = ToKey(doubt.rival[c]);
+    bool keeps = true;
+    for (std::size_t l = 0; l < 26; ++l) keeps = keeps && (locks[l] < 0 || rival[l] == locks[l]);
+    if (keeps) beaten = c;
+  }
+  if (!beaten) return std::nullopt;
+  auto climbed = solving::Climb(text, scorer, locks, ToKey(doubt.rival[*beaten]));
+  if (climbed.second <= score) return std::nullopt;
+  return climbed;
+}
+
 Key NoLocks() {
   Key locks;
   locks.fill(-1);
+  return locks;
+}
+
+// The board's guesses as locks.
+Key GuessLocks(const BoardReading& reading) {
+  Key locks = NoLocks();
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.guesses[c] != 0 && reading.counts[c] > 0)
+      locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
+  }
   return locks;
 }
 
@@ -243,10 +279,7 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   if (keep_guesses_as_locks) {
     solution.conflicts = SharedGuesses(reading);
     if (!solution.conflicts.empty()) return solution;
-    for (std::size_t c = 0; c < 26; ++c) {
-      if (reading.guesses[c] != 0 && reading.counts[c] > 0)
-        locks[c] = static_cast<std::int8_t>(reading.guesses[c] - 'a');
-    }
+    locks = GuessLocks(reading);
   }
   solution.consistent = true;
   const solving::Text text = solving::ReadUnits(reading);
@@ -269,15 +302,26 @@ Solution Solve(const Language& language, const BoardReading& reading, bool keep_
   }
   for (auto& [key, score] : ranked) std::tie(key, score) = search.Climb(key);
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  const auto& [best, best_score] = ranked.front();
-
+  std::vector<std::pair<Key, double>> rivals(ranked.begin() + 1, ranked.end());
+  rivals.insert(rivals.end(), unrefined.begin(), unrefined.end());
+  Key best = ranked.front().first;
+  double best_score = ranked.front().second;
+  if (with_doubt) {
+    solution.doubt = Doubt(language, text, scorer, locks, best, best_score, rivals);
+    // The doubt's climbs, a letter held, may reach a key more likely than the search's: that
+    // key, climbed free, is the solution, and the search's is a rival.
+    for (int round = 0; round < kHigherKeyRounds; ++round) {
+      const auto higher = Higher(text, scorer, locks, best, best_score, solution.doubt);
+      if (!higher) break;
+      rivals.insert(rivals.begin(), {best, best_score});
+      std::tie(best, best_score) = *higher;
+      solution.doubt = Doubt(language, text, scorer, locks, best, best_score, rivals);
+    }
+  }
   for (std::size_t c = 0; c < 26; ++c) {
     if (letters & solving::Bit(static_cast<int>(c))) solution.key[c] = static_cast<char>('a' + best[c]);
   }
-  std::vector<std::pair<Key, double>> rivals(ranked.begin() + 1, ranked.end());
-  rivals.insert(rivals.end(), unrefined.begin(), unrefined.end());
   for (const auto& [key, score] : rivals) solution.alternatives.push_back(ToPlain(key));
-  if (with_doubt) solution.doubt = Doubt(language, text, scorer, locks, best, best_score, rivals);
   return solution;
 }
 
@@ -315,6 +359,17 @@ LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const
     scored.emplace_back(other, scorer.Score(other));
   }
   return Doubt(language, text, scorer, locks, full, scorer.Score(full), scored);
+}
+
+std::optional<PlainKey> HigherKey(const Language& language, const BoardReading& reading, const PlainKey& key,
+                                  const LetterDoubt& doubt, bool keep_guesses_as_locks) {
+  const solving::Text text = solving::ReadUnits(reading);
+  const Key locks = keep_guesses_as_locks ? GuessLocks(reading) : NoLocks();
+  solving::Scorer scorer(language, text, locks);
+  const Key full = ToKey(key);
+  const auto higher = Higher(text, scorer, locks, full, scorer.Score(full), doubt);
+  if (!higher) return std::nullopt;
+  return ToPlain(higher->first);
 }
 
 std::optional<std::string> OtherReading(const Language& language, std::string_view coded_word, const PlainKey& key,

@@ -76,7 +76,8 @@ struct Solution {
   std::vector<std::string> conflicts;  // e.g. "Q=e and X=e"
 };
 
-// The most likely key for the coded text. With `keep_guesses_as_locks`, the board's
+// The most likely key for the coded text (with its doubt, the most likely key the search and
+// the doubt came upon). With `keep_guesses_as_locks`, the board's
 // guesses stay as they are (a locked letter is sure); when two coded letters share a guess
 // no key fits, and each such pair is named in `conflicts`. Without `with_doubt` the
 // solution's doubt is left empty (it costs about as much as the solve).
@@ -101,6 +102,13 @@ double QuickSolveScore(const Language& language, const BoardReading& reading, do
 // alternatives or the solve without the guesses) where it reads the letter otherwise.
 LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const PlainKey& key,
                     const std::vector<PlainKey>& rivals);
+
+// A key more likely than `key` where its doubt (as DoubtOf() gives it) found a rival that
+// scores above it: that rival, climbed with the board's guesses held (with
+// `keep_guesses_as_locks`, and only a rival that keeps them). Solve() returns such a key
+// already; this is for a key solved without its doubt. Nothing when no rival beats `key`.
+std::optional<PlainKey> HigherKey(const Language& language, const BoardReading& reading, const PlainKey& key,
+                                  const LetterDoubt& doubt, bool keep_guesses_as_locks = true);
 
 // A coded word's other reading where the doubt marks one of its letters unsure: the word as
 // `key` reads it, and as the rival key of its least sure letter reads it, as "like (or

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "judge/judgement.h"
 #include "solver/board_cells.h"
 #include "support/shift_code.h"
 
@@ -54,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The word "don't" runs from the first board row into the second.
         WholeText{"an_apostrophe_across_the_row_end", std::string(17, ' ') + "don't give up the ship."},
         // "n." is neither "a" nor "I": the dictionary's style of definition, read whole.
-        WholeText{"a_lone_letter_before_a_full_stop", "reliable source, n.: the guy you just met."}),
+        WholeText{"a_lone_letter_before_a_full_stop", "reliable source, n.: the guy you just met."},
+        // The beam reads "gui ask than a move lord todd cu? ...", half of it no words; a climb
+        // from a letter of those words, however sure, reaches the true reading.
+        WholeText{"a_search_gone_astray_put_right_by_the_doubt",
+                  "you ask what a nice girl will do? she won't give an inch, but she won't say no. -- marcus valerius "
+                  "martialis"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Guesses stand as locks, a wrong one or one of a letter for itself too, and the solver
@@ -214,6 +220,36 @@ TEST(Doubt, RareWordsAndNonsenseMakeALetterUnsureAtTheSameMargin) {
   EXPECT_GT(ConfidenceOf(evidence(8, -5, 0, 0)), ConfidenceOf(evidence(4, -5, 0, 0)));
   EXPECT_GT(ConfidenceOf(evidence(4, -5, 0, 0)), ConfidenceOf(evidence(1, -5, 0, 0)));
   EXPECT_EQ(ConfidenceOf(evidence(kNoRival, -5, 0, 1)), 1.0);
+}
+
+// A text whose beam goes astray: one of the doubt's climbs, a letter held at another
+// reading, reaches a key more likely than the search's. That key is the solution, so no
+// letter has a rival, and no other reading of the solve, more likely than it.
+TEST(Doubt, NoKeyTheSolveMetIsMoreLikelyThanTheSolution) {
+  const std::string coded = Shifted("\"The jig's up, Elman.\" \"Which jig?\" -- Jeff Elman");
+  const BoardReading reading = ReadBoard(CellsFromText(coded));
+  const Solution solution = Solve(EnglishLanguage(), reading);
+  ASSERT_TRUE(solution.consistent);
+  const double score = ScoreKey(EnglishLanguage(), reading, solution.key);
+  int rivals = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] == 0 || solution.doubt.margin[c] >= kNoRival) continue;
+    ++rivals;
+    EXPECT_GE(solution.doubt.margin[c], 0.0) << c;
+    EXPECT_LE(ScoreKey(EnglishLanguage(), reading, solution.doubt.rival[c]), score) << c;
+  }
+  EXPECT_GT(rivals, 0);
+  for (const PlainKey& other : solution.alternatives)
+    EXPECT_LE(ScoreKey(EnglishLanguage(), reading, other), score);
+  // The commands and the panel judge the board by a solve without its doubt and the doubt
+  // of that key: they come to the same key.
+  const judge::Judgement judgement = judge::Judge(EnglishLanguage(), reading, std::nullopt);
+  EXPECT_EQ(judgement.reading.key, solution.key);
+  for (std::size_t c = 0; c < 26; ++c) {
+    if (reading.counts[c] > 0) {
+      EXPECT_GE(judgement.reading.doubt.margin[c], 0.0) << c;
+    }
+  }
 }
 
 TEST(Doubt, AnOtherReadingCountsOnlyWhenTheDictionaryHasIt) {
