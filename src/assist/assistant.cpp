@@ -497,8 +497,9 @@ void Assistant::Read(const Job& job, const solver::Language* language) {
                 (pause_job_ && pause_job_->generation != job.generation);
     }
     if (!dropped) {
-      // The key alone: its doubt is not shown here.
-      const solver::Solution solution = solver::Solve(*language, job.board->reading, true, false);
+      // With its doubt, as `wordloom solve` solves: the doubt may come upon a key more
+      // likely than the search's, and that key is the reading (the doubt itself is not shown).
+      const solver::Solution solution = solver::Solve(*language, job.board->reading, true, true);
       if (solution.consistent) key = solution.key;
     }
   }

@@ -580,7 +580,7 @@ void FreshLinesInGerman(const BoardView& view, std::vector<view::PanelLine>& lin
   ASSERT_EQ(detection.language->code, "de");
   const solver::Language* german = solver::FindLanguage(*detection.language);
   ASSERT_NE(german, nullptr);
-  const solver::Solution solution = solver::Solve(*german, reading, true, false);
+  const solver::Solution solution = solver::Solve(*german, reading, true, true);
   ASSERT_EQ(ReadingOf(Shifted("kindern"), solution.key), "kindern") << "the German text it is";
   lines = FreshLines(view, solution.key, *german);
 }
@@ -615,7 +615,7 @@ TEST(Assistant, ListsTheSolversReadingFirstInEditModeOnceTheTextHasStood) {
   assistant.Lines(view, 30, 25);
   assistant.WaitUntilReady();
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, std::nullopt)) << "before the pause";
-  const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+  const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, true);
   ASSERT_TRUE(solution.consistent);
   const std::string coded = Shifted(kPlain);
   for (const std::string plain : {"never", "tomorrow", "today", "what"}) {
@@ -646,7 +646,7 @@ TEST(Assistant, ListsTheSolversReadingFirstInEditModeOnceTheTextHasStood) {
   EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, std::nullopt)) << "no reading of the text as it was";
   assistant.PassPause();
   assistant.WaitUntilReady();
-  const solver::Solution again = solver::Solve(english, solver::ReadBoard(CellsOf(typed)), true, false);
+  const solver::Solution again = solver::Solve(english, solver::ReadBoard(CellsOf(typed)), true, true);
   ASSERT_TRUE(again.consistent);
   EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, again.key));
 }
@@ -679,7 +679,7 @@ TEST(Assistant, AReadingOfTheTextAsItWasIsNeverShownForTheTextAsItIs) {
   assistant.PassPause();
   assistant.WaitUntilReady();
   const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
-                                                  true, false);
+                                                  true, true);
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
 }
 
@@ -697,7 +697,7 @@ TEST(Assistant, WithATypingPauseReadsOnceTheCellsHaveStoodThatLong) {
   assistant.WaitUntilReady();
   const int before = calls.load();
   const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(view)),
-                                                  true, false);
+                                                  true, true);
   EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solution.key));
   EXPECT_TRUE(assistant.Ready());
   EXPECT_EQ(calls.load(), before) << "nothing more done";
@@ -754,7 +754,7 @@ TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
     assistant.PassPause();
     assistant.WaitUntilReady();
     const solver::Solution solution = solver::Solve(solver::EnglishLanguage(), solver::ReadBoard(CellsOf(typed)),
-                                                    true, false);
+                                                    true, true);
     ASSERT_TRUE(solution.consistent);
     EXPECT_EQ(assistant.Lines(typed, 30, 25), FreshLines(typed, solution.key)) << "after the pause";
     EXPECT_EQ(assistant.Lines(moved, 30, 25), FreshLines(moved, solution.key)) << "after the pause, moved";
@@ -831,7 +831,7 @@ TEST(Assistant, ATextTypedKeyByKeyIsReadAsAfresh) {
     SolverKey key;
     if (i % 5 == 4) {
       assistant.PassPause();
-      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, true);
       if (solution.consistent) key = solution.key;
     }
     assistant.WaitUntilReady();
@@ -1018,7 +1018,7 @@ TEST(Assistant, ReadsABoardInTheLanguageKeptWithItsPlainText) {
     return lines;
   };
   const auto fresh = [&](const solver::Language& language) {
-    const solver::Solution solution = solver::Solve(language, reading, true, false);
+    const solver::Solution solution = solver::Solve(language, reading, true, true);
     return std::vector{FreshLines(view, std::nullopt, language),
                        FreshLines(view, solution.consistent ? SolverKey(solution.key) : std::nullopt, language)};
   };
@@ -1037,6 +1037,27 @@ TEST(Assistant, ReadsABoardInTheLanguageKeptWithItsPlainText) {
 // own only for the board they were made of: across guesses added, changed and taken back,
 // moves from word to word and panels of other sizes, every panel is the one made afresh
 // from the board, a dictionary of its own and the solver's reading.
+// The panel's reading is the key `wordloom solve` prints: where the search goes astray and
+// the doubt's climbs come upon a more likely key, that key, not the search's.
+TEST(Assistant, ReadsTheBoardWithTheKeyTheDoubtFinds) {
+  const solver::Language& english = solver::EnglishLanguage();
+  const std::string plain =
+      "you ask what a nice girl will do? she won't give an inch, but she won't say no. -- marcus valerius martialis";
+  const std::string coded = Shifted(plain);
+  const BoardView view = SolveView(coded, static_cast<int>(plain.find("girl")) + 1);
+  const solver::BoardReading reading = solver::ReadBoard(CellsOf(view));
+  const solver::Solution searched = solver::Solve(english, reading, true, false);
+  const solver::Solution solved = solver::Solve(english, reading, true, true);
+  ASSERT_TRUE(searched.consistent && solved.consistent);
+  ASSERT_NE(ReadingOf(coded.substr(plain.find("girl"), 4), searched.key), "girl") << "the search alone goes astray";
+  ASSERT_EQ(ReadingOf(coded.substr(plain.find("girl"), 4), solved.key), "girl");
+  Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
+  assistant.WaitUntilReady();
+  assistant.Lines(view, 30, 25);
+  assistant.WaitUntilReady();
+  EXPECT_EQ(assistant.Lines(view, 30, 25), FreshLines(view, solved.key));
+}
+
 TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
   const solver::Language& english = solver::EnglishLanguage();
   Assistant assistant(&solver::FindEnglishLanguage, &NoKeptKey);
@@ -1051,7 +1072,7 @@ TEST(Assistant, ListsMadeWithTheReadingAreThoseMadeAfresh) {
   std::size_t marked = 0;
   for (const Step& step : steps) {
     const BoardView view = GuessedView(step.right, step.from, step.to);
-    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, true);
     const SolverKey key = solution.consistent ? SolverKey(solution.key) : std::nullopt;
     LanguageWords fresh(english);
     for (const std::string_view plain : {"never", "tomorrow", "put", "today", "never", "narvoshi"}) {
@@ -1086,7 +1107,7 @@ TEST(Assistant, PreparedLinesNeedNoSecondLook) {
   std::size_t marked = 0;
   for (const std::string_view right : {"", "t", "to", "tor"}) {
     const BoardView view = GuessedView(right);
-    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+    const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, true);
     const SolverKey key = solution.consistent ? SolverKey(solution.key) : std::nullopt;
     for (const std::string_view plain : {"never", "tomorrow"}) {
       BoardView at = view;
@@ -1201,7 +1222,7 @@ TEST(Assistant, LettersTypedOverLettersAreReadAsAfresh) {
       assistant.Lines(view, 30, 25);
       assistant.WaitUntilReady();
       const auto got = assistant.Lines(view, 30, 25);
-      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, false);
+      const solver::Solution solution = solver::Solve(english, solver::ReadBoard(CellsOf(view)), true, true);
       const SolverKey key = screen == ProgramScreen::kSolve && solution.consistent ? SolverKey(solution.key)
                                                                                    : std::nullopt;
       LanguageWords fresh(english);
