@@ -31,6 +31,8 @@ constexpr int kFirstPictureHeight = 200;
 // The sound system is shut again this long after the last bell, so that an idle
 // program keeps no audio thread running (ALSA's device watcher polls, for one).
 constexpr Uint32 kAudioLingerMs = 3 * kBellLengthMs;
+// How long the window's size stands before it is drawn once more (see resized_at_).
+constexpr Uint64 kResizeSettleMs = 250;
 
 // Events the program has no use for; ignoring them keeps a moving mouse from waking a
 // sleeping poll.
@@ -125,6 +127,11 @@ class WindowHost final : public view::Presenter {
   bool texture_current_ = false;  // the texture holds the picture of texture_generation_
   std::uint64_t texture_generation_ = 0;
   bool repaint_ = true;  // the window needs drawing even though the picture is the same
+  // When the window last changed size or was shown again (SDL_GetTicks64), while a second
+  // drawing after it is still to come: a frame drawn while the window system was still
+  // settling the size may be laid out for the size before, and nothing else would come to
+  // draw it again until a key.
+  std::optional<Uint64> resized_at_;
   bool full_screen_ = false;
 
   KeyTranslator translator_;
@@ -264,7 +271,16 @@ bool WindowHost::DrainEvents(TypeAheadBuffer& keys) {
 bool WindowHost::WaitForEvents(TypeAheadBuffer& keys) {
   SDL_Event event;
   if (!click_keys_.empty()) return DrainEvents(keys);  // a click's arrows still to type
-  if (!SDL_WaitEvent(&event)) {
+  if (resized_at_) {
+    // Drawn once more when the size has stood for kResizeSettleMs.
+    const Uint64 stood = SDL_GetTicks64() - *resized_at_;
+    const int wait = stood >= kResizeSettleMs ? 0 : static_cast<int>(kResizeSettleMs - stood);
+    if (!SDL_WaitEventTimeout(&event, wait)) {
+      resized_at_.reset();
+      repaint_ = true;
+      return false;
+    }
+  } else if (!SDL_WaitEvent(&event)) {
     SDL_Delay(10);  // the event queue failed; don't spin on it
     return false;
   }
@@ -291,6 +307,7 @@ bool WindowHost::Handle(const SDL_Event& event, TypeAheadBuffer& keys) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           repaint_ = true;
+          resized_at_ = SDL_GetTicks64();
           break;
         default:
           break;
