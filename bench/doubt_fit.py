@@ -24,10 +24,11 @@ import sys
 MARGIN_CAP = 25.0
 
 
-def load(specs):
+def load(margin_files):
+    """Each of margin_files is SET:SEED:PATH, a --margins report of that set under that seed."""
     rows = []
-    for spec in specs:
-        name, seed, path = spec.split(":", 2)
+    for named in margin_files:
+        name, seed, path = named.split(":", 2)
         with open(path) as f:
             for line in f:
                 p = line.split()
