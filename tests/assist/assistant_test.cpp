@@ -585,6 +585,15 @@ void FreshLinesInGerman(const BoardView& view, std::vector<view::PanelLine>& lin
   lines = FreshLines(view, solution.key, *german);
 }
 
+// Once the pause has passed, the panel of `view` is the German one made afresh.
+void ExpectTheGermanReadingAfterThePause(Assistant& assistant, const BoardView& view) {
+  assistant.PassPause();
+  assistant.WaitUntilReady();
+  std::vector<view::PanelLine> in_german;
+  ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(view, in_german));
+  EXPECT_EQ(assistant.Lines(view, 30, 25), in_german);
+}
+
 bool ShowsAReading(const std::vector<view::PanelLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const view::PanelLine& line) {
     for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -798,11 +807,7 @@ TEST(Assistant, AWordTypedFasterThanThePauseIsListedOnceTheTypingPauses) {
     hand_seconds += kWithinThePause;
     const BoardView typed = edit_view(plain);
     assistant.Lines(typed, 30, 25);
-    assistant.PassPause();
-    assistant.WaitUntilReady();
-    std::vector<view::PanelLine> in_german;
-    ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(typed, in_german));
-    EXPECT_EQ(assistant.Lines(typed, 30, 25), in_german);
+    ExpectTheGermanReadingAfterThePause(assistant, typed);
   }
 }
 
@@ -983,11 +988,7 @@ TEST(Assistant, ReadsATextTypedInTheLanguageTheCommandsFind) {
   view.cells_generation = 1;
   assistant.WaitUntilReady();
   assistant.Lines(view, 30, 25);
-  assistant.PassPause();
-  assistant.WaitUntilReady();
-  std::vector<view::PanelLine> in_german;
-  ASSERT_NO_FATAL_FAILURE(FreshLinesInGerman(view, in_german));
-  EXPECT_EQ(assistant.Lines(view, 30, 25), in_german);
+  ExpectTheGermanReadingAfterThePause(assistant, view);
 }
 
 // kPlain's true key, kept with the language of a puzzle made in German.
