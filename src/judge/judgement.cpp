@@ -9,9 +9,6 @@ namespace wordloom::judge {
 
 namespace {
 
-// How many times at most a more likely key the doubt finds replaces the reading.
-constexpr int kHigherKeyRounds = 3;
-
 bool IsUnclear(const solver::BoardReading& reading, std::size_t coded) {
   return std::find(reading.unclear.begin(), reading.unclear.end(), static_cast<char>('A' + coded)) !=
          reading.unclear.end();
@@ -112,7 +109,7 @@ Judgement Judge(const solver::Language& language, const solver::BoardReading& re
                                    : solver::DoubtOf(language, reading, judgement.reading.key, rivals);
   // The doubt may come upon a key more likely than the solve's (the search went astray):
   // that key is the reading, as Solve() with its doubt has it.
-  for (int round = 0; !groups && round < kHigherKeyRounds; ++round) {
+  for (int round = 0; !groups && round < solver::kHigherKeyRounds; ++round) {
     const auto higher = solver::HigherKey(language, reading, judgement.reading.key, judgement.reading.doubt);
     if (!higher) break;
     rivals.insert(rivals.begin(), judgement.reading.key);

@@ -23,9 +23,6 @@ using solving::Key;
 
 // How many of the beam's best keys (completed) are refined by hill climbing.
 constexpr std::size_t kRefinedKeys = 4;
-// How many times at most a key the doubt finds more likely replaces the solution.
-constexpr int kHigherKeyRounds = 3;
-
 Key ToKey(const std::array<char, 26>& letters) {
   Key key;
   for (std::size_t c = 0; c < 26; ++c) key[c] = letters[c] ? static_cast<std::int8_t>(letters[c] - 'a') : -1;

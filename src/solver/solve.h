@@ -103,6 +103,10 @@ double QuickSolveScore(const Language& language, const BoardReading& reading, do
 LetterDoubt DoubtOf(const Language& language, const BoardReading& reading, const PlainKey& key,
                     const std::vector<PlainKey>& rivals);
 
+// How many times at most a key the doubt finds more likely replaces the solution (in
+// Solve(), and in a judgement that calls HigherKey() itself).
+inline constexpr int kHigherKeyRounds = 3;
+
 // A key more likely than `key` where its doubt (as DoubtOf() gives it) found a rival that
 // scores above it: that rival, climbed with the board's guesses held (with
 // `keep_guesses_as_locks`, and only a rival that keeps them). Solve() returns such a key
